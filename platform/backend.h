@@ -1,0 +1,49 @@
+// The boundary between the machine and whatever shows it. The programs and the screen library
+// never see a back end; they go through platform.h, which calls the one selected at start.
+//
+// A back end shows the planes of machine.h and supplies keys and time. The blocking calls
+// (wait_key, wait_until) are where it presents the frame, when machine.generation moved since
+// it last did, and pumps its events.
+#pragma once
+
+#include <cstdint>
+
+#include "keyboard.h"
+
+struct backend {
+    const char* name;
+
+    // Called once by platform_open, before the programs draw anything. Exits with status 2 and a
+    // message on standard error when the back end cannot run (a bad setting, no display).
+    void (*open)();
+
+    // Waits for the next key press. Shows the frame first when it changed.
+    key_press (*wait_key)();
+
+    // True when a key press is waiting; takes nothing.
+    bool (*key_waiting)();
+
+    // The shift-state byte as it stands now.
+    uint8_t (*shift_state)();
+
+    // The clock in whole seconds since 1970 (real or virtual).
+    int64_t (*clock_seconds)();
+
+    // Waits until the clock reads at least t, without keeping a processor busy.
+    void (*wait_until)(int64_t t);
+
+    // Called right before program replacement: puts what the next program needs to carry on
+    // (open descriptors, positions, the clock) into the environment, and keeps descriptors open
+    // across the replacement. undo_hand_over is called when the replacement failed.
+    void (*hand_over)();
+    void (*undo_hand_over)();
+
+    // Called at the end of the program (not at a replacement).
+    void (*close)();
+};
+
+extern const backend headless_backend;
+extern const backend terminal_backend;
+extern const backend window_backend;   // available when window_backend_built() is true
+
+bool window_backend_built();

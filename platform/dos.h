@@ -1,0 +1,31 @@
+// DOS services: the command tail of program replacement and the replacement itself.
+//
+// Replacement follows DOS: the arguments are joined with single blanks into a command tail that
+// begins with one blank and holds at most 125 characters. The started program sees the words of
+// that tail as its arguments (a stretch in double quotes keeps its blanks, backslash-quote is a
+// quote character), and its argument 0 is its own path as the search found it.
+//
+// The search tries the directory of the running program first, then each directory of PATH. It
+// does not try the current directory unless PATH names it: on Linux that would run whatever
+// program file lies in the directory the user happens to be in.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+constexpr size_t command_tail_limit = 125;
+
+// " " + the arguments joined with single blanks; false when that is longer than 125 characters.
+bool build_command_tail(const char* const* args, int nargs, std::string* tail);
+
+// The words of a command tail, split by the usual rules.
+std::vector<std::string> split_command_tail(const std::string& tail);
+
+// The path of the program file that the search finds for name, or "" when none is found.
+// A name holding a '/' is taken as it stands and not searched.
+std::string find_program(const char* name);
+
+// Replaces the running program by name with the arguments. Returns -1 only when the start
+// failed (tail too long, program not found, exec refused); a successful start does not return.
+int replace_program(const char* name, const char* const* args, int nargs);

@@ -1,0 +1,54 @@
+// The PC-98-like machine that both programs run on: a 640 x 400 graphics plane in eight colours
+// with an 80 x 25 text plane over it, and the drawing state the graphics library keeps.
+//
+// Everything lives in plain memory and knows nothing of windows or terminals; a back end only
+// reads these planes to show them (see backend.h). There is exactly one machine per process.
+#pragma once
+
+#include <cstdint>
+
+constexpr int screen_width_px = 640;
+constexpr int screen_height_px = 400;
+constexpr int text_columns = 80;
+constexpr int text_rows = 25;
+constexpr int cell_width_px = 8;
+constexpr int cell_height_px = 16;
+
+// Colour numbers: blue in bit 0, green in bit 1, red in bit 2.
+enum colour_number : uint8_t { black, blue, green, cyan, red, magenta, yellow, white };
+
+// What a text cell holds. A Shift-JIS double-byte character takes two cells: the left one holds
+// the lead byte, the right one the trail byte.
+enum cell_kind : uint8_t { cell_single, cell_lead, cell_trail };
+
+struct text_cell {
+    uint8_t byte;       // the byte written there; 0x20 for an empty cell
+    uint8_t attribute;  // 0-31: colour = attribute mod 8, 8-15 reverse, 16-23 blink, 24-31 both
+    cell_kind kind;
+};
+
+struct machine_state {
+    uint8_t graphics[screen_height_px][screen_width_px];  // colour number 0-7 per pixel
+    text_cell text[text_rows][text_columns];               // [row - 1][column - 1]
+
+    bool graphics_shown;   // video mode 0x51 shows graphics; mode 3 is text only
+    bool cursor_shown;     // the text cursor, drawn at the text position by back ends that can
+    int text_row;          // text position, 1-25
+    int text_column;       // text position, 1-80
+    uint8_t text_attribute;
+
+    uint8_t draw_colour;   // 0-7
+    bool has_fill_pattern;
+    uint8_t fill_pattern[8];  // one byte per pixel row (y mod 8), bit 7 the leftmost pixel
+    int pen_x, pen_y;
+
+    // Bumped by every change a person could see, so a back end redraws only when it moved.
+    uint32_t generation;
+};
+
+extern machine_state machine;
+
+// Puts the machine in its power-on state: both planes cleared, text mode, white text at 1,1.
+void reset_machine();
+
+inline void machine_changed() { ++machine.generation; }

@@ -1,0 +1,36 @@
+// The services of the platform as the programs' screen library reaches them: start-up, keys,
+// the clock, the exit routine and program replacement. Selects and drives one back end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "keyboard.h"
+
+// Selects the back end from RUDATYPE_DISPLAY (headless, window or terminal; unset: window when
+// a display is available and it was built, else terminal when standard input is a terminal) and
+// opens it. Any setting that cannot work ends the program with a message and exit status 2.
+void platform_open(int argc, char** argv);
+
+// Keys. platform_read_key waits; platform_key_waiting takes nothing.
+key_press platform_read_key();
+bool platform_key_waiting();
+uint8_t platform_shift_state();
+
+// The clock in whole seconds, and a wait for it that sleeps.
+int64_t platform_clock();
+void platform_wait_until(int64_t t);
+
+// Runs fn at the end of the program (not at a program replacement).
+void platform_at_exit(void (*fn)());
+
+// Runs fn when the user closes the window, just before the program ends with status 0.
+void platform_on_close(void (*fn)());
+
+// Ends the program now with the status, closing the back end (fn of platform_at_exit runs).
+[[noreturn]] void platform_exit(int status);
+
+// For back ends and the DOS services only.
+[[noreturn]] void platform_close_requested();
+void platform_hand_over();
+void platform_undo_hand_over();

@@ -1,0 +1,153 @@
+// The screen library's services, each a thin call into the machine of the platform layer.
+#include "screen/screen.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/console_input.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
+#include "platform/platform.h"
+#include "platform/raster.h"
+#include "platform/text_plane.h"
+
+void open_screen(int argc, char** argv) { platform_open(argc, argv); }
+
+void set_video_mode(int mode) {
+    raster_clear();
+    text_clear();
+    machine.graphics_shown = mode != 3;
+    machine.text_attribute = 7;
+    machine_changed();
+}
+
+void clear_screen(int) {
+    raster_clear();
+    text_clear();
+}
+
+void show_text_cursor(int on) {
+    machine.cursor_shown = on != 0;
+    machine_changed();
+}
+
+void set_text_position(int row, int column) { text_set_position(row, column); }
+int set_text_colour(int colour) { return text_set_attribute(colour); }
+int get_text_colour() { return machine.text_attribute; }
+
+int set_draw_colour(int colour) {
+    int previous = machine.draw_colour;
+    machine.draw_colour = static_cast<uint8_t>(colour < 0 ? 0 : colour > 7 ? 7 : colour);
+    return previous;
+}
+int get_draw_colour() { return machine.draw_colour; }
+
+void set_fill_mask(const uint8_t* pattern) {
+    machine.has_fill_pattern = pattern != nullptr;
+    if (pattern) std::memcpy(machine.fill_pattern, pattern, 8);
+}
+
+const uint8_t* get_fill_mask(uint8_t* buffer) {
+    if (!machine.has_fill_pattern) return nullptr;
+    std::memcpy(buffer, machine.fill_pattern, 8);
+    return buffer;
+}
+
+void draw_rectangle(int control, int x1, int y1, int x2, int y2) { raster_rectangle(control, x1, y1, x2, y2); }
+void draw_ellipse(int control, int x1, int y1, int x2, int y2) { raster_ellipse(control, x1, y1, x2, y2); }
+
+void draw_polygon(int control, const screen_point* points, int n) {
+    if (!points || n < 3) return;
+    std::vector<int16_t> xy(2 * static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        xy[2 * i] = points[i].x;
+        xy[2 * i + 1] = points[i].y;
+    }
+    raster_polygon(control, xy.data(), n);
+}
+
+void draw_arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    raster_arc(x1, y1, x2, y2, x3, y3, x4, y4);
+}
+
+int get_arc_points(screen_point* first, screen_point* second, screen_point* inside) {
+    pixel_point a, b, c;
+    if (!raster_arc_points(&a, &b, &c)) return 0;
+    if (first) *first = {static_cast<int16_t>(a.x), static_cast<int16_t>(a.y)};
+    if (second) *second = {static_cast<int16_t>(b.x), static_cast<int16_t>(b.y)};
+    if (inside) *inside = {static_cast<int16_t>(c.x), static_cast<int16_t>(c.y)};
+    return 1;
+}
+
+void flood_fill(int x, int y, int boundary) { raster_flood_fill(x, y, boundary); }
+
+void move_to(int x, int y) {
+    machine.pen_x = x;
+    machine.pen_y = y;
+}
+
+screen_point get_pen_position() {
+    return {static_cast<int16_t>(machine.pen_x), static_cast<int16_t>(machine.pen_y)};
+}
+
+void set_pixel(int x, int y) { raster_pixel(x, y); }
+
+void console_printf(const char* format, ...) {
+    char small[512];
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    int n = std::vsnprintf(small, sizeof small, format, args);
+    va_end(args);
+    if (n < 0) {
+        va_end(again);
+        return;
+    }
+    if (static_cast<size_t>(n) < sizeof small) {
+        text_write(small, static_cast<size_t>(n));
+    } else {
+        std::vector<char> big(static_cast<size_t>(n) + 1);
+        std::vsnprintf(big.data(), big.size(), format, again);
+        text_write(big.data(), static_cast<size_t>(n));
+    }
+    va_end(again);
+}
+
+void console_puts(const char* text) {
+    if (text) text_write(text, std::strlen(text));
+}
+
+void console_putc(int byte) {
+    char c = static_cast<char>(byte);
+    text_write(&c, 1);
+}
+
+int read_key() { return platform_read_key().code; }
+int read_shift_state() { return platform_shift_state(); }
+
+int read_char() { return console_read_char(); }
+int key_waiting() { return console_key_waiting(); }
+void read_line(char* buffer, size_t size) { console_read_line(buffer, size); }
+
+// There is no mouse pointer on this machine; the box routines still call these in pairs.
+void pointer_hide() {}
+void pointer_show() {}
+
+time_t clock_seconds() { return static_cast<time_t>(platform_clock()); }
+
+struct tm local_time(time_t t) {
+    struct tm broken {};
+    localtime_r(&t, &broken);
+    return broken;
+}
+
+void wait_until_clock(time_t t) { platform_wait_until(static_cast<int64_t>(t)); }
+void at_program_exit(void (*routine)()) { platform_at_exit(routine); }
+void at_window_close(void (*routine)()) { platform_on_close(routine); }
+
+int start_program(const char* name, const char* const* args, int nargs) {
+    return replace_program(name, args, nargs);
+}

@@ -1,0 +1,78 @@
+// The screen, keyboard, console and mouse services that both programs use, under the names the
+// programs call them by. This is the whole interface to the machine: a program includes this
+// header (and boxes.h, strings.h) and nothing of the platform.
+//
+// Screen state (text position, text colour, drawing colour, fill pattern, pen position) is global
+// and stays as last set. Coordinates are pixels, (0, 0) top left, y downward; text rows and
+// columns count from 1. Drawing controls: 2 draws the outline, 3 fills through the pattern.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+
+// --- start-up --------------------------------------------------------------------------------
+
+// Connects the program to the machine; call first thing in main. Bad settings end the program.
+void open_screen(int argc, char** argv);
+
+// --- screen ----------------------------------------------------------------------------------
+
+struct screen_point {
+    int16_t x, y;
+};
+
+void set_video_mode(int mode);      // 0x51: graphics with text over it, both cleared; 3: text only
+void clear_screen(int how);         // clears both planes; text position to row 1, column 1
+void show_text_cursor(int on);
+void set_text_position(int row, int column);  // clamped to 1-25, 1-80
+int set_text_colour(int colour);    // gives the previous colour
+int get_text_colour();
+int set_draw_colour(int colour);    // gives the previous colour; above 7 draws as 7
+int get_draw_colour();
+void set_fill_mask(const uint8_t* pattern);        // copies 8 bytes; null: no pattern
+const uint8_t* get_fill_mask(uint8_t* buffer);     // copies into buffer; null when none is set
+void draw_rectangle(int control, int x1, int y1, int x2, int y2);
+void draw_ellipse(int control, int x1, int y1, int x2, int y2);
+void draw_polygon(int control, const screen_point* points, int n);
+void draw_arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+int get_arc_points(screen_point* first, screen_point* second, screen_point* inside);
+void flood_fill(int x, int y, int boundary);
+void move_to(int x, int y);
+screen_point get_pen_position();
+void set_pixel(int x, int y);
+
+// --- console output at the text position, in the text colour ------------------------------
+
+void console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void console_puts(const char* text);    // no line end is added
+void console_putc(int byte);
+
+// --- keyboard BIOS ---------------------------------------------------------------------------
+
+int read_key();           // waits; key code in the high byte, character code in the low byte
+int read_shift_state();   // bit 0 SHIFT, bit 4 CTRL, as held right now
+
+// --- DOS console input -----------------------------------------------------------------------
+
+int read_char();          // waits for one character, no echo
+int key_waiting();        // non-zero when a character is waiting; takes nothing
+// Reads a line with echo and editing into buffer of size bytes (at most size - 1 characters).
+void read_line(char* buffer, size_t size);
+
+// --- mouse driver: there is no pointer on this machine ---------------------------------------
+
+void pointer_hide();
+void pointer_show();
+
+// --- DOS services ----------------------------------------------------------------------------
+
+time_t clock_seconds();                  // the clock in whole seconds
+struct tm local_time(time_t t);          // its breakdown into local date, weekday and time
+void wait_until_clock(time_t t);         // sleeps until the clock reads at least t
+void at_program_exit(void (*routine)()); // the exit routine, run at every ordinary exit
+void at_window_close(void (*routine)()); // run when the user closes the window, before exit 0
+
+// Replaces the running program with name, found by the search, handing it the arguments joined
+// into a command tail. Returns -1 only when the start failed.
+int start_program(const char* name, const char* const* args, int nargs);

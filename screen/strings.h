@@ -1,0 +1,17 @@
+// Text helpers that both programs share.
+#pragma once
+
+#include <cstdint>
+
+// The concatenation of the texts up to the first null entry, in newly allocated memory (free it
+// with free) of exactly the total length plus one byte; the empty text when the first entry is
+// null; null when the memory cannot be allocated.
+char* join_strings(const char* text, ...) __attribute__((sentinel));
+
+// The full-width (JIS X 0208) form of a single-byte character, two bytes written to out[0..1]
+// (first byte first). Bytes with no full-width form give the full-width space.
+void full_width_form(uint8_t character, char out[2]);
+
+// The display form of a lesson character: the space as "■", RETURN as "※", BS as "◎", TAB as
+// "★", anything else its full-width form. Writes two bytes and a NUL to out.
+void display_form(uint8_t character, char out[3]);

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "screen/strings.h"
+TEST(Skeleton, Builds) { SUCCEED(); }
