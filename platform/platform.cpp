@@ -55,6 +55,12 @@ void platform_open(int, char**) {
     active->open();
 }
 
+void platform_open_with(const backend* b) {
+    reset_machine();
+    active = b;
+    if (active->open) active->open();
+}
+
 key_press platform_read_key() { return active->wait_key(); }
 bool platform_key_waiting() { return active->key_waiting(); }
 uint8_t platform_shift_state() { return active->shift_state(); }

@@ -12,6 +12,10 @@
 // opens it. Any setting that cannot work ends the program with a message and exit status 2.
 void platform_open(int argc, char** argv);
 
+// For tests and fuzzers: resets the machine and drives it with b instead of the selected back end.
+struct backend;
+void platform_open_with(const backend* b);
+
 // Keys. platform_read_key waits; platform_key_waiting takes nothing.
 key_press platform_read_key();
 bool platform_key_waiting();
