@@ -3,6 +3,7 @@
 // in turn, which leaves every loop of both programs, so a test can never hang on a missing key.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
