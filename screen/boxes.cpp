@@ -1,6 +1,112 @@
-// STUB: replaced by the framed boxes.
+// Framed boxes on the graphics plane: cleared to black, a double outline in the border colour,
+// the band between the outlines and the inside each flood-filled through the caller's pattern.
 #include "screen/boxes.h"
-void draw_text_box(int, int, int, int, int, int, int, int, int, int) {}
-void draw_pixel_box(int, int, int, int, int, int, int, int) {}
-void draw_pixel_frame(int, int, int, int, int, int, int) {}
-void fill_text_panel(int, int, int, int, int, int, int, int, const uint8_t*, int) {}
+
+#include "screen/screen.h"
+
+namespace {
+
+constexpr uint8_t solid_pattern[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+struct pixel_rectangle {
+    int x1, y1, x2, y2;
+};
+
+// The outline stands h + band + 2 pixels left of the text and h + band + 1 right of it, v + band
+// above and v + band + 1 below; every panel of both programs is laid out against these figures.
+pixel_rectangle text_box_rectangle(int top_row, int left_column, int bottom_row, int right_column,
+                                   int h_margin, int v_margin, int band) {
+    return {8 * left_column - h_margin - band - 10, 16 * (top_row - 1) - v_margin - band,
+            8 * right_column + band + h_margin, 16 * bottom_row + band + v_margin};
+}
+
+// What the caller had set, so that a box changes nothing of the drawing state around it.
+struct kept_drawing_state {
+    int colour;
+    bool had_pattern;
+    uint8_t pattern[8];
+};
+
+kept_drawing_state keep_drawing_state() {
+    kept_drawing_state kept{};
+    kept.colour = get_draw_colour();
+    kept.had_pattern = get_fill_mask(kept.pattern) != nullptr;
+    return kept;
+}
+
+void restore_pattern(const kept_drawing_state& kept) {
+    set_fill_mask(kept.had_pattern ? kept.pattern : nullptr);
+}
+
+// The black ground is painted solid, so that whatever the pattern leaves out of the band and the
+// inside shows black and not what was there before.
+void clear_to_black(const pixel_rectangle& r, const kept_drawing_state& kept) {
+    if (kept.had_pattern) set_fill_mask(solid_pattern);
+    set_draw_colour(0);
+    draw_rectangle(3, r.x1, r.y1, r.x2, r.y2);
+}
+
+// Both outlines, then the band filled from a seed half a band in from the outer corner. With a
+// band of 0 or 1 that seed lies on an outline, so the band stays as it is.
+void draw_outlines_and_band(int x1, int y1, int x2, int y2, int band, int band_colour,
+                            int border_colour) {
+    set_draw_colour(border_colour);
+    draw_rectangle(2, x1, y1, x2, y2);
+    draw_rectangle(2, x1 + band, y1 + band, x2 - band, y2 - band);
+    set_draw_colour(band_colour);
+    flood_fill(x1 + band / 2, y1 + band / 2, border_colour);
+}
+
+}  // namespace
+
+void draw_text_box(int top_row, int left_column, int bottom_row, int right_column, int h_margin,
+                   int v_margin, int band, int band_colour, int border_colour, int interior_colour) {
+    pixel_rectangle r =
+        text_box_rectangle(top_row, left_column, bottom_row, right_column, h_margin, v_margin, band);
+    if (interior_colour == -1)
+        draw_pixel_frame(r.x1, r.y1, r.x2, r.y2, band, band_colour, border_colour);
+    else
+        draw_pixel_box(r.x1, r.y1, r.x2, r.y2, band, band_colour, border_colour, interior_colour);
+}
+
+void draw_pixel_box(int x1, int y1, int x2, int y2, int band, int band_colour, int border_colour,
+                    int interior_colour) {
+    pointer_hide();
+    kept_drawing_state kept = keep_drawing_state();
+    clear_to_black({x1, y1, x2, y2}, kept);
+    restore_pattern(kept);
+    draw_outlines_and_band(x1, y1, x2, y2, band, band_colour, border_colour);
+    set_draw_colour(interior_colour);
+    flood_fill((x1 + x2) / 2, (y1 + y2) / 2, border_colour);
+    set_draw_colour(kept.colour);
+    pointer_show();
+}
+
+void draw_pixel_frame(int x1, int y1, int x2, int y2, int band, int band_colour, int border_colour) {
+    pointer_hide();
+    int kept_colour = get_draw_colour();
+    draw_outlines_and_band(x1, y1, x2, y2, band, band_colour, border_colour);
+    set_draw_colour(kept_colour);
+    pointer_show();
+}
+
+void fill_text_panel(int top_row, int left_column, int bottom_row, int right_column, int h_margin,
+                     int v_margin, int band, int colour, const uint8_t* pattern, int blank_text) {
+    pixel_rectangle r =
+        text_box_rectangle(top_row, left_column, bottom_row, right_column, h_margin, v_margin, band);
+    pointer_hide();
+    kept_drawing_state kept = keep_drawing_state();
+    clear_to_black(r, kept);
+    set_draw_colour(colour);
+    set_fill_mask(pattern);
+    draw_rectangle(3, r.x1, r.y1, r.x2, r.y2);
+    if (blank_text) {
+        for (int row = top_row; row <= bottom_row; ++row) {
+            set_text_position(row, left_column);
+            for (int column = left_column; column <= right_column; ++column) console_putc(' ');
+        }
+    }
+    restore_pattern(kept);
+    set_draw_colour(kept.colour);
+    pointer_show();
+}

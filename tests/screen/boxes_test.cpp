@@ -1,0 +1,206 @@
+#include "screen/boxes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/machine.h"
+#include "platform/scripted_keys.h"
+#include "screen/screen.h"
+
+namespace {
+
+constexpr uint8_t dotted[8] = {0x55, 0x00, 0x55, 0x00, 0x55, 0x00, 0x55, 0x00};
+constexpr uint8_t cross[8] = {0x00, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x00};
+
+int pixel(int x, int y) { return machine.graphics[y][x]; }
+
+bool pattern_paints(const uint8_t pattern[8], int x, int y) {
+    return (pattern[y % 8] >> (7 - x % 8)) & 1;
+}
+
+// A fresh machine with the whole graphics plane in one colour, so that what a box clears or
+// leaves alone shows.
+void fresh_machine_painted(int colour) {
+    use_scripted_keys({});
+    std::memset(machine.graphics, colour, sizeof machine.graphics);
+}
+
+int count_colour(int colour, int x1, int y1, int x2, int y2) {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) n += pixel(x, y) == colour;
+    return n;
+}
+
+bool on_outline(int x, int y, int x1, int y1, int x2, int y2) {
+    bool inside = x >= x1 && x <= x2 && y >= y1 && y <= y2;
+    return inside && (x == x1 || x == x2 || y == y1 || y == y2);
+}
+
+// Checks every pixel of a box at (x1, y1)-(x2, y2) and one pixel around it: outlines in the border
+// colour, the band and the inside as given by want_band and want_inside, the rest untouched.
+template <typename band_rule, typename inside_rule>
+void expect_box(int x1, int y1, int x2, int y2, int band, int border, int untouched,
+                band_rule want_band, inside_rule want_inside) {
+    for (int y = y1 - 1; y <= y2 + 1; ++y) {
+        for (int x = x1 - 1; x <= x2 + 1; ++x) {
+            int want;
+            if (x < x1 || x > x2 || y < y1 || y > y2)
+                want = untouched;
+            else if (on_outline(x, y, x1, y1, x2, y2) ||
+                     on_outline(x, y, x1 + band, y1 + band, x2 - band, y2 - band))
+                want = border;
+            else if (x > x1 + band && x < x2 - band && y > y1 + band && y < y2 - band)
+                want = want_inside(x, y);
+            else
+                want = want_band(x, y);
+            ASSERT_EQ(pixel(x, y), want) << "at " << x << ", " << y;
+        }
+    }
+}
+
+TEST(PixelBox, ClearsThenDrawsOutlinesBandAndInside) {
+    fresh_machine_painted(5);
+    draw_pixel_box(100, 100, 200, 160, 4, green, white, blue);
+    expect_box(100, 100, 200, 160, 4, white, 5, [](int, int) { return int(green); },
+               [](int, int) { return int(blue); });
+}
+
+TEST(PixelBox, NarrowBandsPaintNoBand) {
+    for (int band : {0, 1}) {
+        SCOPED_TRACE("band " + std::to_string(band));
+        fresh_machine_painted(5);
+        draw_pixel_box(50, 40, 120, 90, band, green, white, cyan);
+        EXPECT_EQ(count_colour(green, 0, 0, screen_width_px - 1, screen_height_px - 1), 0);
+        expect_box(50, 40, 120, 90, band, white, 5, [](int, int) { return -1; },
+                   [](int, int) { return int(cyan); });
+    }
+}
+
+TEST(PixelBox, DottedPatternLeavesBlackBetweenTheDots) {
+    for (int interior : {int(red), 0}) {
+        SCOPED_TRACE("interior " + std::to_string(interior));
+        fresh_machine_painted(5);
+        set_fill_mask(dotted);
+        draw_pixel_box(61, 33, 190, 98, 6, yellow, white, interior);
+        expect_box(61, 33, 190, 98, 6, white, 5,
+                   [](int x, int y) { return pattern_paints(dotted, x, y) ? int(yellow) : 0; },
+                   [interior](int x, int y) { return pattern_paints(dotted, x, y) ? interior : 0; });
+    }
+}
+
+TEST(TextBox, OuterRectangleStandsAroundTheCells) {
+    struct rectangle_case {
+        int top, left, bottom, right, h, v, band;
+        int x1, y1, x2, y2;
+    };
+    const rectangle_case cases[] = {
+        {5, 10, 7, 30, 4, 3, 2, 64, 59, 246, 117},
+        {12, 20, 12, 61, 0, 0, 8, 142, 168, 496, 200},
+        {2, 3, 4, 5, 7, 9, 3, 4, 4, 50, 76},
+    };
+    for (const rectangle_case& c : cases) {
+        SCOPED_TRACE("box at row " + std::to_string(c.top) + ", column " + std::to_string(c.left));
+        fresh_machine_painted(0);
+        draw_text_box(c.top, c.left, c.bottom, c.right, c.h, c.v, c.band, green, white, blue);
+        expect_box(c.x1, c.y1, c.x2, c.y2, c.band, white, 0, [](int, int) { return int(green); },
+                   [](int, int) { return int(blue); });
+    }
+}
+
+TEST(TextBox, NoInteriorLeavesTheInsideAlone) {
+    fresh_machine_painted(5);
+    draw_text_box(5, 10, 7, 30, 4, 3, 2, green, white, -1);
+    expect_box(64, 59, 246, 117, 2, white, 5, [](int, int) { return int(green); },
+               [](int, int) { return 5; });
+}
+
+TEST(TextPanel, PaintsTheBoxRectangleThroughThePattern) {
+    fresh_machine_painted(5);
+    fill_text_panel(5, 10, 7, 30, 4, 3, 2, magenta, cross, 0);
+    for (int y = 58; y <= 118; ++y)
+        for (int x = 63; x <= 247; ++x) {
+            bool inside = x >= 64 && x <= 246 && y >= 59 && y <= 117;
+            int want = !inside ? 5 : pattern_paints(cross, x, y) ? int(magenta) : 0;
+            ASSERT_EQ(pixel(x, y), want) << "at " << x << ", " << y;
+        }
+}
+
+TEST(TextPanel, NullPatternPaintsSolid) {
+    fresh_machine_painted(0);
+    fill_text_panel(3, 3, 4, 6, 0, 0, 0, cyan, nullptr, 0);
+    // x 14-48, y 32-64
+    EXPECT_EQ(count_colour(cyan, 14, 32, 48, 64), 35 * 33);
+    EXPECT_EQ(count_colour(cyan, 0, 0, screen_width_px - 1, screen_height_px - 1), 35 * 33);
+}
+
+std::string text_row(int row, int first_column, int last_column) {
+    std::string bytes;
+    for (int column = first_column; column <= last_column; ++column)
+        bytes += static_cast<char>(machine.text[row - 1][column - 1].byte);
+    return bytes;
+}
+
+TEST(TextPanel, BlanksTheCellsOnlyWhenAsked) {
+    for (int blank_text : {1, 0}) {
+        SCOPED_TRACE("blank_text " + std::to_string(blank_text));
+        use_scripted_keys({});
+        for (int row = 4; row <= 8; ++row) {
+            set_text_position(row, 1);
+            console_puts("ABCDEFGHIJKL");
+        }
+        set_text_colour(6);
+        fill_text_panel(5, 3, 7, 9, 2, 2, 2, blue, dotted, blank_text);
+        for (int row = 4; row <= 8; ++row) {
+            bool in_block = row >= 5 && row <= 7 && blank_text;
+            EXPECT_EQ(text_row(row, 1, 12), in_block ? "AB       JKL" : "ABCDEFGHIJKL")
+                << "row " << row;
+        }
+        EXPECT_EQ(get_text_colour(), 6);
+        if (blank_text) {
+            EXPECT_EQ(machine.text_row, 7);
+            EXPECT_EQ(machine.text_column, 10);
+        }
+    }
+}
+
+// Each routine, called with and without a pattern in force, gives the caller back its drawing
+// colour and its pattern, or no pattern.
+TEST(Boxes, LeaveTheCallersDrawingStateAsItWas) {
+    struct routine_case {
+        const char* name;
+        void (*draw)();
+    };
+    const routine_case routines[] = {
+        {"draw_text_box", [] { draw_text_box(3, 5, 6, 20, 2, 2, 3, green, white, red); }},
+        {"draw_text_box frame", [] { draw_text_box(3, 5, 6, 20, 2, 2, 3, green, white, -1); }},
+        {"draw_pixel_box", [] { draw_pixel_box(10, 10, 90, 60, 4, green, white, red); }},
+        {"draw_pixel_frame", [] { draw_pixel_frame(10, 10, 90, 60, 4, green, white); }},
+        {"fill_text_panel", [] { fill_text_panel(3, 5, 6, 20, 2, 2, 3, red, dotted, 1); }},
+        {"fill_text_panel no pattern", [] { fill_text_panel(3, 5, 6, 20, 2, 2, 3, red, nullptr, 0); }},
+    };
+    for (const routine_case& r : routines) {
+        for (bool with_pattern : {false, true}) {
+            SCOPED_TRACE(std::string(r.name) + (with_pattern ? " under a pattern" : ""));
+            use_scripted_keys({});
+            set_draw_colour(cyan);
+            set_fill_mask(with_pattern ? cross : nullptr);
+            set_text_colour(13);
+            r.draw();
+            EXPECT_EQ(get_draw_colour(), cyan);
+            EXPECT_EQ(get_text_colour(), 13);
+            uint8_t pattern[8];
+            const uint8_t* kept = get_fill_mask(pattern);
+            if (!with_pattern) {
+                EXPECT_EQ(kept, nullptr);
+            } else {
+                ASSERT_NE(kept, nullptr);
+                EXPECT_EQ(std::memcmp(pattern, cross, 8), 0);
+            }
+        }
+    }
+}
+
+}  // namespace
