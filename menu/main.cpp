@@ -1,3 +1,7 @@
-// STUB: replaced by the menu program.
+#include "menu/menu_main.h"
 #include "screen/screen.h"
-int main(int argc, char** argv) { open_screen(argc, argv); return 0; }
+
+int main(int argc, char** argv) {
+    open_screen(argc, argv);
+    return run_menu(argc, argv);
+}

@@ -1,0 +1,248 @@
+#include "menu/menu_frame.h"
+
+#include <cmath>
+
+#include "menu/fill_patterns.h"
+
+namespace {
+
+constexpr int wave_radius = 12;
+constexpr double wave_arc_angle = 1.5;
+constexpr int left_wave_arcs = 25;
+constexpr int right_wave_arcs = 26;
+
+int partner_kind(int kind) { return kind ^ 1; }
+bool horizontal_kind(int kind) { return kind == bulge_up || kind == bulge_down; }
+
+// The arc of a kind in the square with top-left (x, y) and side 2 x radius. h and v are the ray
+// offsets that make the arc span its angle around the direction of its bulge.
+void draw_kind_arc(int kind, int x, int y, int radius, int h, int v) {
+    const int cx = x + radius, cy = y + radius, x2 = x + 2 * radius, y2 = y + 2 * radius;
+    switch (kind) {
+    case bulge_up: draw_arc(x, y, x2, y2, cx + h, cy - v, cx - h, cy - v); break;
+    case bulge_down: draw_arc(x, y, x2, y2, cx - h, cy + v, cx + h, cy + v); break;
+    case bulge_right: draw_arc(x, y, x2, y2, cx + h, cy + v, cx + h, cy - v); break;
+    default: draw_arc(x, y, x2, y2, cx - h, cy - v, cx - h, cy + v); break;
+    }
+}
+
+// The end pixels of the arc just drawn, as leading and trailing end in the wave's direction.
+void arc_ends(int kind, int forward, screen_point* leading, screen_point* trailing) {
+    screen_point a{}, b{};
+    get_arc_points(&a, &b, nullptr);
+    const bool a_further = horizontal_kind(kind) ? a.x > b.x : a.y > b.y;
+    const bool a_leads = forward ? a_further : !a_further;
+    *leading = a_leads ? a : b;
+    *trailing = a_leads ? b : a;
+}
+
+struct wave_result {
+    screen_point step;
+    screen_point centre;
+};
+
+wave_result frame_wave(int x, int y, int arcs) {
+    wave_result w{};
+    draw_wave(bulge_left, wave_radius, wave_arc_angle, 1, arcs, {static_cast<int16_t>(x), static_cast<int16_t>(y)},
+              &w.step, &w.centre);
+    return w;
+}
+
+// A seed at the height of the centre of the wave's third arc, d pixels left of the wave's centre.
+void fill_beside(const wave_result& w, int d, int boundary) {
+    flood_fill(w.centre.x - d, w.centre.y + 2 * w.step.y, boundary);
+}
+
+const char numerals[] = "一二三四五六七八九十";
+const char vertical_label[] = "メニュ｜頁十";
+constexpr int vertical_label_rows = 7;
+
+int16_t last_tab_width = 0;
+
+bool vertical_tab(int page) { return page >= 12 && page <= 14; }
+
+struct tab_place {
+    int label_row;     // first row of the label
+    int label_column;
+    int x1, y1, x2, y2;  // the ring's box
+    int inside_x, inside_y;
+};
+
+tab_place place_tab(int page, int row, int column, int width) {
+    tab_place t{};
+    if (vertical_tab(page)) {
+        t.label_column = column < 40 ? column : column + 12;
+        t.label_row = row < 13 ? row : row - (width - 1);
+        const int top = t.label_row - 1, left = t.label_column - 1;
+        t.x1 = 8 * left - 17;
+        t.y1 = 16 * top - 11;
+        t.x2 = 8 * (left + 2) + 17;
+        t.y2 = 16 * (top + width) + 11;
+        t.inside_x = 8 * (left + 1);
+        t.inside_y = 16 * top + 56;
+    } else {
+        t.label_row = row;
+        t.label_column = column;
+        t.x1 = 8 * (column - 1) - 17;
+        t.y1 = 16 * (row - 1) - 11;
+        t.x2 = 8 * (column + width - 1) + 17;
+        t.y2 = 16 * row + 11;
+        t.inside_x = 8 * (column - 1) + 4 * width;
+        t.inside_y = 16 * row - 8;
+    }
+    return t;
+}
+
+void print_numeral(int index) {
+    console_putc(numerals[2 * index]);
+    console_putc(numerals[2 * index + 1]);
+}
+
+void erase_page_tab(int page, int row, int column) {
+    const int width = last_tab_width;
+    const tab_place t = place_tab(page, row, column, width);
+    set_fill_mask(solid_pattern);
+    set_draw_colour(0);
+    if (vertical_tab(page)) {
+        for (int r = 0; r < width; ++r) {
+            set_text_position(t.label_row + r, t.label_column);
+            console_puts("  ");
+        }
+    } else {
+        set_text_position(row, column);
+        for (int i = 0; i < width; ++i) console_putc(' ');
+    }
+    draw_rectangle(3, t.x1, t.y1, t.x2, t.y2);
+    // The ring covered part of the background: the whole box gets the middle's crosses again.
+    set_fill_mask(cross_pattern);
+    set_draw_colour(2);
+    draw_rectangle(3, t.x1, t.y1, t.x2, t.y2);
+}
+
+}  // namespace
+
+void draw_wave(int kind, int radius, double arc_angle, int forward, int count, screen_point start,
+               screen_point* step_out, screen_point* centre_out) {
+    if (count < 1 || radius < 1) return;
+    const double half = arc_angle / 2;
+    const int a = static_cast<int>(100 * std::sin(half));
+    const int b = static_cast<int>(100 * std::cos(half));
+    const bool horizontal = horizontal_kind(kind);
+    const int h = horizontal ? a : b;
+    const int v = horizontal ? b : a;
+
+    // The end pixels come from trial arcs drawn wholly off the screen, so the chain closes on
+    // the pixels the rasteriser really draws, however it rounds.
+    const int trial = -4 * radius;
+    screen_point lead1{}, trail1{}, lead2{}, trail2{};
+    draw_kind_arc(kind, trial, trial, radius, h, v);
+    arc_ends(kind, forward, &lead1, &trail1);
+    draw_kind_arc(partner_kind(kind), trial, trial, radius, h, v);
+    arc_ends(partner_kind(kind), forward, &lead2, &trail2);
+    const screen_point step{static_cast<int16_t>(lead1.x - trail2.x), static_cast<int16_t>(lead1.y - trail2.y)};
+
+    int x = start.x - trail1.x + trial;
+    int y = start.y - trail1.y + trial;
+    if (step_out) *step_out = step;
+    if (centre_out) *centre_out = {static_cast<int16_t>(x + radius), static_cast<int16_t>(y + radius)};
+
+    int sx = 1, sy = 1;
+    for (int i = 0; i < count; ++i) {
+        draw_kind_arc(kind, x, y, radius, h, v);
+        if (i + 1 == count) break;
+        x += sx * step.x;
+        y += sy * step.y;
+        kind = partner_kind(kind);
+        if (horizontal) sy = -sy;
+        else sx = -sx;
+    }
+}
+
+void draw_menu_frame() {
+    // Left side, from the screen edge inward. Each ribbon or band is filled while its two edges
+    // have the colour the fill stops at; the inner edge is then drawn again in the next colour.
+    set_draw_colour(2);
+    const wave_result w13 = frame_wave(13, -1, left_wave_arcs);
+    const wave_result w18_first = frame_wave(18, -1, left_wave_arcs);
+    fill_beside(w13, 10, 2);
+
+    set_fill_mask(dotted_pattern);
+    set_draw_colour(6);
+    const wave_result w18 = frame_wave(18, -1, left_wave_arcs);
+    frame_wave(34, -1, left_wave_arcs);
+    fill_beside(w18, 4, 6);
+
+    set_fill_mask(solid_pattern);
+    set_draw_colour(2);
+    const wave_result w34 = frame_wave(34, -1, left_wave_arcs);
+    frame_wave(39, -1, left_wave_arcs);
+    fill_beside(w34, 10, 2);
+
+    // The right side starts one arc higher, so at every height its waves bulge the other way.
+    const int right_y = -1 - w18_first.step.y;
+    set_draw_colour(2);
+    const wave_result w627 = frame_wave(627, right_y, right_wave_arcs);
+    frame_wave(622, right_y, right_wave_arcs);
+    fill_beside(w627, 14, 2);
+
+    set_fill_mask(dotted_pattern);
+    set_draw_colour(6);
+    const wave_result w622 = frame_wave(622, right_y, right_wave_arcs);
+    frame_wave(606, right_y, right_wave_arcs);
+    fill_beside(w622, 20, 6);
+
+    set_fill_mask(solid_pattern);
+    set_draw_colour(2);
+    const wave_result w606 = frame_wave(606, right_y, right_wave_arcs);
+    frame_wave(601, right_y, right_wave_arcs);
+    fill_beside(w606, 14, 2);
+
+    set_fill_mask(diagonal_pattern);
+    flood_fill(6, 5, 2);
+    flood_fill(634, 5, 2);
+    set_fill_mask(cross_pattern);
+    flood_fill(320, 380, 2);
+}
+
+void draw_page_tab(int page, int row, int column) {
+    if (page < 0) {
+        erase_page_tab(-page, row, column);
+        return;
+    }
+    set_text_position(row, column);
+    set_text_colour(6);
+    int width = 14;
+    if (vertical_tab(page)) {
+        width = vertical_label_rows;
+    } else if (page <= 9) {
+        console_putc(' ');
+        console_puts("メニュー頁");
+        print_numeral(page);
+        console_putc(' ');
+    } else {
+        console_puts("メニュー頁十");
+        print_numeral(page - 10);
+    }
+    const tab_place t = place_tab(page, row, column, width);
+    if (vertical_tab(page)) {
+        for (int r = 0; r < vertical_label_rows - 1; ++r) {
+            set_text_position(t.label_row + r, t.label_column);
+            console_putc(vertical_label[2 * r]);
+            console_putc(vertical_label[2 * r + 1]);
+        }
+        set_text_position(t.label_row + vertical_label_rows - 1, t.label_column);
+        print_numeral(page - 10);
+    }
+
+    set_draw_colour(4);
+    draw_ellipse(2, t.x1, t.y1, t.x2, t.y2);
+    set_draw_colour(15);  // drawn as white
+    draw_ellipse(2, t.x1 + 1, t.y1 + 1, t.x2 - 1, t.y2 - 1);
+    set_draw_colour(3);
+    draw_ellipse(2, t.x1 + 2, t.y1 + 2, t.x2 - 2, t.y2 - 2);
+    // The label stands on black inside the ring.
+    set_fill_mask(solid_pattern);
+    set_draw_colour(0);
+    flood_fill(t.inside_x, t.inside_y, 3);
+    last_tab_width = static_cast<int16_t>(width);
+}

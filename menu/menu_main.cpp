@@ -1,0 +1,52 @@
+#include "menu/menu_main.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "menu/catalogue.h"
+#include "menu/launch.h"
+#include "menu/menu_frame.h"
+#include "menu/menu_page.h"
+#include "menu/page_loop.h"
+#include "menu/welcome_panel.h"
+#include "screen/screen.h"
+
+namespace {
+
+void restore_screen() {
+    clear_screen(0);
+    show_text_cursor(1);
+    set_video_mode(3);
+}
+
+}  // namespace
+
+menu_arguments read_menu_arguments(int argc, char** argv) {
+    menu_arguments arguments{true, false};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "Do_Not_Display_Welcome_Panel") == 0) arguments.show_welcome = false;
+        if (std::strcmp(argv[i], "-101") == 0) arguments.keyboard_101 = true;
+    }
+    return arguments;
+}
+
+int run_menu(int argc, char** argv) {
+    const menu_catalogue& catalogue = build_catalogue();
+    clear_screen(0);
+    set_video_mode(0x51);
+    show_text_cursor(0);
+    const menu_arguments arguments = read_menu_arguments(argc, argv);
+    if (arguments.show_welcome) show_welcome_panel();
+    draw_menu_frame();
+
+    const menu_choice choice = run_page_loop(catalogue);
+    if (choice.item == quit_wanted) {
+        restore_screen();
+        return 0;
+    }
+    launch_menu_item(catalogue.pages[choice.page].items[choice.item], arguments.keyboard_101, start_program);
+    // Only a drill program that could not be started comes back here.
+    restore_screen();
+    std::fprintf(stderr, "rudo: cannot start ruda\n");
+    return 255;
+}

@@ -1,0 +1,127 @@
+#include "menu/menu_page.h"
+
+#include <cstring>
+
+#include "menu/fill_patterns.h"
+#include "screen/boxes.h"
+#include "screen/screen.h"
+
+int16_t selected_item = 0;
+
+namespace {
+
+constexpr int caption_colour = 5;
+constexpr int highlighted_colour = 6;
+constexpr int title_colour = 3;
+constexpr int arrow_colour = 3;
+
+constexpr int key_return_code = 0x1C;
+constexpr int key_esc_code = 0x00;
+constexpr int key_roll_up_code = 0x36;
+constexpr int key_roll_down_code = 0x37;
+constexpr int key_up_code = 0x3A;
+constexpr int key_left_code = 0x3B;
+constexpr int key_right_code = 0x3C;
+constexpr int key_down_code = 0x3D;
+
+const char arrow[] = "→";
+
+int text_length(const char* text) { return text ? static_cast<int>(std::strlen(text)) : 0; }
+
+void print_caption(const menu_item& item, int colour) {
+    set_text_colour(colour);
+    set_text_position(item.row, item.column);
+    console_puts(item.caption);
+}
+
+void highlight(const menu_item& item) {
+    set_draw_colour(3);
+    set_fill_mask(dotted_pattern);
+    flood_fill(item.x, item.y, 2);
+    // The arrows of a highlighted caption stay yellow with the rest of it.
+    print_caption(item, highlighted_colour);
+}
+
+void remove_highlight(const menu_item& item) {
+    set_draw_colour(0);
+    set_fill_mask(solid_pattern);
+    flood_fill(item.x, item.y, 2);
+    print_caption(item, caption_colour);
+    if (item.caption && std::strstr(item.caption, arrow)) draw_caption_arrows(item.caption, item.row, item.column);
+}
+
+}  // namespace
+
+void draw_caption_arrows(const char* caption, int row, int column) {
+    if (!caption) return;
+    const int kept = get_text_colour();
+    set_text_colour(arrow_colour);
+    for (const char* hit = std::strstr(caption, arrow); hit; hit = std::strstr(hit + 1, arrow)) {
+        set_text_position(row, column + static_cast<int>(hit - caption));
+        console_puts(arrow);
+    }
+    set_text_colour(kept);
+}
+
+void draw_menu_page(const menu_page& page, int draw_items) {
+    // The pattern stays in force for the boxes below, so their bands come out dotted.
+    set_fill_mask(dotted_pattern);
+    if (draw_items) {
+        set_text_colour(caption_colour);
+        for (int k = 0; k < page.item_count; ++k) {
+            const menu_item& item = page.items[k];
+            set_text_position(item.row, item.column);
+            console_puts(item.caption);
+            if (item.caption && std::strstr(item.caption, arrow)) draw_caption_arrows(item.caption, item.row, item.column);
+            draw_text_box(item.row, item.column, item.row, item.column + text_length(item.caption) - 1, 4, 3, 6, 6, 2, 0);
+        }
+    }
+    if (page.title) {
+        set_text_position(page.title_row, page.title_column);
+        set_text_colour(title_colour);
+        console_puts(page.title);
+        draw_text_box(page.title_row, page.title_column, page.title_row,
+                      page.title_column + text_length(page.title) - 1, 4, 3, 6, 4, 2, 0);
+    }
+}
+
+int move_selection(int selected, int key_code, int item_count, int columns) {
+    if (item_count <= 0) return 0;
+    switch (key_code) {
+    case key_down_code: return (selected + columns) % item_count;
+    case key_up_code: return (selected + item_count - columns) % item_count;
+    case key_left_code: return (selected + item_count - 1) % item_count;
+    case key_right_code: return (selected + 1) % item_count;
+    default: return selected;
+    }
+}
+
+int select_menu_item(const menu_page& page, int keep) {
+    if (!keep || selected_item < 0 || selected_item >= page.item_count) selected_item = 0;
+    for (;;) {
+        const bool has_items = page.item_count > 0;
+        if (has_items) highlight(page.items[selected_item]);
+        const int old = selected_item;
+        const int key_code = (read_key() >> 8) & 0xFF;
+        // Page turns and quitting leave the highlight standing.
+        if (key_code == key_roll_up_code) return next_page_wanted;
+        if (key_code == key_roll_down_code) return previous_page_wanted;
+        if (key_code == key_esc_code) return quit_wanted;
+        selected_item = static_cast<int16_t>(move_selection(selected_item, key_code, page.item_count, page.columns));
+        if (has_items) remove_highlight(page.items[old]);
+        if (key_code == key_return_code && has_items) return selected_item;
+    }
+}
+
+void erase_menu_page(const menu_page& page, int erase_items) {
+    if (erase_items) {
+        for (int k = 0; k < page.item_count; ++k) {
+            const menu_item& item = page.items[k];
+            fill_text_panel(item.row, item.column, item.row, item.column + text_length(item.caption) - 1, 4, 3, 6, 2,
+                            cross_pattern, 1);
+        }
+    }
+    if (page.title)
+        fill_text_panel(page.title_row, page.title_column, page.title_row,
+                        page.title_column + text_length(page.title) - 1, 4, 3, 6, 2, cross_pattern, 1);
+}

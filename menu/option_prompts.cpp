@@ -1,0 +1,202 @@
+#include "menu/option_prompts.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "menu/fill_patterns.h"
+#include "screen/boxes.h"
+#include "screen/screen.h"
+#include "screen/strings.h"
+
+namespace {
+
+constexpr int prompt_colour = 6;
+constexpr int typed_colour = 7;
+constexpr int complaint_colour = 4;
+constexpr int current_digit_colour = 2;
+
+constexpr int key_return_code = 0x1C;
+constexpr int key_up_code = 0x3A;
+constexpr int key_left_code = 0x3B;
+constexpr int key_right_code = 0x3C;
+constexpr int key_down_code = 0x3D;
+
+const char free_options_prompt[] = "あなたのオプションを入力し、実行キーを押してください。";
+const char statistics_file_prompt[] = "統計表を書き込むファイル名を入力し、実行キーを押してください。";
+const char press_any_key[] = "準備ができたらどれかキーを押してください。";
+
+// The greatest value of each position, so the time never exceeds 11:59.
+const char practice_time_limit[] = "11:59";
+
+// The option words are compared on five characters only, whatever follows them.
+constexpr size_t option_word_length = 5;
+
+void print_blanks(int row, int column, size_t count) {
+    set_text_position(row, column);
+    for (size_t i = 0; i < count; ++i) console_putc(' ');
+}
+
+// The first bytes of word, at most max, without splitting a double-byte character.
+size_t whole_characters(const char* word, size_t max) {
+    size_t n = 0;
+    while (n < max && word[n]) {
+        const unsigned char b = static_cast<unsigned char>(word[n]);
+        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        const size_t width = lead && word[n + 1] ? 2 : 1;
+        if (n + width > max) break;
+        n += width;
+    }
+    return n;
+}
+
+// The modulus within which the arrow keys cycle the digit at position.
+int digit_modulus(const char* digits, int position) {
+    switch (position) {
+    case 4: return 10;
+    case 3: return practice_time_limit[3] - '0' + 1;
+    case 1: return digits[0] == '0' ? 10 : practice_time_limit[1] - '0' + 1;
+    default: return digits[1] <= '1' ? practice_time_limit[0] - '0' + 1 : 1;
+    }
+}
+
+// The digit that typing ch at position gives, clamped so the time stays within the limit.
+char clamped_digit(const char* digits, int position, char ch) {
+    const char limit = practice_time_limit[position];
+    if (position == 4 || (position == 1 && digits[0] == '0')) return ch;
+    if (position == 0 && digits[1] >= '2') return ch < limit - 1 ? ch : static_cast<char>(limit - 1);
+    return ch < limit ? ch : limit;
+}
+
+// Positions step over the colon at index 2.
+int next_position(int position) {
+    const int p = (position + 1) % 5;
+    return p == 2 ? 3 : p;
+}
+int previous_position(int position) {
+    const int p = (position + 4) % 5;
+    return p == 2 ? 1 : p;
+}
+
+constexpr int time_row = 12;
+constexpr int first_digit_column = 41;
+
+}  // namespace
+
+const char* refused_option(const char* line) {
+    for (const char* dash = std::strchr(line, '-'); dash; dash = std::strchr(dash, '-')) {
+        if (std::strncmp(dash, "-file", option_word_length) != 0 && std::strncmp(dash, "-time", option_word_length) != 0)
+            return dash;
+        dash += option_word_length;
+    }
+    return nullptr;
+}
+
+void ask_free_options(char* buffer, size_t reserve) {
+    clear_screen(0);
+    show_text_cursor(1);
+    draw_text_box(6, 14, 6, 67, 5, 4, 7, 3, 6, 0);
+    set_text_position(6, 14);
+    set_text_colour(prompt_colour);
+    console_puts(free_options_prompt);
+
+    // The launch may append " -101": the line editor is given only the room left for that, and
+    // refuses characters beyond it at the end of the line.
+    const size_t room = reserve < command_text_limit ? command_text_limit - reserve : 0;
+    for (;;) {
+        set_text_position(10, 1);
+        set_text_colour(typed_colour);
+        read_line(buffer, room + 1);
+        const char* refused = refused_option(buffer);
+        if (!refused) return;
+
+        char word[option_word_length + 1] = {};
+        std::memcpy(word, refused, whole_characters(refused, option_word_length));
+        char* complaint = join_strings("「", word, "」と言うのは、恐れ入りますが、私には理解できません。", nullptr);
+        set_text_position(13, 1);
+        set_text_colour(complaint_colour);
+        console_puts(complaint);
+        set_text_position(15, 1);
+        console_puts(press_any_key);
+        read_char();
+
+        print_blanks(10, 1, std::strlen(buffer));
+        print_blanks(13, 1, complaint ? std::strlen(complaint) : 0);
+        print_blanks(15, 1, std::strlen(press_any_key));
+        std::free(complaint);
+    }
+}
+
+int edit_practice_time(char* digits, int* position, int key) {
+    const int p = *position;
+    const char ch = static_cast<char>(key & 0xFF);
+    if (ch >= '0' && ch <= '9') {
+        digits[p] = clamped_digit(digits, p, ch);
+        *position = next_position(p);
+        return 0;
+    }
+    const int m = digit_modulus(digits, p);
+    const int value = digits[p] - '0';
+    switch ((key >> 8) & 0xFF) {
+    case key_up_code: digits[p] = static_cast<char>('0' + (value + 1) % m); break;
+    case key_down_code: digits[p] = static_cast<char>('0' + (value + m - 1) % m); break;
+    case key_left_code: *position = previous_position(p); break;
+    case key_right_code: *position = next_position(p); break;
+    case key_return_code: return 1;
+    default: break;
+    }
+    return 0;
+}
+
+void ask_practice_time(char* buffer) {
+    // " -time HH:MM": the digits sit at offsets 7, 8, 10 and 11.
+    char time_text[] = " -time 00:00";
+    char* digits = time_text + 7;
+
+    set_text_position(time_row, 35);
+    draw_text_box(time_row, 35, time_row, 45, 4, 4, 4, 3, 6, 0);
+    set_text_colour(typed_colour);
+    console_puts(time_text + 1);
+    int position = 0;
+    set_text_position(time_row, first_digit_column + position);
+    for (;;) {
+        set_text_colour(current_digit_colour);
+        console_putc(digits[position]);
+        set_text_position(time_row, first_digit_column + position);
+        set_text_colour(typed_colour);
+
+        const int old = position;
+        if (edit_practice_time(digits, &position, read_key())) break;
+        if (position != old) {
+            // The digit left behind goes back to white; the loop shows the new one in green.
+            set_text_position(time_row, first_digit_column + old);
+            console_putc(digits[old]);
+            set_text_position(time_row, first_digit_column + position);
+        }
+    }
+    fill_text_panel(time_row, 35, time_row, 45, 4, 4, 4, 0, solid_pattern, 1);
+    if (std::strlen(buffer) + std::strlen(time_text) <= command_text_limit) std::strcat(buffer, time_text);
+}
+
+void ask_statistics_file(char* buffer, size_t reserve) {
+    clear_screen(0);
+    show_text_cursor(1);
+    draw_text_box(6, 10, 6, 71, 5, 4, 7, 3, 2, 0);
+    set_text_position(6, 10);
+    set_text_colour(prompt_colour);
+    console_puts(statistics_file_prompt);
+
+    // The name gets the room that is left after the buffer, " -file " and what the launch
+    // appends later; the line editor refuses characters beyond it at the end of the line.
+    const size_t used = std::strlen(buffer) + std::strlen(" -file ") + reserve;
+    const size_t room = used < command_text_limit ? command_text_limit - used : 0;
+    char name[command_buffer_size] = {};
+    set_text_position(10, 1);
+    set_text_colour(typed_colour);
+    read_line(name, room + 1);
+
+    char* option = join_strings(" ", "-file", " ", name, nullptr);
+    if (!option) return;
+    const size_t length = std::strlen(buffer);
+    if (length < command_text_limit) std::strncat(buffer, option, command_text_limit - length);
+    std::free(option);
+}

@@ -1,0 +1,57 @@
+#include "menu/page_loop.h"
+
+#include "menu/menu_frame.h"
+#include "menu/menu_page.h"
+
+namespace {
+
+// The page whose tabs are on the screen, -1 before the first.
+int16_t previous_page = -1;
+
+constexpr int tab_places[4][2] = {{2, 10}, {2, 58}, {24, 10}, {24, 58}};
+
+// Pages 12 to 14 have upright tabs: a move between them and the pages around them removes the
+// old tabs first, since the new ones would not cover them.
+bool tab_orientation_changes(int from, int to) {
+    return (from == 11 && to == 12) || (from == 12 && to == 11) || (from == 14 && to == 15) ||
+           (from == 15 && to == 14);
+}
+
+void draw_tabs(int page) {
+    if (tab_orientation_changes(previous_page, page))
+        for (const auto& place : tab_places) draw_page_tab(-previous_page, place[0], place[1]);
+    for (const auto& place : tab_places) draw_page_tab(page, place[0], place[1]);
+    previous_page = static_cast<int16_t>(page);
+}
+
+// Whether a move in direction (-1 forward, -2 backward) enters page from outside its section
+// (arriving) or leaves it (departing): true also for pages of no section.
+bool at_section_edge(const menu_catalogue& catalogue, int page, int direction, bool arriving) {
+    const menu_section* section = section_of_page(catalogue, page);
+    if (!section) return true;
+    const bool forward = direction == next_page_wanted;
+    return page == ((forward == arriving) ? section->first : section->last);
+}
+
+}  // namespace
+
+menu_choice run_page_loop(const menu_catalogue& catalogue) {
+    previous_page = -1;
+    int page = 0;
+    int last_move = next_page_wanted;
+    const int count = catalogue.page_count;
+    for (;;) {
+        draw_tabs(page);
+        const int entered = at_section_edge(catalogue, page, last_move, true) ? 1 : 0;
+        const menu_page& current = catalogue.pages[page];
+        draw_menu_page(current, entered);
+        const int result = select_menu_item(current, 1 - entered);
+        if (result == next_page_wanted || result == previous_page_wanted) {
+            erase_menu_page(current, at_section_edge(catalogue, page, result, false) ? 1 : 0);
+            page = result == next_page_wanted ? (page + 1) % count : (page + count - 1) % count;
+            last_move = result;
+            continue;
+        }
+        return {page, result};
+    }
+}

@@ -1,0 +1,49 @@
+#include "menu/welcome_panel.h"
+
+#include <cstring>
+
+#include "screen/boxes.h"
+
+const char welcome_title[] = "Rudatype.";
+const char welcome_notice[] = "PC-9801 キーボード練習";
+
+namespace {
+
+constexpr int key_window_polls = 3000;
+constexpr int display_seconds = 8;
+constexpr int ctrl_w = 0x17;
+
+}  // namespace
+
+void show_welcome_panel() {
+    clear_screen(0);
+    set_video_mode(0x51);
+    show_text_cursor(0);
+    set_fill_mask(nullptr);
+
+    set_draw_colour(5);
+    for (const logo_letter& letter : logo_letters) draw_polygon(3, letter.outer, letter.outer_count);
+    set_draw_colour(1);
+    for (const logo_letter& letter : logo_letters) draw_polygon(3, letter.inner, letter.inner_count);
+
+    const int title_length = static_cast<int>(std::strlen(welcome_title));
+    const int notice_length = static_cast<int>(std::strlen(welcome_notice));
+    const int widest = title_length > notice_length ? title_length : notice_length;
+    const int left = 41 - widest / 2;
+    draw_text_box(22, left, 23, left + widest - 1, 4, 4, 6, 3, 2, 0);
+    set_text_position(22, 41 - title_length / 2);
+    console_puts(welcome_title);
+    set_text_position(23, 41 - notice_length / 2);
+    console_puts(welcome_notice);
+
+    // Keys typed while the panel comes up are swallowed; Ctrl-W holds it until one more key.
+    for (int poll = 0; poll < key_window_polls; ++poll) {
+        if (!key_waiting()) continue;
+        if (read_char() == ctrl_w) {
+            read_char();
+            break;
+        }
+    }
+    wait_until_clock(clock_seconds() + display_seconds);
+    clear_screen(0);
+}
