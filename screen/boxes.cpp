@@ -60,9 +60,10 @@ void draw_outlines_and_band(int x1, int y1, int x2, int y2, int band, int band_c
 }  // namespace
 
 void draw_text_box(int top_row, int left_column, int bottom_row, int right_column, int h_margin,
-                   int v_margin, int band, int band_colour, int border_colour, int interior_colour) {
-    pixel_rectangle r =
-        text_box_rectangle(top_row, left_column, bottom_row, right_column, h_margin, v_margin, band);
+                   int v_margin, int band, int band_colour, int border_colour,
+                   int interior_colour) {
+    pixel_rectangle r = text_box_rectangle(top_row, left_column, bottom_row, right_column,
+                                           h_margin, v_margin, band);
     if (interior_colour == -1)
         draw_pixel_frame(r.x1, r.y1, r.x2, r.y2, band, band_colour, border_colour);
     else
@@ -82,7 +83,8 @@ void draw_pixel_box(int x1, int y1, int x2, int y2, int band, int band_colour, i
     pointer_show();
 }
 
-void draw_pixel_frame(int x1, int y1, int x2, int y2, int band, int band_colour, int border_colour) {
+void draw_pixel_frame(int x1, int y1, int x2, int y2, int band, int band_colour,
+                      int border_colour) {
     pointer_hide();
     int kept_colour = get_draw_colour();
     draw_outlines_and_band(x1, y1, x2, y2, band, band_colour, border_colour);
@@ -92,8 +94,8 @@ void draw_pixel_frame(int x1, int y1, int x2, int y2, int band, int band_colour,
 
 void fill_text_panel(int top_row, int left_column, int bottom_row, int right_column, int h_margin,
                      int v_margin, int band, int colour, const uint8_t* pattern, int blank_text) {
-    pixel_rectangle r =
-        text_box_rectangle(top_row, left_column, bottom_row, right_column, h_margin, v_margin, band);
+    pixel_rectangle r = text_box_rectangle(top_row, left_column, bottom_row, right_column,
+                                           h_margin, v_margin, band);
     pointer_hide();
     kept_drawing_state kept = keep_drawing_state();
     clear_to_black(r, kept);

@@ -19,7 +19,7 @@ constexpr char ascii_forms[] =
     "！”＃＄％＆’（）＊＋，－．／０１２３４５６７８９：；＜＝＞？＠"
     "ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺ［￥］＾＿‘"
     "ａｂｃｄｅｆｇｈｉｊｋｌｍｎｏｐｑｒｓｔｕｖｗｘｙｚ｛｜｝￣";
-static_assert(sizeof ascii_forms == form_bytes * (0x7E - 0x21 + 1) + 1, "one form per ASCII sign");
+static_assert(sizeof ascii_forms == form_bytes * (0x7E - 0x21 + 1) + 1);
 
 // The full-width katakana of half-width kana 0xA1-0xDF in byte order. ﾜ is the full ワ, not the
 // small ヮ, because the half-width set has no small wa.
@@ -27,7 +27,7 @@ constexpr char kana_forms[] =
     "。「」、・ヲァィゥェォャュョッー"
     "アイウエオカキクケコサシスセソタチツテトナニヌネノ"
     "ハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
-static_assert(sizeof kana_forms == form_bytes * (0xDF - 0xA1 + 1) + 1, "one form per half-width kana");
+static_assert(sizeof kana_forms == form_bytes * (0xDF - 0xA1 + 1) + 1);
 
 constexpr char full_width_space[] = "　";
 

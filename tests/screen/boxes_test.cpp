@@ -85,9 +85,13 @@ TEST(PixelBox, DottedPatternLeavesBlackBetweenTheDots) {
         fresh_machine_painted(5);
         set_fill_mask(dotted);
         draw_pixel_box(61, 33, 190, 98, 6, yellow, white, interior);
-        expect_box(61, 33, 190, 98, 6, white, 5,
-                   [](int x, int y) { return pattern_paints(dotted, x, y) ? int(yellow) : 0; },
-                   [interior](int x, int y) { return pattern_paints(dotted, x, y) ? interior : 0; });
+        auto band_dots = [](int x, int y) {
+            return pattern_paints(dotted, x, y) ? int(yellow) : 0;
+        };
+        auto inside_dots = [interior](int x, int y) {
+            return pattern_paints(dotted, x, y) ? interior : 0;
+        };
+        expect_box(61, 33, 190, 98, 6, white, 5, band_dots, inside_dots);
     }
 }
 
@@ -130,8 +134,7 @@ TEST(TextPanel, PaintsTheBoxRectangleThroughThePattern) {
 
 TEST(TextPanel, NullPatternPaintsSolid) {
     fresh_machine_painted(0);
-    fill_text_panel(3, 3, 4, 6, 0, 0, 0, cyan, nullptr, 0);
-    // x 14-48, y 32-64
+    fill_text_panel(3, 3, 4, 6, 0, 0, 0, cyan, nullptr, 0);  // x 14-48, y 32-64
     EXPECT_EQ(count_colour(cyan, 14, 32, 48, 64), 35 * 33);
     EXPECT_EQ(count_colour(cyan, 0, 0, screen_width_px - 1, screen_height_px - 1), 35 * 33);
 }
@@ -179,7 +182,7 @@ TEST(Boxes, LeaveTheCallersDrawingStateAsItWas) {
         {"draw_pixel_box", [] { draw_pixel_box(10, 10, 90, 60, 4, green, white, red); }},
         {"draw_pixel_frame", [] { draw_pixel_frame(10, 10, 90, 60, 4, green, white); }},
         {"fill_text_panel", [] { fill_text_panel(3, 5, 6, 20, 2, 2, 3, red, dotted, 1); }},
-        {"fill_text_panel no pattern", [] { fill_text_panel(3, 5, 6, 20, 2, 2, 3, red, nullptr, 0); }},
+        {"fill_text_panel solid", [] { fill_text_panel(3, 5, 6, 20, 2, 2, 3, red, nullptr, 0); }},
     };
     for (const routine_case& r : routines) {
         for (bool with_pattern : {false, true}) {
