@@ -1,6 +1,192 @@
-// STUB: replaced by the headless back end.
-#include "platform/backend.h"
+// The headless back end: keys from a key script, a virtual clock, and snapshots of the screen
+// written on request. Nothing is shown.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-static void open_headless() { std::fputs("headless back end not built yet\n", stderr); std::exit(2); }
-const backend headless_backend = {"headless", open_headless, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+#include <cstring>
+#include <ctime>
+
+#include "platform/backend.h"
+#include "platform/headless/handover.h"
+#include "platform/headless/key_script.h"
+#include "platform/headless/script_reader.h"
+#include "platform/headless/snapshot.h"
+
+namespace {
+
+script_reader reader = {-1, "", 0};
+std::string snapshot_folder;
+bool clock_is_virtual = false;
+int64_t virtual_clock = 0;
+uint8_t current_shift_state = 0;
+
+// The command read but not yet carried out in full: a wait that key_waiting stopped at, or a
+// key or a text whose presses are not all taken yet.
+bool has_pending = false;
+script_command pending;
+size_t next_key = 0;
+std::string pending_line;  // as read, for the program that may replace this one
+
+[[noreturn]] void fail(const std::string& message, int status) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fflush(nullptr);
+    _exit(status);
+}
+
+// Leaves at once: the program's exit routines would restore the screen, and a test reading
+// the last snapshot must see the screen as the script left it.
+[[noreturn]] void script_exhausted() { fail("key script exhausted", 3); }
+
+bool parse_clock(const char* text, int64_t* value) {
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0) return false;
+    *value = v;
+    return true;
+}
+
+// Reads the next command that does something; false at the end of the script.
+bool read_pending() {
+    std::string line;
+    for (;;) {
+        if (read_script_line(&reader, &line) == script_end) return false;
+        std::string reason;
+        if (!parse_script_line(line, &pending, &reason)) fail(script_error(reader, reader.line_number, line, reason), 2);
+        if (pending.kind == script_nothing) continue;
+        has_pending = true;
+        next_key = 0;
+        pending_line = line;
+        return true;
+    }
+}
+
+void carry_out_snap() {
+    std::string error;
+    if (!write_snapshot(snapshot_folder, pending.text, &error)) fail("RUDATYPE_SNAPSHOTS: " + error, 2);
+    has_pending = false;
+}
+
+void carry_out_wait() {
+    virtual_clock += pending.seconds;
+    has_pending = false;
+}
+
+key_press take_key() {
+    key_press k = pending.keys[next_key++];
+    if (next_key == pending.keys.size()) has_pending = false;
+    current_shift_state = k.shift_state;
+    return k;
+}
+
+void open_script(const char* path) {
+    reader = {-1, path, 0};
+    has_pending = false;
+    handover h;
+    std::string error;
+    handover_result taken = take_handover(&h, &error);
+    if (taken == handover_broken) fail(error, 2);
+    if (taken == handover_taken) {
+        reader.fd = h.fd;
+        reader.line_number = h.line_number;
+        if (h.has_clock && clock_is_virtual) virtual_clock = h.clock;
+        if (h.has_pending_line) {
+            std::string reason;
+            if (!parse_script_line(h.pending_line, &pending, &reason))
+                fail(script_error(reader, reader.line_number, h.pending_line, reason), 2);
+            has_pending = pending.kind != script_nothing;
+            next_key = 0;
+            pending_line = h.pending_line;
+        }
+    } else {
+        // A named pipe opens once a writer has opened its end, so the first command is there
+        // to be waited for rather than an end of file.
+        do reader.fd = open(path, O_RDONLY | O_CLOEXEC);
+        while (reader.fd < 0 && errno == EINTR);
+        if (reader.fd < 0) fail(std::string("RUDATYPE_KEYS=") + path + ": cannot open the key script: " + std::strerror(errno), 2);
+    }
+    if (!check_rest_of_script(reader, &error)) fail(error, 2);
+}
+
+void open_headless() {
+    const char* keys = std::getenv("RUDATYPE_KEYS");
+    if (!keys || !*keys)
+        fail("RUDATYPE_DISPLAY=headless needs RUDATYPE_KEYS, the path of a key script", 2);
+    const char* clock = std::getenv("RUDATYPE_CLOCK");
+    clock_is_virtual = clock != nullptr;
+    if (clock && !parse_clock(clock, &virtual_clock))
+        fail(std::string("RUDATYPE_CLOCK=") + clock + ": not a whole number of seconds since 1970", 2);
+
+    const char* folder = std::getenv("RUDATYPE_SNAPSHOTS");
+    snapshot_folder = folder && *folder ? folder : ".";
+    std::string error;
+    if (!make_snapshot_folder(snapshot_folder, &error)) fail("RUDATYPE_SNAPSHOTS: " + error, 2);
+
+    if (reader.fd >= 0) close(reader.fd);
+    current_shift_state = 0;
+    open_script(keys);
+}
+
+key_press headless_wait_key() {
+    for (;;) {
+        if (!has_pending && !read_pending()) script_exhausted();
+        switch (pending.kind) {
+            case script_wait: carry_out_wait(); break;
+            case script_snap: carry_out_snap(); break;
+            default: return take_key();
+        }
+    }
+}
+
+// Stops at a wait: the keys after it are typed later, and the blocking read that comes next
+// carries the wait out.
+bool headless_key_waiting() {
+    for (;;) {
+        if (!has_pending && (!script_line_ready(reader) || !read_pending())) return false;
+        if (pending.kind == script_snap) carry_out_snap();
+        else return pending.kind != script_wait;
+    }
+}
+
+uint8_t headless_shift_state() { return current_shift_state; }
+
+int64_t headless_clock_seconds() { return clock_is_virtual ? virtual_clock : static_cast<int64_t>(std::time(nullptr)); }
+
+void headless_wait_until(int64_t t) {
+    if (clock_is_virtual) {
+        if (t > virtual_clock) virtual_clock = t;
+        return;
+    }
+    for (int64_t now = std::time(nullptr); now < t; now = std::time(nullptr)) {
+        timespec pause = {static_cast<time_t>(t - now), 0};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+void headless_hand_over() {
+    handover h = {};
+    h.fd = reader.fd;
+    h.line_number = reader.line_number;
+    h.has_clock = clock_is_virtual;
+    h.clock = virtual_clock;
+    h.has_pending_line = has_pending;
+    if (has_pending)
+        h.pending_line = pending.kind == script_type ? "type " + pending.text.substr(pending.key_offsets[next_key])
+                                                     : pending_line;
+    put_handover(h);
+}
+
+void headless_undo_hand_over() { withdraw_handover(reader.fd); }
+
+void headless_close() {}
+
+}  // namespace
+
+const backend headless_backend = {
+    "headless",           open_headless,          headless_wait_key,   headless_key_waiting,
+    headless_shift_state, headless_clock_seconds, headless_wait_until, headless_hand_over,
+    headless_undo_hand_over, headless_close,
+};

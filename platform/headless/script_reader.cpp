@@ -1,0 +1,86 @@
+#include "platform/headless/script_reader.h"
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/headless/key_script.h"
+
+script_read_result read_script_line(script_reader* reader, std::string* line) {
+    line->clear();
+    bool any = false;
+    for (;;) {
+        char c;
+        ssize_t n = read(reader->fd, &c, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        any = true;
+        if (c == '\n') break;
+        // Past the limit the line is an error anyway; keep one byte too many so it is seen.
+        if (line->size() <= script_line_limit + 1) line->push_back(c);
+    }
+    if (!any) return script_end;
+    ++reader->line_number;
+    return script_line_read;
+}
+
+bool script_line_ready(const script_reader& reader) {
+    struct stat st;
+    if (fstat(reader.fd, &st) == 0 && S_ISREG(st.st_mode)) return true;
+    pollfd p = {reader.fd, POLLIN, 0};
+    int n;
+    do n = poll(&p, 1, 0);
+    while (n < 0 && errno == EINTR);
+    return n > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR));
+}
+
+bool check_rest_of_script(const script_reader& reader, std::string* error) {
+    struct stat st;
+    if (fstat(reader.fd, &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    off_t offset = lseek(reader.fd, 0, SEEK_CUR);
+    if (offset < 0) return true;
+    int line_number = reader.line_number;
+    std::string line;
+    char chunk[4096];
+    for (;;) {
+        ssize_t n = pread(reader.fd, chunk, sizeof chunk, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        offset += n;
+        for (ssize_t i = 0; i < n; ++i) {
+            if (chunk[i] != '\n') {
+                if (line.size() <= script_line_limit + 1) line.push_back(chunk[i]);
+                continue;
+            }
+            ++line_number;
+            script_command command;
+            std::string reason;
+            if (!parse_script_line(line, &command, &reason)) {
+                *error = script_error(reader, line_number, line, reason);
+                return false;
+            }
+            line.clear();
+        }
+    }
+    if (!line.empty()) {
+        script_command command;
+        std::string reason;
+        if (!parse_script_line(line, &command, &reason)) {
+            *error = script_error(reader, line_number + 1, line, reason);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string script_error(const script_reader& reader, int line_number, const std::string& line,
+                         const std::string& reason) {
+    std::string shown = line;
+    if (!shown.empty() && shown.back() == '\r') shown.pop_back();
+    if (shown.size() > 200) shown = shown.substr(0, 200) + "...";
+    for (char& c : shown)
+        if (c == '\0') c = ' ';
+    return reader.path + ":" + std::to_string(line_number) + ": " + shown + ": " + reason;
+}

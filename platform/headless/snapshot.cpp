@@ -1,0 +1,177 @@
+#include "platform/headless/snapshot.h"
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/compose.h"
+#include "platform/machine.h"
+#include "platform/png_image.h"
+#include "platform/sjis.h"
+
+namespace {
+
+// A double-byte character as UTF-8, the way code page 932 maps it; "" when it maps to nothing.
+std::string double_byte_as_utf8(uint8_t lead, uint8_t trail) {
+    static iconv_t to_utf8 = iconv_open("UTF-8", "CP932");
+    if (to_utf8 == reinterpret_cast<iconv_t>(-1)) return "";
+    char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+    char out[8];
+    char* in_at = in;
+    char* out_at = out;
+    size_t in_left = 2, out_left = sizeof out;
+    iconv(to_utf8, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(to_utf8, &in_at, &in_left, &out_at, &out_left) == static_cast<size_t>(-1) || in_left != 0) return "";
+    return std::string(out, static_cast<size_t>(out_at - out));
+}
+
+void append_half_width_kana(std::string* out, uint8_t b) {
+    unsigned cp = 0xFF61 + (b - 0xA1);  // three UTF-8 bytes: EF BD/BE xx
+    out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+}
+
+std::string row_as_utf8(int row) {
+    const text_cell* cells = machine.text[row];
+    std::string out;
+    for (int col = 0; col < text_columns; ++col) {
+        const text_cell& c = cells[col];
+        if (c.kind == cell_lead && col + 1 < text_columns && cells[col + 1].kind == cell_trail) {
+            std::string ch = double_byte_as_utf8(c.byte, cells[col + 1].byte);
+            out += ch.empty() ? "  " : ch;
+            ++col;
+        } else if (c.kind == cell_single && c.byte >= 0x20 && c.byte <= 0x7E) {
+            out.push_back(static_cast<char>(c.byte));
+        } else if (c.kind == cell_single && is_half_width_kana(c.byte)) {
+            append_half_width_kana(&out, c.byte);
+        } else {
+            out.push_back(' ');
+        }
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+std::string describe(const std::string& what, int error_number) {
+    return what + ": " + std::strerror(error_number);
+}
+
+bool write_all(int fd, const void* data, size_t n) {
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+        ssize_t w = write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+std::string temporary_path(const std::string& path) { return path + ".tmp" + std::to_string(getpid()); }
+
+// Writes to a temporary name and renames it into place; nothing is left behind on failure.
+bool write_file_atomically(const std::string& path, const void* data, size_t n, std::string* error) {
+    std::string temporary = temporary_path(path);
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        *error = describe("cannot write " + path, errno);
+        return false;
+    }
+    bool ok = write_all(fd, data, n);
+    int saved = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (ok && rename(temporary.c_str(), path.c_str()) != 0) {
+        ok = false;
+        saved = errno;
+    }
+    if (!ok) {
+        unlink(temporary.c_str());
+        *error = describe("cannot write " + path, saved ? saved : EIO);
+    }
+    return ok;
+}
+
+bool write_png_atomically(const std::string& path, std::string* error) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(screen_width_px) * screen_height_px * 3);
+    compose_frame_rgb(rgb.data(), true);
+    std::string temporary = temporary_path(path);
+    std::string why;
+    if (!write_png_rgb(temporary, rgb.data(), screen_width_px, screen_height_px, &why)) {
+        unlink(temporary.c_str());
+        *error = "cannot write " + path + ": " + why;
+        return false;
+    }
+    if (rename(temporary.c_str(), path.c_str()) != 0) {
+        *error = describe("cannot write " + path, errno);
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string text_plane_as_utf8() {
+    std::string out;
+    for (int row = 0; row < text_rows; ++row) out += row_as_utf8(row) + "\n";
+    return out;
+}
+
+std::string text_attributes_as_letters() {
+    static const char letters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
+    std::string out;
+    for (int row = 0; row < text_rows; ++row) {
+        for (int col = 0; col < text_columns; ++col) out.push_back(letters[machine.text[row][col].attribute & 31]);
+        out.push_back('\n');
+    }
+    return out;
+}
+
+bool make_snapshot_folder(const std::string& folder, std::string* error) {
+    std::string path = folder.empty() ? "." : folder;
+    for (size_t at = 1; at <= path.size(); ++at) {
+        if (at < path.size() && path[at] != '/') continue;
+        std::string part = path.substr(0, at);
+        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+            *error = describe("cannot create the snapshot folder " + path, errno);
+            return false;
+        }
+    }
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        *error = describe("cannot create the snapshot folder " + path, errno);
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        *error = describe("cannot use the snapshot folder " + path, ENOTDIR);
+        return false;
+    }
+    if (access(path.c_str(), W_OK | X_OK) != 0) {
+        *error = describe("cannot write to the snapshot folder " + path, errno);
+        return false;
+    }
+    return true;
+}
+
+bool write_snapshot(const std::string& folder, const std::string& name, std::string* error) {
+    std::string base = (folder.empty() ? "." : folder) + "/" + name;
+    std::string text = text_plane_as_utf8();
+    std::string attributes = text_attributes_as_letters();
+    std::vector<uint8_t> plane(static_cast<size_t>(screen_width_px) * screen_height_px);
+    for (int y = 0; y < screen_height_px; ++y)
+        for (int x = 0; x < screen_width_px; ++x) plane[static_cast<size_t>(y) * screen_width_px + x] = machine.graphics[y][x] & 7;
+    return write_png_atomically(base + ".png", error) &&
+           write_file_atomically(base + ".txt", text.data(), text.size(), error) &&
+           write_file_atomically(base + ".attr", attributes.data(), attributes.size(), error) &&
+           write_file_atomically(base + ".plane", plane.data(), plane.size(), error);
+}
