@@ -1,3 +1,81 @@
-// STUB: replaced by the PNG writer.
 #include "platform/png_image.h"
-bool write_png_rgb(const std::string&, const uint8_t*, int, int, std::string* error) { if (error) *error = "not built"; return false; }
+
+#include <png.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// libpng reports its errors by longjmp, so the part that runs under setjmp holds nothing that
+// needs destroying and keeps its message in a plain buffer.
+struct png_failure {
+    char message[256];
+};
+
+void on_png_error(png_structp png, png_const_charp message) {
+    auto* failure = static_cast<png_failure*>(png_get_error_ptr(png));
+    std::snprintf(failure->message, sizeof failure->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void on_png_warning(png_structp, png_const_charp) {}
+
+bool encode(FILE* file, const uint8_t* rgb, int width, int height, png_failure* failure) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, on_png_error, on_png_warning);
+    if (!png) {
+        std::snprintf(failure->message, sizeof failure->message, "libpng cannot start");
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        std::snprintf(failure->message, sizeof failure->message, "libpng cannot start");
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) png_write_row(png, rgb + static_cast<size_t>(y) * width * 3);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+bool write_png_rgb(const std::string& path, const uint8_t* rgb, int width, int height, std::string* error) {
+    auto fail = [&](const std::string& cause) {
+        if (error) *error = path + ": " + cause;
+        return false;
+    };
+    if (!rgb || width <= 0 || height <= 0 || width > 1 << 16 || height > 1 << 16)
+        return fail("no picture to write (" + std::to_string(width) + " x " + std::to_string(height) + ")");
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return fail(std::strerror(errno));
+    png_failure failure{};
+    bool written = encode(file, rgb, width, height, &failure);
+    int write_errno = 0;
+    if (written && std::ferror(file)) {
+        written = false;
+        write_errno = errno;
+    }
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        write_errno = errno;
+    }
+    if (written) return true;
+    // Only the half-written picture goes; a device such as /dev/full stays where it was.
+    struct stat status;
+    if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) std::remove(path.c_str());
+    if (failure.message[0]) return fail(failure.message);
+    return fail(write_errno ? std::strerror(write_errno) : "write error");
+}
