@@ -1,6 +1,293 @@
-// STUB: replaced by the terminal back end.
-#include "platform/backend.h"
+// The terminal back end: the text plane drawn with escape sequences, keys read from the terminal
+// in raw mode. The terminal is put back as it was when the program ends, on a signal that ends it,
+// and when it is hung up; at a program replacement it stays as it is for the next program, which
+// learns from the environment how to put it back in the end.
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-static void open_terminal() { std::fputs("terminal back end not built yet\n", stderr); std::exit(2); }
-const backend terminal_backend = {"terminal", open_terminal, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/machine.h"
+#include "platform/platform.h"
+#include "platform/terminal/terminal_frame.h"
+#include "platform/terminal/terminal_keys.h"
+
+namespace {
+
+// Handed to the next program: the user's terminal settings, then whether the kana lock is on.
+constexpr const char* hand_over_variable = "RUDATYPE_TERMINAL";
+
+// A lone ESC is told from the start of an escape sequence by the silence after it.
+constexpr int escape_timeout_ms = 30;
+
+// Alternate screen, no line wrap, no cursor, keys like SHIFT-RETURN reported apart; and back.
+const char enter_sequence[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[>4;1m\x1b[0m\x1b[2J";
+const char leave_sequence[] = "\x1b[>4m\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+termios user_settings;
+bool terminal_taken = false;
+
+terminal_keys keys;
+std::deque<key_press> key_queue;
+std::string unread_bytes;  // an escape sequence or UTF-8 character not complete yet
+int64_t last_byte_ms = 0;
+uint8_t read_shift = 0;
+
+bool shown_once = false;
+uint32_t shown_generation = 0;
+int shown_width = 0, shown_height = 0;
+terminal_keys shown_keys = {};
+volatile sig_atomic_t window_resized = 0;
+
+void write_all(const char* data, size_t length) {
+    while (length > 0) {
+        ssize_t n = write(STDOUT_FILENO, data, length);
+        if (n > 0) {
+            data += n;
+            length -= static_cast<size_t>(n);
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd out = {STDOUT_FILENO, POLLOUT, 0};
+            poll(&out, 1, 100);
+        } else if (!(n < 0 && errno == EINTR)) {
+            return;  // the terminal is gone; nobody is left to see the frame
+        }
+    }
+}
+
+// Safe in a signal handler: only write and tcsetattr.
+void give_terminal_back() {
+    if (!terminal_taken) return;
+    write_all(leave_sequence, sizeof leave_sequence - 1);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &user_settings);
+    terminal_taken = false;
+}
+
+void on_ending_signal(int signal_number) {
+    give_terminal_back();
+    // SA_RESETHAND put the default action back; it runs once this handler returns.
+    raise(signal_number);
+}
+
+void on_resize(int) { window_resized = 1; }
+
+void catch_signals() {
+    struct sigaction ending = {};
+    ending.sa_handler = on_ending_signal;
+    ending.sa_flags = SA_RESETHAND;
+    sigemptyset(&ending.sa_mask);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(s, &ending, nullptr);
+    struct sigaction resize = {};
+    resize.sa_handler = on_resize;
+    sigemptyset(&resize.sa_mask);
+    sigaction(SIGWINCH, &resize, nullptr);
+    sigaction(SIGCONT, &resize, nullptr);
+}
+
+std::string encode_hand_over() {
+    static const char hex[] = "0123456789abcdef";
+    std::string text;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&user_settings);
+    for (size_t i = 0; i < sizeof user_settings; ++i) {
+        text += hex[bytes[i] >> 4];
+        text += hex[bytes[i] & 15];
+    }
+    text += keys.kana_lock ? ":1" : ":0";
+    return text;
+}
+
+bool decode_hand_over(const char* text, termios* settings, bool* kana_lock) {
+    if (std::strlen(text) != 2 * sizeof(termios) + 2 || text[2 * sizeof(termios)] != ':') return false;
+    auto* bytes = reinterpret_cast<uint8_t*>(settings);
+    for (size_t i = 0; i < sizeof(termios); ++i) {
+        unsigned value = 0;
+        if (std::sscanf(text + 2 * i, "%2x", &value) != 1) return false;
+        bytes[i] = static_cast<uint8_t>(value);
+    }
+    *kana_lock = text[2 * sizeof(termios) + 1] == '1';
+    return true;
+}
+
+host_layout layout_from_environment() {
+    const char* name = std::getenv("RUDATYPE_KEYBOARD");
+    if (!name || !*name || std::strcmp(name, "us") == 0) return host_us;
+    if (std::strcmp(name, "jis") == 0) return host_jis;
+    std::fprintf(stderr, "RUDATYPE_KEYBOARD=%s: unknown keyboard layout; use us or jis\n", name);
+    std::exit(2);
+}
+
+void open_terminal() {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        std::fprintf(stderr, "RUDATYPE_DISPLAY=terminal: standard input and output must both be a terminal\n");
+        std::exit(2);
+    }
+    keys = {layout_from_environment(), false, 0};
+    const char* handed = std::getenv(hand_over_variable);
+    bool kana_lock = false;
+    if (handed && decode_hand_over(handed, &user_settings, &kana_lock)) {
+        keys.kana_lock = kana_lock;
+    } else if (tcgetattr(STDIN_FILENO, &user_settings) != 0) {
+        std::fprintf(stderr, "RUDATYPE_DISPLAY=terminal: cannot read the terminal settings: %s\n", std::strerror(errno));
+        std::exit(2);
+    }
+    unsetenv(hand_over_variable);
+
+    // Raw, but CTRL-C still ends the program; CTRL-Z is a key, since a stopped program would
+    // leave the terminal raw.
+    termios raw = user_settings;
+    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_cflag |= CS8;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
+    raw.c_lflag |= ISIG;
+    raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    catch_signals();
+    terminal_taken = true;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
+        terminal_taken = false;
+        std::fprintf(stderr, "RUDATYPE_DISPLAY=terminal: cannot set the terminal to raw mode: %s\n", std::strerror(errno));
+        std::exit(2);
+    }
+    write_all(enter_sequence, sizeof enter_sequence - 1);
+    shown_once = false;
+}
+
+void close_terminal() { give_terminal_back(); }
+
+void hand_over_terminal() { setenv(hand_over_variable, encode_hand_over().c_str(), 1); }
+void undo_hand_over_terminal() { unsetenv(hand_over_variable); }
+
+int64_t milliseconds(clockid_t clock) {
+    timespec now;
+    clock_gettime(clock, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+const char* status_line() {
+    static char line[128];
+    std::snprintf(line, sizeof line, " F12 kana lock: %s   F7 SHIFT for the next key: %s   F8 CTRL for the next key: %s",
+                  keys.kana_lock ? "ON" : "off", (keys.latches & shift_held) ? "ON" : "off",
+                  (keys.latches & ctrl_held) ? "ON" : "off");
+    return line;
+}
+
+void present_if_changed() {
+    winsize size = {};
+    int width = text_columns, height = text_rows;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+        width = size.ws_col;
+        height = size.ws_row;
+    }
+    bool resized = window_resized || width != shown_width || height != shown_height;
+    bool status_moved = keys.kana_lock != shown_keys.kana_lock || keys.latches != shown_keys.latches;
+    if (shown_once && machine.generation == shown_generation && !resized && !status_moved) return;
+    window_resized = 0;
+
+    static std::string frame;
+    frame.clear();
+    if (resized) frame.append("\x1b[0m\x1b[2J");
+    build_terminal_frame(&frame, width, height, status_line());
+    write_all(frame.data(), frame.size());
+    shown_once = true;
+    shown_generation = machine.generation;
+    shown_width = width;
+    shown_height = height;
+    shown_keys = keys;
+}
+
+void translate_unread(bool complete) {
+    std::vector<key_press> presses;
+    size_t used = translate_terminal_bytes(&keys, reinterpret_cast<const uint8_t*>(unread_bytes.data()),
+                                           unread_bytes.size(), complete, &presses);
+    unread_bytes.erase(0, used);
+    key_queue.insert(key_queue.end(), presses.begin(), presses.end());
+}
+
+// The terminal hung up or its input ended: nobody can type any more.
+[[noreturn]] void terminal_gone() {
+    give_terminal_back();
+    platform_close_requested();
+}
+
+// Reads what the terminal sent within timeout_ms (-1: no limit) into the key queue.
+void read_terminal(int timeout_ms) {
+    if (!unread_bytes.empty()) {
+        int left = static_cast<int>(escape_timeout_ms - (milliseconds(CLOCK_MONOTONIC) - last_byte_ms));
+        if (left <= 0) {
+            translate_unread(true);
+            return;
+        }
+        if (timeout_ms < 0 || timeout_ms > left) timeout_ms = left;
+    }
+    pollfd in = {STDIN_FILENO, POLLIN, 0};
+    int ready = poll(&in, 1, timeout_ms);
+    if (ready > 0) {
+        char buffer[512];
+        ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n > 0) {
+            unread_bytes.append(buffer, static_cast<size_t>(n));
+            last_byte_ms = milliseconds(CLOCK_MONOTONIC);
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+            terminal_gone();
+        }
+    }
+    if (unread_bytes.empty()) return;
+    translate_unread(false);
+    if (!unread_bytes.empty() && milliseconds(CLOCK_MONOTONIC) - last_byte_ms >= escape_timeout_ms)
+        translate_unread(true);
+}
+
+key_press terminal_wait_key() {
+    while (true) {
+        present_if_changed();
+        if (!key_queue.empty()) {
+            key_press p = key_queue.front();
+            key_queue.pop_front();
+            read_shift = p.shift_state;
+            return p;
+        }
+        read_terminal(-1);
+    }
+}
+
+bool terminal_key_waiting() {
+    present_if_changed();
+    read_terminal(0);
+    return !key_queue.empty();
+}
+
+uint8_t terminal_shift_state() {
+    return static_cast<uint8_t>((read_shift & (shift_held | ctrl_held)) | (keys.kana_lock ? kana_locked : 0));
+}
+
+int64_t terminal_clock() { return static_cast<int64_t>(std::time(nullptr)); }
+
+// Keys typed meanwhile wait in the queue.
+void terminal_wait_until(int64_t t) {
+    while (true) {
+        present_if_changed();
+        int64_t left_ms = t * 1000 - milliseconds(CLOCK_REALTIME);
+        if (left_ms <= 0) return;
+        read_terminal(static_cast<int>(left_ms < 1000 ? left_ms : 1000));
+    }
+}
+
+}  // namespace
+
+const backend terminal_backend = {
+    "terminal",         open_terminal,           terminal_wait_key,
+    terminal_key_waiting, terminal_shift_state,  terminal_clock,
+    terminal_wait_until, hand_over_terminal,     undo_hand_over_terminal,
+    close_terminal,
+};

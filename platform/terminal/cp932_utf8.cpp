@@ -1,0 +1,77 @@
+#include "platform/terminal/cp932_utf8.h"
+
+#include <iconv.h>
+
+#include <cstring>
+
+namespace {
+
+// Filled on first sight of each code; a code that iconv refuses stays empty but known.
+struct converted {
+    utf8_char text;
+    bool known;
+};
+
+converted single_table[256];
+converted double_table[0x7D][256];  // lead byte 0x80-0xFC
+
+uint32_t code_point(const utf8_char& c) {
+    const auto* b = reinterpret_cast<const uint8_t*>(c.bytes);
+    switch (c.length) {
+    case 1: return b[0];
+    case 2: return (b[0] & 0x1Fu) << 6 | (b[1] & 0x3Fu);
+    case 3: return (b[0] & 0x0Fu) << 12 | (b[1] & 0x3Fu) << 6 | (b[2] & 0x3Fu);
+    case 4: return (b[0] & 0x07u) << 18 | (b[1] & 0x3Fu) << 12 | (b[2] & 0x3Fu) << 6 | (b[3] & 0x3Fu);
+    default: return 0;
+    }
+}
+
+utf8_char convert(const char* in, size_t in_length) {
+    static iconv_t converter = iconv_open("UTF-8", "CP932");
+    utf8_char out{};
+    if (converter == reinterpret_cast<iconv_t>(-1)) return out;
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    char* in_at = const_cast<char*>(in);
+    char* out_at = out.bytes;
+    size_t out_left = sizeof out.bytes;
+    if (iconv(converter, &in_at, &in_length, &out_at, &out_left) == static_cast<size_t>(-1) || in_length != 0)
+        return utf8_char{};
+    out.length = static_cast<uint8_t>(sizeof out.bytes - out_left);
+    out.wide = is_wide_code_point(code_point(out));
+    return out;
+}
+
+}  // namespace
+
+const utf8_char& cp932_single_utf8(uint8_t code) {
+    converted& c = single_table[code];
+    if (!c.known) {
+        bool shown = (code >= 0x20 && code <= 0x7E) || (code >= 0xA1 && code <= 0xDF);
+        if (shown) {
+            char in = static_cast<char>(code);
+            c.text = convert(&in, 1);
+        }
+        c.known = true;
+    }
+    return c.text;
+}
+
+const utf8_char& cp932_double_utf8(uint8_t lead, uint8_t trail) {
+    static const converted none{};
+    if (lead < 0x80 || lead > 0xFC) return none.text;
+    converted& c = double_table[lead - 0x80][trail];
+    if (!c.known) {
+        char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+        c.text = convert(in, 2);
+        c.known = true;
+    }
+    return c.text;
+}
+
+bool is_wide_code_point(uint32_t cp) {
+    return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0x303E) || (cp >= 0x3041 && cp <= 0x33FF) ||
+           (cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xA000 && cp <= 0xA4CF) ||
+           (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) ||
+           (cp >= 0xFF00 && cp <= 0xFF60) || (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp <= 0x3FFFD);
+}
+

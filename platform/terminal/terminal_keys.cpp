@@ -1,0 +1,253 @@
+#include "platform/terminal/terminal_keys.h"
+
+namespace {
+
+constexpr uint8_t key_f7 = key_f1 + 6;
+constexpr uint8_t key_f8 = key_f1 + 7;
+
+// The keys of the four main rows, as the US keyboard labels them, unshifted and shifted, and the
+// PC-98 key at the same place. Under the kana lock this puts each kana where the JIS keyboard
+// prints it, whatever the host keyboard shows.
+struct key_row {
+    const char* normal;
+    const char* shifted;
+    uint8_t first_key;
+};
+
+const key_row us_rows[] = {
+    {"1234567890-=", "!@#$%^&*()_+", key_1},
+    {"qwertyuiop[]", "QWERTYUIOP{}", key_q},
+    {"asdfghjkl;'", "ASDFGHJKL:\"", key_a},
+    {"zxcvbnm,./", "ZXCVBNM<>?", key_z},
+};
+
+struct key_place {
+    uint8_t key;    // 0: no key
+    uint8_t shift;  // shift_held or 0
+};
+
+struct us_kana_table {
+    key_place place[128];
+};
+
+us_kana_table make_us_kana_table() {
+    us_kana_table t{};
+    for (const key_row& row : us_rows) {
+        for (int i = 0; row.normal[i]; ++i) {
+            t.place[static_cast<uint8_t>(row.normal[i])] = {static_cast<uint8_t>(row.first_key + i), 0};
+            t.place[static_cast<uint8_t>(row.shifted[i])] = {static_cast<uint8_t>(row.first_key + i), shift_held};
+        }
+    }
+    // The JIS keyboard has three keys more than the US one. The US keys left over take two of
+    // them; the ロ key goes on SHIFT and minus, which on the JIS keyboard gives the same ﾎ as
+    // minus alone.
+    t.place['\\'] = {key_close_bracket, 0};
+    t.place['|'] = {key_close_bracket, shift_held};
+    t.place['`'] = {key_yen, 0};
+    t.place['~'] = {key_yen, shift_held};
+    t.place['_'] = {key_underscore, 0};
+    return t;
+}
+
+const us_kana_table us_kana = make_us_kana_table();
+
+uint8_t letter_key(char lower) {
+    for (const key_row& row : us_rows)
+        for (int i = 0; row.normal[i]; ++i)
+            if (row.normal[i] == lower) return static_cast<uint8_t>(row.first_key + i);
+    return 0;
+}
+
+void press(terminal_keys* keys, uint8_t key, uint8_t shift, std::vector<key_press>* out) {
+    uint8_t state = shift | keys->latches | (keys->kana_lock ? kana_locked : 0);
+    keys->latches = 0;
+    out->push_back(pc98_key_press(key, state));
+}
+
+// A character typed on the host keyboard. Under the kana lock its place on a US keyboard picks
+// the key; otherwise it is the key that types it on the JIS keyboard.
+void typed_character(terminal_keys* keys, uint8_t c, uint8_t modifiers, std::vector<key_press>* out) {
+    if (keys->kana_lock && keys->layout == host_us && c < 128 && us_kana.place[c].key) {
+        press(keys, us_kana.place[c].key, static_cast<uint8_t>(us_kana.place[c].shift | modifiers), out);
+        return;
+    }
+    uint8_t key = 0, shift = 0;
+    if (pc98_key_for_character(c, &key, &shift)) press(keys, key, static_cast<uint8_t>(shift | modifiers), out);
+}
+
+// A character an input method sent: it stands for itself, not for a key position.
+void composed_character(terminal_keys* keys, uint8_t c, std::vector<key_press>* out) {
+    uint8_t key = 0, shift = 0;
+    if (pc98_key_for_character(c, &key, &shift)) press(keys, key, shift, out);
+}
+
+// The xterm modifier parameter: 1 + (1 shift, 2 alt, 4 ctrl).
+uint8_t modifier_bits(int parameter) {
+    if (parameter < 2) return 0;
+    int bits = parameter - 1;
+    return static_cast<uint8_t>(((bits & 1) ? shift_held : 0) | ((bits & 4) ? ctrl_held : 0));
+}
+
+void function_key(terminal_keys* keys, int number, uint8_t modifiers, std::vector<key_press>* out) {
+    if (number >= 1 && number <= 10) {
+        uint8_t key = static_cast<uint8_t>(key_f1 + number - 1);
+        if (key == key_f7) keys->latches ^= shift_held;
+        else if (key == key_f8) keys->latches ^= ctrl_held;
+        else press(keys, key, modifiers, out);
+    } else if (number == 11) {
+        press(keys, key_help, modifiers, out);
+    } else if (number == 12) {
+        keys->kana_lock = !keys->kana_lock;
+    }
+}
+
+// A key that a terminal reports by its character code with modifiers (modifyOtherKeys, kitty).
+void coded_key(terminal_keys* keys, int code, uint8_t modifiers, std::vector<key_press>* out) {
+    if (code == 13) press(keys, key_return, modifiers, out);
+    else if (code == 9) press(keys, key_tab, modifiers, out);
+    else if (code == 27) press(keys, key_esc, modifiers, out);
+    else if (code == 127 || code == 8) press(keys, key_bs, modifiers, out);
+    else if (code >= 0x20 && code < 0x7F) {
+        char c = static_cast<char>(code);
+        if ((modifiers & shift_held) && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        typed_character(keys, static_cast<uint8_t>(c), static_cast<uint8_t>(modifiers & ctrl_held), out);
+    }
+}
+
+// Keys of the form CSI number ~.
+void tilde_key(terminal_keys* keys, const int* p, int count, std::vector<key_press>* out) {
+    uint8_t modifiers = modifier_bits(count > 1 ? p[1] : 0);
+    switch (p[0]) {
+    case 1: case 7: press(keys, key_home, modifiers, out); break;
+    case 2: press(keys, key_ins, modifiers, out); break;
+    case 3: press(keys, key_del, modifiers, out); break;
+    case 4: case 8: press(keys, key_help, modifiers, out); break;
+    case 5: press(keys, key_roll_down, modifiers, out); break;
+    case 6: press(keys, key_roll_up, modifiers, out); break;
+    case 11: case 12: case 13: case 14: case 15: function_key(keys, p[0] - 10, modifiers, out); break;
+    case 17: case 18: case 19: case 20: case 21: function_key(keys, p[0] - 11, modifiers, out); break;
+    case 23: case 24: function_key(keys, p[0] - 12, modifiers, out); break;
+    case 27: if (count > 2) coded_key(keys, p[2], modifier_bits(p[1]), out); break;
+    default: break;
+    }
+}
+
+// Keys whose sequence ends in a letter, after CSI or SS3.
+void letter_final(terminal_keys* keys, uint8_t final, uint8_t modifiers, std::vector<key_press>* out) {
+    switch (final) {
+    case 'A': press(keys, key_up, modifiers, out); break;
+    case 'B': press(keys, key_down, modifiers, out); break;
+    case 'C': press(keys, key_right, modifiers, out); break;
+    case 'D': press(keys, key_left, modifiers, out); break;
+    case 'H': press(keys, key_home, modifiers, out); break;
+    case 'F': press(keys, key_help, modifiers, out); break;
+    case 'P': case 'Q': case 'R': case 'S': function_key(keys, final - 'P' + 1, modifiers, out); break;
+    case 'M': press(keys, key_return, modifiers, out); break;  // keypad ENTER
+    case 'Z': press(keys, key_tab, shift_held, out); break;    // SHIFT and TAB
+    default: break;
+    }
+}
+
+constexpr size_t longest_sequence = 32;
+constexpr size_t cut_off = 0;  // the sequence needs more bytes
+
+// Reads the escape sequence at bytes[0] == ESC; gives its length, or cut_off.
+size_t escape_sequence(terminal_keys* keys, const uint8_t* b, size_t n, std::vector<key_press>* out) {
+    if (n < 2) return cut_off;
+    if (b[1] == 'O') {
+        if (n < 3) return cut_off;
+        letter_final(keys, b[2], 0, out);
+        return 3;
+    }
+    if (b[1] != '[') {
+        press(keys, key_esc, 0, out);  // ESC, then a key of its own (ALT sends such pairs)
+        return 1;
+    }
+    if (n < 3) return cut_off;
+    if (b[2] == '[') {  // the Linux console's F1-F5
+        if (n < 4) return cut_off;
+        if (b[3] >= 'A' && b[3] <= 'E') function_key(keys, b[3] - 'A' + 1, 0, out);
+        return 4;
+    }
+    int p[4] = {0, 0, 0, 0};
+    int count = 0;
+    bool in_number = false;
+    size_t i = 2;
+    for (; i < n && b[i] >= 0x30 && b[i] <= 0x3F; ++i) {
+        if (b[i] >= '0' && b[i] <= '9') {
+            if (!in_number && count < 4) ++count;
+            in_number = true;
+            if (count <= 4 && p[count - 1] < 100000) p[count - 1] = p[count - 1] * 10 + (b[i] - '0');
+        } else if (b[i] == ';') {
+            if (!in_number && count < 4) ++count;  // an empty parameter
+            in_number = false;
+        } else {
+            // ':' and private markers: what follows belongs to the same parameter, not ours.
+            while (i + 1 < n && b[i + 1] >= '0' && b[i + 1] <= '9') ++i;
+        }
+    }
+    while (i < n && b[i] >= 0x20 && b[i] <= 0x2F) ++i;
+    if (i >= n) return n >= longest_sequence ? n : cut_off;
+    uint8_t final = b[i];
+    if (final < 0x40 || final > 0x7E) return i;  // broken: drop it, the byte is read anew
+    if (final == '~') tilde_key(keys, p, count, out);
+    else if (final == 'u') coded_key(keys, p[0], modifier_bits(count > 1 ? p[1] : 0), out);
+    else letter_final(keys, final, modifier_bits(count > 1 ? p[1] : 0), out);
+    return i + 1;
+}
+
+// Reads the UTF-8 character at bytes[0] >= 0x80; gives its length (1 for a byte that starts
+// none), or cut_off.
+size_t utf8_character(terminal_keys* keys, const uint8_t* b, size_t n, std::vector<key_press>* out) {
+    size_t length = b[0] >= 0xF0 ? 4 : b[0] >= 0xE0 ? 3 : b[0] >= 0xC0 ? 2 : 1;
+    if (length == 1 || b[0] >= 0xF8) return 1;
+    if (n < length) {
+        for (size_t i = 1; i < n; ++i)
+            if ((b[i] & 0xC0) != 0x80) return 1;
+        return cut_off;
+    }
+    uint32_t cp = b[0] & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+        if ((b[i] & 0xC0) != 0x80) return 1;
+        cp = cp << 6 | (b[i] & 0x3F);
+    }
+    if (cp >= 0xFF61 && cp <= 0xFF9F) composed_character(keys, static_cast<uint8_t>(cp - 0xFF61 + 0xA1), out);
+    else if (cp >= 0xFF01 && cp <= 0xFF5E) composed_character(keys, static_cast<uint8_t>(cp - 0xFEE0), out);
+    else if (cp == 0x3000) composed_character(keys, ' ', out);
+    else if (cp == 0xA5) composed_character(keys, 0x5C, out);  // the yen sign is the yen key
+    return length;
+}
+
+}  // namespace
+
+size_t translate_terminal_bytes(terminal_keys* keys, const uint8_t* bytes, size_t length, bool complete,
+                                std::vector<key_press>* out) {
+    size_t i = 0;
+    while (i < length) {
+        uint8_t b = bytes[i];
+        size_t used = 1;
+        if (b == 0x1B || b >= 0x80) {
+            used = b == 0x1B ? escape_sequence(keys, bytes + i, length - i, out)
+                             : utf8_character(keys, bytes + i, length - i, out);
+            if (used == cut_off) {
+                if (!complete) return i;
+                if (b == 0x1B) press(keys, key_esc, 0, out);
+                used = b == 0x1B ? 1 : length - i;
+            }
+        } else if (b == '\r' || b == '\n') {
+            press(keys, key_return, 0, out);
+        } else if (b == 0x7F || b == 0x08) {
+            press(keys, key_bs, 0, out);
+        } else if (b == '\t') {
+            press(keys, key_tab, 0, out);
+        } else if (b == 0x0B) {
+            keys->kana_lock = !keys->kana_lock;  // CTRL-K
+        } else if (b >= 0x01 && b <= 0x1A) {
+            press(keys, letter_key(static_cast<char>('a' + b - 1)), ctrl_held, out);
+        } else if (b >= 0x20) {
+            typed_character(keys, b, 0, out);
+        }
+        i += used;
+    }
+    return i;
+}

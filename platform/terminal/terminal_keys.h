@@ -1,0 +1,28 @@
+// What a terminal sends, turned into PC-98 key presses: printable characters by the key that types
+// them, escape sequences of the cursor, editing and function keys, and the kana typed by an input
+// method. A terminal reports neither a held SHIFT or CTRL nor the KANA lock, so three keys stand in:
+// F12 (or CTRL-K) switches the kana lock, and F7 and F8 make the next key count as typed with SHIFT
+// or CTRL held.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/keyboard.h"
+
+// The layout of the host keyboard, which decides the key position of a typed character under the
+// kana lock (RUDATYPE_KEYBOARD=us or jis).
+enum host_layout : uint8_t { host_us, host_jis };
+
+struct terminal_keys {
+    host_layout layout;
+    bool kana_lock;
+    uint8_t latches;  // shift_held and ctrl_held, given to the next key
+};
+
+// Translates the bytes into key presses, appended to out, and gives the number of bytes used. An
+// escape sequence or UTF-8 character cut off at the end is left unused for the next call unless
+// complete is true (nothing more came within the escape timeout): then a lone ESC is the ESC key.
+size_t translate_terminal_bytes(terminal_keys* keys, const uint8_t* bytes, size_t length, bool complete,
+                                std::vector<key_press>* out);
