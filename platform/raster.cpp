@@ -1,11 +1,22 @@
-// STUB: replaced by the raster implementation.
+// Single pixels and the whole plane.
 #include "platform/raster.h"
-int plane_pixel(int, int) { return -1; }
-void raster_pixel(int, int) {}
-void raster_rectangle(int, int, int, int, int) {}
-void raster_ellipse(int, int, int, int, int) {}
-void raster_polygon(int, const int16_t*, int) {}
-void raster_arc(int, int, int, int, int, int, int, int) {}
-bool raster_arc_points(pixel_point*, pixel_point*, pixel_point*) { return false; }
-void raster_flood_fill(int, int, int) {}
-void raster_clear() {}
+
+#include <cstring>
+
+#include "platform/machine.h"
+#include "platform/raster_paint.h"
+
+int plane_pixel(int x, int y) {
+    if (x < 0 || x >= screen_width_px || y < 0 || y >= screen_height_px) return -1;
+    return machine.graphics[y][x];
+}
+
+void raster_pixel(int x, int y) {
+    plot_pixel(x, y);
+    machine_changed();
+}
+
+void raster_clear() {
+    std::memset(machine.graphics, 0, sizeof machine.graphics);
+    machine_changed();
+}

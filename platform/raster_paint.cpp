@@ -1,0 +1,81 @@
+// Painting clipped runs. Fills blend eight pixels at a time: the pattern repeats every eight
+// pixels from x = 0 and every row starts at a multiple of eight, so one byte mask per row
+// serves every aligned group of the row.
+#include "platform/raster_paint.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "platform/machine.h"
+
+static_assert(std::endian::native == std::endian::little, "byte i of a loaded word is pixel i");
+static_assert(screen_width_px % 8 == 0, "rows start on a group of eight pixels");
+
+namespace {
+
+constexpr std::array<uint64_t, 256> byte_masks = [] {
+    std::array<uint64_t, 256> masks{};
+    for (int bits = 0; bits < 256; ++bits)
+        for (int i = 0; i < 8; ++i)
+            if (bits & (1 << i)) masks[bits] |= uint64_t{0xFF} << (8 * i);
+    return masks;
+}();
+
+bool on_plane(int64_t x, int64_t y) {
+    return x >= 0 && x < screen_width_px && y >= 0 && y < screen_height_px;
+}
+
+}  // namespace
+
+uint8_t raster_colour() { return std::min<uint8_t>(machine.draw_colour, 7); }
+
+uint8_t pattern_pixel_bits(int64_t y) {
+    if (!machine.has_fill_pattern) return 0xFF;
+    // The pattern keeps the leftmost pixel in bit 7; pixel order has it in bit 0.
+    uint8_t row = machine.fill_pattern[y & 7];
+    uint8_t bits = 0;
+    for (int i = 0; i < 8; ++i)
+        if (row & (0x80 >> i)) bits |= static_cast<uint8_t>(1 << i);
+    return bits;
+}
+
+uint64_t bytes_of_bits(uint8_t bits) { return byte_masks[bits]; }
+
+void plot_pixel(int64_t x, int64_t y) {
+    if (on_plane(x, y)) machine.graphics[y][x] = raster_colour();
+}
+
+void plot_run(int64_t y, int64_t x_first, int64_t x_last) {
+    if (y < 0 || y >= screen_height_px) return;
+    x_first = std::max<int64_t>(x_first, 0);
+    x_last = std::min<int64_t>(x_last, screen_width_px - 1);
+    if (x_first > x_last) return;
+    std::memset(&machine.graphics[y][x_first], raster_colour(), static_cast<size_t>(x_last - x_first + 1));
+}
+
+void fill_pixel(int64_t x, int64_t y) {
+    if (on_plane(x, y) && (pattern_pixel_bits(y) >> (x & 7) & 1)) machine.graphics[y][x] = raster_colour();
+}
+
+void fill_run(int64_t y, int64_t x_first, int64_t x_last) {
+    uint8_t bits = pattern_pixel_bits(y);
+    if (bits == 0xFF) return plot_run(y, x_first, x_last);
+    if (bits == 0 || y < 0 || y >= screen_height_px) return;
+    int first = static_cast<int>(std::max<int64_t>(x_first, 0));
+    int last = static_cast<int>(std::min<int64_t>(x_last, screen_width_px - 1));
+    if (first > last) return;
+    uint64_t pattern = bytes_of_bits(bits);
+    uint64_t colour = raster_colour() * uint64_t{0x0101010101010101};
+    uint8_t* row = machine.graphics[y];
+    for (int group = first & ~7; group <= last; group += 8) {
+        uint64_t mask = pattern;
+        if (group < first) mask &= ~uint64_t{0} << (8 * (first - group));
+        if (group + 7 > last) mask &= ~uint64_t{0} >> (8 * (group + 7 - last));
+        uint64_t pixels;
+        std::memcpy(&pixels, row + group, 8);
+        pixels = (pixels & ~mask) | (colour & mask);
+        std::memcpy(row + group, &pixels, 8);
+    }
+}
