@@ -12,35 +12,53 @@ namespace {
 
 // libpng reports its errors by longjmp, so the part that runs under setjmp holds nothing that
 // needs destroying and keeps its message in a plain buffer.
-struct png_failure {
+struct png_output {
+    FILE* file;
+    int write_errno;  // the cause when the file refused bytes
     char message[256];
 };
 
 void on_png_error(png_structp png, png_const_charp message) {
-    auto* failure = static_cast<png_failure*>(png_get_error_ptr(png));
-    std::snprintf(failure->message, sizeof failure->message, "%s", message);
+    auto* output = static_cast<png_output*>(png_get_error_ptr(png));
+    std::snprintf(output->message, sizeof output->message, "%s", message);
     png_longjmp(png, 1);
+}
+
+void write_to_file(png_structp png, png_bytep data, size_t length) {
+    auto* output = static_cast<png_output*>(png_get_io_ptr(png));
+    if (std::fwrite(data, 1, length, output->file) != length) {
+        output->write_errno = errno;
+        png_error(png, "cannot write");
+    }
+}
+
+void flush_file(png_structp png) {
+    auto* output = static_cast<png_output*>(png_get_io_ptr(png));
+    if (std::fflush(output->file) != 0) {
+        output->write_errno = errno;
+        png_error(png, "cannot write");
+    }
 }
 
 void on_png_warning(png_structp, png_const_charp) {}
 
-bool encode(FILE* file, const uint8_t* rgb, int width, int height, png_failure* failure) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, on_png_error, on_png_warning);
+bool encode(const uint8_t* rgb, int width, int height, png_output* output) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, output, on_png_error, on_png_warning);
     if (!png) {
-        std::snprintf(failure->message, sizeof failure->message, "libpng cannot start");
+        std::snprintf(output->message, sizeof output->message, "libpng cannot start");
         return false;
     }
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        std::snprintf(failure->message, sizeof failure->message, "libpng cannot start");
+        std::snprintf(output->message, sizeof output->message, "libpng cannot start");
         return false;
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, output, write_to_file, flush_file);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -61,21 +79,16 @@ bool write_png_rgb(const std::string& path, const uint8_t* rgb, int width, int h
         return fail("no picture to write (" + std::to_string(width) + " x " + std::to_string(height) + ")");
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return fail(std::strerror(errno));
-    png_failure failure{};
-    bool written = encode(file, rgb, width, height, &failure);
-    int write_errno = 0;
-    if (written && std::ferror(file)) {
-        written = false;
-        write_errno = errno;
-    }
+    png_output output{file, 0, {}};
+    bool written = encode(rgb, width, height, &output);
     if (std::fclose(file) != 0 && written) {
         written = false;
-        write_errno = errno;
+        output.write_errno = errno;
     }
     if (written) return true;
     // Only the half-written picture goes; a device such as /dev/full stays where it was.
     struct stat status;
     if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) std::remove(path.c_str());
-    if (failure.message[0]) return fail(failure.message);
-    return fail(write_errno ? std::strerror(write_errno) : "write error");
+    if (output.write_errno) return fail(std::strerror(output.write_errno));
+    return fail(output.message[0] ? output.message : "cannot write");
 }
