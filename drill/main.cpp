@@ -1,3 +1,8 @@
-// STUB: replaced by the drill program.
+// The drill program ruda.
+#include "drill/drill_main.h"
 #include "screen/screen.h"
-int main(int argc, char** argv) { open_screen(argc, argv); return 0; }
+
+int main(int argc, char** argv) {
+    open_screen(argc, argv);
+    drill_main(argc, argv);
+}

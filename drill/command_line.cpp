@@ -1,0 +1,78 @@
+// Reading the drill command line.
+#include "drill/command_line.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "drill/key_groups.h"
+#include "drill/lesson.h"
+#include "drill/practice_time.h"
+#include "drill/start_up_message.h"
+#include "screen/screen.h"
+
+bool started_as_ruda(const char* word0) {
+    if (!word0) return false;
+    // The folder goes first, so that a '.' in a folder name cannot cut the path.
+    const char* name = word0;
+    for (const char* c = word0; *c; ++c)
+        if (*c == '/' || *c == '\\') name = c + 1;
+    const char* dot = std::strrchr(name, '.');
+    size_t length = dot ? static_cast<size_t>(dot - name) : std::strlen(name);
+    return length == 4 && std::strncmp(name, "ruda", 4) == 0;
+}
+
+option_failure read_options(const std::vector<std::string>& words, drill_options* options,
+                            bool (*can_append)(const char* name)) {
+    for (size_t i = 1; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        bool has_next = i + 1 < words.size();
+        if (word == "-file") {
+            if (has_next && !is_option_word(words[i + 1])) {
+                options->file_name = words[++i];
+            } else {
+                options->file_name = "STATISTC.KBD";
+            }
+            if (!can_append(options->file_name.c_str())) return {file_cannot_open, options->file_name};
+            options->statistics_wanted = 1;
+        } else if (word == "-time") {
+            const char* value = has_next ? words[i + 1].c_str() : nullptr;
+            practice_time_reading reading = read_practice_time(value);
+            if (reading.status == practice_time_missing) return {practice_time_missing_value, ""};
+            if (reading.status == practice_time_malformed) return {practice_time_bad_value, value};
+            options->time_limited = 1;
+            options->limit = reading.limit;
+            ++i;
+        } else if (word == "-101") {
+            std::free(group_characters("-101"));
+        }
+    }
+    return {options_read, ""};
+}
+
+bool statistics_file_can_append(const char* name) {
+    int fd = open(name, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    return close(fd) == 0;
+}
+
+drill_options read_drill_options(const std::vector<std::string>& words) {
+    drill_options options{};
+    option_failure failure = read_options(words, &options, statistics_file_can_append);
+    switch (failure.kind) {
+        case options_read:
+            break;
+        case file_cannot_open:
+            console_printf("このファイル「%s」はオプン出来ません。\n", failure.text.c_str());
+            stop_with_message();
+        case practice_time_missing_value:
+            parse_practice_time(nullptr, &options.limit, &options.time_limited);
+            break;
+        case practice_time_bad_value:
+            parse_practice_time(failure.text.c_str(), &options.limit, &options.time_limited);
+            break;
+    }
+    return options;
+}

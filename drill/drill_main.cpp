@@ -1,0 +1,84 @@
+// Start-up and leaving of the drill program.
+#include "drill/drill_main.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "drill/command_line.h"
+#include "drill/drill_run.h"
+#include "drill/lesson.h"
+#include "drill/result_pages.h"
+#include "drill/start_up_message.h"
+#include "drill/statistics_file.h"
+#include "screen/screen.h"
+
+namespace {
+
+// What the window-close routine needs to save the drill so far.
+drill_run* active_run = nullptr;
+bool record_appended = false;
+bool screen_restored = false;
+
+void append_record(double elapsed) {
+    const drill_run* run = active_run;
+    if (record_appended || !run || !run->options->statistics_wanted) return;
+    record_appended = true;
+    append_statistics(run->options->file_name.c_str(), run->drill_lesson->pool.c_str(),
+                      run->drill_lesson->tallies.data(), elapsed, run->count, run->drill_lesson->length);
+}
+
+// Closing the window must not lose the drill: its record goes to the file first.
+void append_record_on_close() {
+    if (!active_run) return;
+    append_record(active_run->ended ? active_run->elapsed : drill_seconds(active_run));
+}
+
+void set_up_screen() {
+    clear_screen(0);
+    set_video_mode(0x51);
+    show_text_cursor(0);
+}
+
+[[noreturn]] void start_menu() {
+    const char* const args[] = {"Do_Not_Display_Welcome_Panel"};
+    start_program("rudo", args, 1);
+    // Only a failed start comes back; the interrupted drill is over, so end cleanly.
+    restore_screen();
+    std::fputs("ruda: cannot start rudo\n", stderr);
+    std::exit(0);
+}
+
+}  // namespace
+
+void restore_screen() {
+    if (screen_restored) return;
+    screen_restored = true;
+    clear_screen(0);
+    show_text_cursor(1);
+    set_video_mode(3);
+}
+
+void drill_main(int argc, char** argv) {
+    at_program_exit(restore_screen);
+    if (!started_as_ruda(argc > 0 ? argv[0] : nullptr)) {
+        console_puts("このプログラムは直接に実行不可能、「RUDO」を使って下さい。\n");
+        stop_with_message();
+    }
+    set_up_screen();
+
+    std::vector<std::string> words;
+    for (int i = 0; i < argc; ++i) words.emplace_back(argv[i] ? argv[i] : "");
+    static drill_options options = read_drill_options(words);
+    static lesson drill_lesson = build_lesson(words);
+    static drill_run run;
+
+    active_run = &run;
+    at_window_close(append_record_on_close);
+    run_drill(&run, &drill_lesson, &options);
+    int result = show_result_pages(drill_lesson.pool.c_str(), drill_lesson.tallies.data());
+    append_record(run.elapsed);
+    if (result == -1) start_menu();
+    std::exit(0);
+}

@@ -1,0 +1,216 @@
+// The question loop of the drill run: showing a question, taking its keys, judging it, praise
+// or reproach, and the tallies.
+#include "drill/drill_run.h"
+
+#include <cstring>
+
+#include "drill/time_and_speed.h"
+#include "screen/boxes.h"
+#include "screen/screen.h"
+#include "screen/strings.h"
+
+namespace {
+
+const char* const praise_words[] = {"おめでとう", "当たり！！", "その通り！"};
+const char* const reproach_words[] = {"違う：", "駄目：", "だめ：", "ダメ！", "残念！"};
+const uint8_t dotted_pattern[8] = {0x55, 0x00, 0x55, 0x00, 0x55, 0x00, 0x55, 0x00};
+const uint8_t solid_pattern[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// The arrow keys answer with these; the reproach line shows them as arrows.
+const char* const arrow_forms[] = {"↑", "←", "→", "↓"};
+
+int question_column(int length) { return 41 - length; }
+
+void draw_question_box(int length) { draw_text_box(2, 41 - length, 2, 40 + length, 5, 4, 4, 1, 3, 0); }
+
+// The marker covers the character cell of position k and a pixel more on each side, two rows
+// of pixels above it and three below.
+void draw_marker_rectangle(int length, int k) {
+    int col = question_column(length) + 2 * k;
+    draw_rectangle(3, 8 * col - 9, 14, 8 * col + 8, 34);
+}
+
+void erase_feedback_box(const feedback_box& box) {
+    fill_text_panel(box.top, box.left, box.bottom, box.right, 5, 4, 3, 0, solid_pattern, 1);
+}
+
+void praise(drill_run* run) {
+    if (!run->praise_shown || run->boxes_erased) {
+        if (run->reproach_shown) {
+            erase_feedback_box(run->box);
+            run->reproach_shown = 0;
+        }
+        run->praise_word = praise_words[random_index(3)];
+        int bytes = static_cast<int>(std::strlen(run->praise_word));
+        run->box.top = run->box.bottom = 12;
+        run->box.left = 41 - bytes / 2;
+        run->box.right = run->box.left + bytes - 1;
+        draw_text_box(12, run->box.left, 12, run->box.right, 5, 4, 3, 2, 6, 0);
+        run->praise_shown = 1;
+    }
+    set_text_colour(2);
+    set_text_position(12, run->box.left);
+    console_puts(run->praise_word);
+}
+
+void reproach(drill_run* run) {
+    int length = run->drill_lesson->length;
+    if (!run->reproach_shown || run->boxes_erased) {
+        if (run->praise_shown) {
+            erase_feedback_box(run->box);
+            run->praise_shown = 0;
+        }
+        run->reproach_word = reproach_words[random_index(5)];
+        int bytes = static_cast<int>(std::strlen(run->reproach_word));
+        run->box.top = run->box.bottom = 12;
+        run->box.left = 41 - bytes / 2 - length;
+        run->box.right = run->box.left + bytes + 2 * length - 1;
+        draw_text_box(12, run->box.left, 12, run->box.right, 5, 4, 3, 5, 4, 0);
+        run->reproach_shown = 1;
+    }
+    set_text_colour(4);
+    set_text_position(12, run->box.left);
+    console_puts(run->reproach_word);
+    for (char c : run->answer) {
+        uint8_t typed = static_cast<uint8_t>(c);
+        if (typed >= 1 && typed <= 4) {
+            console_puts(arrow_forms[typed - 1]);
+        } else if (typed >= 0x20 || typed == 8 || typed == 9 || typed == 13) {
+            char form[3];
+            display_form(typed, form);
+            console_puts(form);
+        }
+    }
+}
+
+void count_answer(drill_run* run) {
+    lesson& l = *run->drill_lesson;
+    for (int k = 0; k < l.length; ++k) {
+        int i = pool_index(l, static_cast<uint8_t>(run->question[k]));
+        if (i < 0) continue;
+        if (run->answer[k] == run->question[k])
+            ++l.tallies[i].correct;
+        else
+            ++l.tallies[i].wrong;
+    }
+}
+
+void judge(drill_run* run) {
+    if (run->answer == run->question)
+        praise(run);
+    else
+        reproach(run);
+    run->boxes_erased = 0;
+    count_answer(run);
+    ++run->count;
+}
+
+bool is_control(uint8_t c) { return c <= 0x1F || c == 0x7F; }
+
+}  // namespace
+
+key_meaning classify_key(int key) {
+    uint8_t character = static_cast<uint8_t>(key & 0xFF);
+    uint8_t key_code = static_cast<uint8_t>((key >> 8) & 0xFF);
+    if (!is_control(character)) return {answer_key, character};
+    switch (key_code) {
+        case 0x1C: case 0x0E: case 0x0F: return {answer_key, character};
+        case 0x3A: return {answer_key, 1};
+        case 0x3B: return {answer_key, 2};
+        case 0x3C: return {answer_key, 3};
+        case 0x3D: return {answer_key, 4};
+        case 0x3F: return {help_key, 0};
+        default: break;
+    }
+    if (character == 0x1B) return {end_key, 0};
+    return {ignored_key, 0};
+}
+
+void start_run(drill_run* run, lesson* drill_lesson, const drill_options* options) {
+    *run = drill_run{};
+    run->drill_lesson = drill_lesson;
+    run->options = options;
+    draw_question_box(drill_lesson->length);
+    run->paused = 0.0;
+    run->start_time = clock_seconds();
+    if (options->time_limited) run->end_time = run->start_time + options->limit;
+    run->count = 0;
+}
+
+void start_question(drill_run* run) {
+    int length = run->drill_lesson->length;
+    if (!run->reproach_shown || run->question.empty()) choose_question(run);
+    set_text_colour(6);
+    set_text_position(2, question_column(length));
+    for (char c : run->question) {
+        char form[3];
+        display_form(static_cast<uint8_t>(c), form);
+        console_puts(form);
+    }
+    run->answer.clear();
+    run->position = 0;
+}
+
+void mark_position(const drill_run* run) {
+    int length = run->drill_lesson->length;
+    if (length <= 1) return;
+    if (run->position != 0 || run->count != 0) {
+        int previous = run->position == 0 ? length - 1 : run->position - 1;
+        set_draw_colour(0);
+        draw_marker_rectangle(length, previous);
+    }
+    set_draw_colour(3);
+    set_fill_mask(dotted_pattern);
+    draw_marker_rectangle(length, run->position);
+    set_fill_mask(solid_pattern);
+}
+
+key_outcome take_key(drill_run* run, int key) {
+    key_meaning meaning = classify_key(key);
+    if (run->options->time_limited && clock_seconds() > run->end_time) meaning = {end_key, 0};
+    switch (meaning.kind) {
+        case end_key: return key_ends_run;
+        case help_key: return key_opens_help;
+        case ignored_key: return key_taken;
+        case answer_key: break;
+    }
+    run->answer.push_back(static_cast<char>(meaning.character));
+    ++run->position;
+    if (run->position < run->drill_lesson->length) return key_taken;
+    judge(run);
+    start_question(run);
+    return key_taken;
+}
+
+int clear_drill_boxes(int length, const feedback_box& box, int praise_shown, int reproach_shown) {
+    fill_text_panel(2, 41 - length, 2, 40 + length, 5, 4, 4, 0, solid_pattern, 1);
+    if (!praise_shown && !reproach_shown) return 0;
+    erase_feedback_box(box);
+    return 1;
+}
+
+double drill_seconds(const drill_run* run) {
+    time_t now = clock_seconds();
+    double seconds = static_cast<double>(now - run->start_time) - run->paused;
+    if (run->help_open) seconds -= static_cast<double>(now - run->help_opened);
+    return seconds;
+}
+
+void end_run(drill_run* run) {
+    run->elapsed = drill_seconds(run);
+    run->ended = true;
+    clear_drill_boxes(run->drill_lesson->length, run->box, run->praise_shown, run->reproach_shown);
+    show_time_and_speed(run->elapsed, run->count, run->drill_lesson->length);
+}
+
+void run_drill(drill_run* run, lesson* drill_lesson, const drill_options* options) {
+    start_run(run, drill_lesson, options);
+    start_question(run);
+    for (;;) {
+        mark_position(run);
+        key_outcome outcome = take_key(run, read_key());
+        if (outcome == key_ends_run) break;
+        if (outcome == key_opens_help) run_lesson_characters_screen(run);
+    }
+    end_run(run);
+}

@@ -1,0 +1,17 @@
+// Group codes: the short words a lesson is written in ("lhj", "d1l", "k1", "r1si", ...), each
+// naming a set of keys of the PC-9801 JIS keyboard or, after "-101", of the 101-key keyboard.
+#pragma once
+
+#include <cstdint>
+
+// 1 once "-101" has been looked up; the program never switches back.
+extern int16_t us_layout;
+
+// The characters every word outside the vocabulary stands for, and what a lesson without any
+// characters is drilled with.
+extern const char default_characters[];
+
+// The characters of code in newly allocated memory (free with free), in the order of its key
+// groups, each byte at most once. "-101" switches the layout and gives null; any word outside
+// the vocabulary gives the default set. Null also when the memory cannot be allocated.
+char* group_characters(const char* code);

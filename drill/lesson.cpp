@@ -1,0 +1,100 @@
+// Turning the lesson words of the command line into section pools and the character pool.
+#include "drill/lesson.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "drill/key_groups.h"
+
+char* merge_characters(const char* first, const char* second) {
+    size_t first_length = std::strlen(first);
+    size_t added = 0;
+    for (const char* c = second; *c; ++c)
+        if (!std::strchr(first, *c)) ++added;
+    char* merged = static_cast<char*>(std::malloc(first_length + added + 1));
+    if (!merged) return nullptr;
+    std::memcpy(merged, first, first_length);
+    char* end = merged + first_length;
+    for (const char* c = second; *c; ++c)
+        if (!std::strchr(first, *c)) *end++ = *c;
+    *end = '\0';
+    return merged;
+}
+
+int compare_characters(const void* a, const void* b) {
+    uint8_t x = *static_cast<const uint8_t*>(a);
+    uint8_t y = *static_cast<const uint8_t*>(b);
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+bool is_option_word(const std::string& word) {
+    return word == "-file" || word == "-time" || word == "-101";
+}
+
+namespace {
+
+bool ends_lesson(const std::vector<std::string>& words, size_t i) {
+    return i >= words.size() || is_option_word(words[i]);
+}
+
+// Merges the characters of code into section, taking the group string's memory back at once.
+void merge_code(std::string* section, const std::string& code) {
+    char* characters = group_characters(code.c_str());
+    if (!characters) return;
+    char* merged = merge_characters(section->c_str(), characters);
+    std::free(characters);
+    if (!merged) return;
+    section->assign(merged);
+    std::free(merged);
+}
+
+}  // namespace
+
+int count_sections(const std::vector<std::string>& words) {
+    int length = 1;
+    for (size_t i = 2; !ends_lesson(words, i); ++i) {
+        if (words[i] == "+" && !ends_lesson(words, i + 1)) {
+            ++length;
+            ++i;
+        }
+    }
+    return length;
+}
+
+lesson build_lesson(const std::vector<std::string>& words) {
+    lesson built{};
+    built.sections.emplace_back();
+    if (words.size() > 1) merge_code(&built.sections.back(), words[1]);
+    for (size_t i = 2; !ends_lesson(words, i); ++i) {
+        if (words[i] != "+") {
+            merge_code(&built.sections.back(), words[i]);
+            continue;
+        }
+        if (ends_lesson(words, i + 1)) break;
+        ++i;
+        built.sections.emplace_back();
+        merge_code(&built.sections.back(), words[i]);
+    }
+    for (std::string& section : built.sections)
+        if (section.empty()) section = default_characters;
+    built.length = static_cast<int>(built.sections.size());
+
+    // The pool holds what the sections hold; merging them gives the same characters as merging
+    // every code of the line.
+    for (const std::string& section : built.sections) {
+        char* merged = merge_characters(built.pool.c_str(), section.c_str());
+        if (!merged) continue;
+        built.pool.assign(merged);
+        std::free(merged);
+    }
+    std::qsort(built.pool.data(), built.pool.size(), 1, compare_characters);
+    built.tallies.assign(built.pool.size(), tally{0, 0});
+    return built;
+}
+
+int pool_index(const lesson& drill_lesson, uint8_t character) {
+    const void* found = std::bsearch(&character, drill_lesson.pool.data(), drill_lesson.pool.size(), 1,
+                                     compare_characters);
+    if (!found) return -1;
+    return static_cast<int>(static_cast<const char*>(found) - drill_lesson.pool.data());
+}

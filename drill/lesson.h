@@ -1,0 +1,41 @@
+// A lesson as the drill asks it: the characters of each "+"-separated section, the sorted pool of
+// all its characters, and one tally per pool character.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Wide enough for a practice time of nearly twelve hours of fast typing.
+struct tally {
+    int32_t correct;
+    int32_t wrong;
+};
+
+struct lesson {
+    int length;                          // sections, which is the characters per question
+    std::vector<std::string> sections;   // section pools, in the order their codes were written
+    std::string pool;                    // every character of the lesson once, by byte value
+    std::vector<tally> tallies;          // tallies[i] belongs to pool[i]
+};
+
+// first, then each character of second that first does not hold, in newly allocated memory
+// (free with free); null when the memory cannot be allocated.
+char* merge_characters(const char* first, const char* second);
+
+// The two bytes compared as unsigned values: -1, 0 or 1.
+int compare_characters(const void* a, const void* b);
+
+bool is_option_word(const std::string& word);
+
+// Sections of the lesson in words (words[0] is the program, the lesson begins at words[1]).
+int count_sections(const std::vector<std::string>& words);
+
+// Builds the section pools, the sorted character pool and zeroed tallies. Group codes are looked
+// up in the layout in force, so the options must have been read first. A section left without
+// characters (no lesson on the line, or "-101" where a code belongs) is drilled with the
+// default set.
+lesson build_lesson(const std::vector<std::string>& words);
+
+// The index of character in the pool, found by bisection; -1 when it is not there.
+int pool_index(const lesson& drill_lesson, uint8_t character);

@@ -1,0 +1,63 @@
+// The lesson-characters screen that the HELP key opens: every section's characters in a box,
+// the sections in alternating colours.
+#include <cstring>
+
+#include "drill/drill_run.h"
+#include "screen/boxes.h"
+#include "screen/screen.h"
+#include "screen/strings.h"
+
+namespace {
+
+const uint8_t solid_pattern[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+const char key_prompt[] = "準備ができたらどれかキーを押してください。";
+
+}  // namespace
+
+void show_lesson_characters(const std::vector<std::string>& sections, int length) {
+    long total = 0;
+    for (int k = 0; k < length; ++k) total += static_cast<long>(sections[k].size());
+    int width = total < 10 ? static_cast<int>(total) : total <= 90 ? 10 : 20;
+    if (width < 1) width = 1;
+    int height = static_cast<int>((total + width - 1) / width);
+    int left = 41 - width, right = 40 + width;
+    int top = 16 - height / 2, bottom = top + height - 1;
+    draw_text_box(top, left, bottom, right, 5, 4, 2, 3, 6, 0);
+
+    int row = top;
+    set_text_position(row, left);
+    long printed = 0;
+    for (int k = 0; k < length; ++k) {
+        set_text_colour(k % 2 == 0 ? 7 : 6);
+        for (char c : sections[k]) {
+            char form[3];
+            display_form(static_cast<uint8_t>(c), form);
+            console_puts(form);
+            if (++printed % width == 0) set_text_position(++row, left);
+        }
+    }
+
+    int prompt_row = (row + 25) / 2;
+    set_text_position(prompt_row, 20);
+    set_text_colour(7);
+    console_puts(key_prompt);
+    read_char();
+
+    fill_text_panel(top, left, bottom, right, 5, 4, 2, 0, solid_pattern, 1);
+    set_text_position(prompt_row, 20);
+    for (size_t i = 0; i < std::strlen(key_prompt); ++i) console_putc(' ');
+}
+
+void run_lesson_characters_screen(drill_run* run) {
+    time_t opened = clock_seconds();
+    run->help_opened = opened;
+    run->help_open = true;
+    run->boxes_erased = static_cast<int16_t>(
+        clear_drill_boxes(run->drill_lesson->length, run->box, run->praise_shown, run->reproach_shown));
+    show_lesson_characters(run->drill_lesson->sections, run->drill_lesson->length);
+    int length = run->drill_lesson->length;
+    draw_text_box(2, 41 - length, 2, 40 + length, 5, 4, 4, 1, 3, 0);
+    run->paused += static_cast<double>(clock_seconds() - opened);
+    run->help_open = false;
+    start_question(run);
+}

@@ -1,0 +1,58 @@
+// Choosing the characters of a question: mostly at random, and at regular turns the character
+// of the section that has been asked least.
+#include <cstdint>
+
+#include "drill/drill_run.h"
+#include "screen/screen.h"
+
+namespace {
+
+// The platform's generator as DOS compilers had it: 0 to 32767, seeded once from the clock.
+uint32_t random_state = 0;
+bool random_seeded = false;
+
+int next_random() {
+    random_state = random_state * 214013u + 2531011u;
+    return static_cast<int>((random_state >> 16) & 0x7FFF);
+}
+
+uint8_t least_asked(const drill_run* run, const std::string& section) {
+    const lesson& l = *run->drill_lesson;
+    int64_t best = run->count;
+    uint8_t choice = static_cast<uint8_t>(section[0]);
+    for (char c : section) {
+        int i = pool_index(l, static_cast<uint8_t>(c));
+        if (i < 0) continue;
+        int64_t asked = static_cast<int64_t>(l.tallies[i].correct) + l.tallies[i].wrong;
+        if (asked < best) {
+            best = asked;
+            choice = static_cast<uint8_t>(c);
+        }
+    }
+    return choice;
+}
+
+}  // namespace
+
+int random_index(int n) {
+    if (!random_seeded) {
+        random_state = static_cast<uint32_t>(clock_seconds());
+        random_seeded = true;
+    }
+    int r = next_random();
+    return n > 0 ? r % n : 0;
+}
+
+void choose_question(drill_run* run) {
+    const lesson& l = *run->drill_lesson;
+    run->question.assign(static_cast<size_t>(l.length), '\0');
+    for (int k = 0; k < l.length; ++k) {
+        const std::string& section = l.sections[k];
+        int64_t size = static_cast<int64_t>(section.size());
+        int64_t r = run->count % (4 * size);
+        if (r >= 3 * size && r <= 3 * size + size / 3)
+            run->question[k] = static_cast<char>(least_asked(run, section));
+        else
+            run->question[k] = section[random_index(static_cast<int>(size))];
+    }
+}

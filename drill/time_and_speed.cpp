@@ -1,0 +1,57 @@
+// The time and speed summary that closes a drill.
+#include "drill/time_and_speed.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "screen/boxes.h"
+#include "screen/screen.h"
+
+void format_time_and_speed(double elapsed, int32_t count, int length, char* time_text, char* speed_text) {
+    const char* heading = elapsed >= 3600.0 ? "訓練時間：" : elapsed >= 60.0 ? "訓練分間：" : "訓練秒間：";
+    // A clock set back could make the time negative, and nothing lasts a hundred years.
+    double bounded = elapsed < 0.0 ? 0.0 : elapsed > 2.0e9 ? 2.0e9 : elapsed;
+    int32_t s = static_cast<int32_t>(bounded);
+    int32_t hours = s / 3600, rest = s % 3600;
+    int32_t minutes = rest / 60, seconds = rest % 60;
+
+    int n = std::snprintf(time_text, time_text_size, "%s", heading);
+    if (hours != 0) n += std::snprintf(time_text + n, time_text_size - n, "%d 時間 ", hours);
+    if (hours != 0 || minutes != 0) n += std::snprintf(time_text + n, time_text_size - n, "%d 分", minutes);
+    if (hours == 0 && minutes < 30) std::snprintf(time_text + n, time_text_size - n, " %d 秒", seconds);
+
+    // A drill ended within its first second has no speed to speak of.
+    long long speed = 0;
+    if (elapsed > 0.0) {
+        double per_minute = static_cast<double>(count) * static_cast<double>(length) / elapsed * 60.0;
+        speed = per_minute > 9.0e18 ? 9000000000000000000LL : static_cast<long long>(per_minute);
+    }
+    std::snprintf(speed_text, time_text_size, "平均速度：%lld 字／分", speed);
+}
+
+namespace {
+
+int centred_column(const char* text) { return 41 - static_cast<int>(std::strlen(text)) / 2; }
+
+}  // namespace
+
+void show_time_and_speed(double elapsed, int32_t count, int length) {
+    char time_text[time_text_size], speed_text[time_text_size];
+    format_time_and_speed(elapsed, count, length, time_text, speed_text);
+    int time_column = centred_column(time_text), speed_column = centred_column(speed_text);
+    int left = time_column < speed_column ? time_column : speed_column;
+    int time_length = static_cast<int>(std::strlen(time_text));
+    int speed_length = static_cast<int>(std::strlen(speed_text));
+    int width = time_length > speed_length ? time_length : speed_length;
+
+    draw_pixel_box(8 * left - 15, 10, 8 * (left + width) - 1, 70, 2, 5, 3, 0);
+    set_draw_colour(3);
+    move_to(8 * left - 13, 40);
+    screen_point start = get_pen_position();
+    for (int x = start.x; x <= 8 * (left + width) - 3; x += 2) set_pixel(x, start.y);
+
+    set_text_position(2, time_column);
+    console_puts(time_text);
+    set_text_position(4, speed_column);
+    console_puts(speed_text);
+}
