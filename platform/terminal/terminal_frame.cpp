@@ -72,7 +72,7 @@ void append_row(std::string* out, rendition* now, int row, int width, const uint
                     double_width = true;
                 }
             }
-        } else if (cell.kind == cell_single) {
+        } else if (cell.kind == cell_single && cell.byte != ' ') {
             const utf8_char& c = cp932_single_utf8(cell.byte);
             if (c.length) glyph = &c;
         }
