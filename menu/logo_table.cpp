@@ -1,10 +1,60 @@
 #include "menu/welcome_panel.h"
 
-// Placeholder shapes until the letters are drawn.
+// The letters R U D A, italic, each one polygon. A counter (the hole of R, D and A) is cut in
+// through a bridge of two coinciding edges, so the polygon stays one closed outline. The inner
+// copy is the outer one with every edge moved 9 pixels into the letter, counters included, and
+// is drawn over it in blue to leave a magenta rim.
 namespace {
-const screen_point r_outer[] = {{60, 40}, {180, 40}, {150, 290}, {70, 290}};
-const screen_point r_inner[] = {{80, 50}, {165, 50}, {140, 280}, {80, 280}};
+
+const screen_point r_outer[] = {
+    {118, 42}, {152, 78}, {139, 132}, {187, 132}, {199, 122}, {207, 104}, {208, 86}, {200, 78},
+    {152, 78}, {118, 42}, {214, 42}, {238, 50}, {250, 68}, {250, 94}, {242, 120}, {224, 142},
+    {198, 158}, {209, 282}, {163, 282}, {156, 168}, {130, 168}, {103, 282}, {61, 282},
+};
+const screen_point r_inner[] = {
+    {125, 51}, {145, 69}, {127, 141}, {190, 141}, {206, 128}, {216, 106}, {217, 82}, {203, 69},
+    {145, 69}, {125, 51}, {213, 51}, {233, 58}, {241, 71}, {241, 93}, {233, 116}, {218, 135},
+    {189, 153}, {199, 273}, {171, 273}, {165, 159}, {123, 159}, {96, 273}, {72, 273},
+};
+const screen_point u_outer[] = {
+    {236, 42}, {278, 42}, {238, 212}, {238, 234}, {252, 244}, {268, 244}, {286, 234}, {298, 212},
+    {338, 42}, {380, 42}, {337, 222}, {322, 252}, {297, 274}, {267, 282}, {235, 282}, {209, 274},
+    {194, 252}, {193, 222},
+};
+const screen_point u_inner[] = {
+    {243, 51}, {267, 51}, {228, 211}, {229, 239}, {249, 253}, {270, 253}, {293, 241}, {306, 215},
+    {345, 51}, {369, 51}, {329, 219}, {315, 246}, {292, 266}, {266, 273}, {236, 273}, {214, 266},
+    {203, 249}, {202, 223},
+};
+const screen_point d_outer[] = {
+    {354, 42}, {387, 80}, {348, 244}, {376, 244}, {399, 232}, {416, 202}, {430, 162}, {435, 122},
+    {432, 92}, {415, 80}, {387, 80}, {354, 42}, {432, 42}, {462, 50}, {479, 72}, {482, 112},
+    {472, 162}, {458, 212}, {436, 252}, {409, 274}, {375, 282}, {297, 282},
+};
+const screen_point d_inner[] = {
+    {361, 51}, {380, 71}, {336, 253}, {378, 253}, {405, 239}, {424, 206}, {438, 164}, {444, 122},
+    {441, 87}, {418, 71}, {380, 71}, {361, 51}, {431, 51}, {457, 58}, {470, 75}, {472, 111},
+    {463, 160}, {449, 209}, {429, 246}, {405, 266}, {374, 273}, {308, 273},
+};
+const screen_point a_outer[] = {
+    {524, 42}, {576, 42}, {565, 282}, {521, 282}, {524, 228}, {482, 228}, {499, 188}, {529, 188},
+    {535, 126}, {524, 126}, {499, 188}, {482, 228}, {459, 282}, {415, 282},
+};
+const screen_point a_inner[] = {
+    {530, 51}, {567, 51}, {556, 273}, {530, 273}, {533, 219}, {476, 219}, {486, 197}, {537, 197},
+    {545, 117}, {518, 117}, {486, 197}, {476, 219}, {453, 273}, {429, 273},
+};
+
+template <size_t n>
+constexpr int count(const screen_point (&)[n]) {
+    return static_cast<int>(n);
+}
+
 }  // namespace
 
 const logo_letter logo_letters[logo_letter_count] = {
-    {r_outer, 4, r_inner, 4}, {r_outer, 4, r_inner, 4}, {r_outer, 4, r_inner, 4}, {r_outer, 4, r_inner, 4}};
+    {r_outer, count(r_outer), r_inner, count(r_inner)},
+    {u_outer, count(u_outer), u_inner, count(u_inner)},
+    {d_outer, count(d_outer), d_inner, count(d_inner)},
+    {a_outer, count(a_outer), a_inner, count(a_inner)},
+};

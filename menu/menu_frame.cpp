@@ -93,10 +93,13 @@ tab_place place_tab(int page, int row, int column, int width) {
     return t;
 }
 
-void print_numeral(int index) {
-    console_putc(numerals[2 * index]);
-    console_putc(numerals[2 * index + 1]);
+// A double-byte character goes to the console in one piece, lead and trail byte together.
+void print_character_at(const char* text, int index) {
+    const char character[3] = {text[2 * index], text[2 * index + 1], 0};
+    console_puts(character);
 }
+
+void print_numeral(int index) { print_character_at(numerals, index); }
 
 void erase_page_tab(int page, int row, int column) {
     const int width = last_tab_width;
@@ -227,8 +230,7 @@ void draw_page_tab(int page, int row, int column) {
     if (vertical_tab(page)) {
         for (int r = 0; r < vertical_label_rows - 1; ++r) {
             set_text_position(t.label_row + r, t.label_column);
-            console_putc(vertical_label[2 * r]);
-            console_putc(vertical_label[2 * r + 1]);
+            print_character_at(vertical_label, r);
         }
         set_text_position(t.label_row + vertical_label_rows - 1, t.label_column);
         print_numeral(page - 10);
