@@ -113,6 +113,31 @@ void append_note(std::string* out, int row, int width, const char* note, int for
     out->append("\x1b[K");
 }
 
+// The pixel counts of one cell, one 8-bit lane per colour: 128 pixels never overflow a lane.
+// Four pixels at a time are one look-up in a table of their four lanes.
+struct quad_lanes {
+    uint64_t of[4096];  // index: the four pixels' colours, 3 bits each, the first lowest
+};
+
+quad_lanes make_quad_lanes() {
+    quad_lanes t{};
+    for (int i = 0; i < 4096; ++i)
+        for (int pixel = 0; pixel < 4; ++pixel) t.of[i] += 1ull << 8 * ((i >> 3 * pixel) & 7);
+    return t;
+}
+
+const quad_lanes pixel_quads = make_quad_lanes();
+
+uint64_t count_eight_pixels(uint64_t eight) {
+    // Most pixel rows of a cell are black or one colour throughout.
+    if (eight == 0) return 0;
+    if (eight == (eight & 0xFF) * 0x0101010101010101ull) return uint64_t{cell_width_px} << 8 * (eight & 7);
+    uint64_t x = eight & 0x0707070707070707ull;
+    x = (x | (x >> 5)) & 0x003F003F003F003Full;
+    x = (x | (x >> 10)) & 0x00000FFF00000FFFull;
+    return pixel_quads.of[x & 0xFFF] + pixel_quads.of[x >> 32];
+}
+
 }  // namespace
 
 void approximate_cell_backgrounds(uint8_t backgrounds[text_rows][text_columns]) {
@@ -120,31 +145,28 @@ void approximate_cell_backgrounds(uint8_t backgrounds[text_rows][text_columns]) 
         std::memset(backgrounds, 0, sizeof(uint8_t) * text_rows * text_columns);
         return;
     }
-    constexpr uint64_t each_byte = 0x0101010101010101ull;
-    constexpr int quarter = cell_width_px * cell_height_px / 4;
+    constexpr unsigned quarter = cell_width_px * cell_height_px / 4;
     for (int row = 0; row < text_rows; ++row) {
-        uint16_t counts[text_columns][8] = {};
+        uint64_t lanes[text_columns] = {};
         for (int y = row * cell_height_px; y < (row + 1) * cell_height_px; ++y) {
             const uint8_t* line = machine.graphics[y];
             for (int column = 0; column < text_columns; ++column) {
-                const uint8_t* pixels = line + column * cell_width_px;
                 uint64_t eight;
-                std::memcpy(&eight, pixels, sizeof eight);
-                // Most pixel rows of a cell are all black or all one colour.
-                if (eight == 0) continue;
-                if (eight == (eight & 0xFF) * each_byte) {
-                    counts[column][eight & 7] += cell_width_px;
-                    continue;
-                }
-                for (int x = 0; x < cell_width_px; ++x) ++counts[column][pixels[x] & 7];
+                std::memcpy(&eight, line + column * cell_width_px, sizeof eight);
+                lanes[column] += count_eight_pixels(eight);
             }
         }
         for (int column = 0; column < text_columns; ++column) {
-            int best = blue;
-            for (int colour = green; colour <= white; ++colour)
-                if (counts[column][colour] > counts[column][best]) best = colour;
-            if (counts[column][best] < quarter) best = black;
-            backgrounds[row][column] = ansi_colour(static_cast<uint8_t>(best));
+            int best = black;
+            unsigned best_count = 0;
+            for (int colour = blue; colour <= white; ++colour) {
+                unsigned count = (lanes[column] >> 8 * colour) & 0xFF;
+                if (count > best_count) {
+                    best = colour;
+                    best_count = count;
+                }
+            }
+            backgrounds[row][column] = best_count >= quarter ? ansi_colour(static_cast<uint8_t>(best)) : 0;
         }
     }
 }
