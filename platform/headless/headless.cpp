@@ -41,6 +41,7 @@ std::string pending_line;  // as read, for the program that may replace this one
 [[noreturn]] void script_exhausted() { fail("key script exhausted", 3); }
 
 bool parse_clock(const char* text, int64_t* value) {
+    if (!((*text >= '0' && *text <= '9') || *text == '-')) return false;
     errno = 0;
     char* end = nullptr;
     long long v = std::strtoll(text, &end, 10);

@@ -126,8 +126,12 @@ TEST(HeadlessSettings, BadSettingsEndWithStatusTwoAndSayWhy) {
     EXPECT_EXIT(platform_open_with(&headless_backend), ::testing::ExitedWithCode(2), "missing: cannot open");
 
     setenv("RUDATYPE_KEYS", (folder + "/keys").c_str(), 1);
-    setenv("RUDATYPE_CLOCK", "12x", 1);
-    EXPECT_EXIT(platform_open_with(&headless_backend), ::testing::ExitedWithCode(2), "RUDATYPE_CLOCK=12x");
+    for (const char* clock : {"12x", "", " 12", "99999999999999999999"}) {
+        setenv("RUDATYPE_CLOCK", clock, 1);
+        EXPECT_EXIT(platform_open_with(&headless_backend), ::testing::ExitedWithCode(2),
+                    "RUDATYPE_CLOCK=" + std::string(clock) + ": not a whole number")
+            << clock;
+    }
     unsetenv("RUDATYPE_CLOCK");
 
     setenv("RUDATYPE_SNAPSHOTS", (folder + "/file/snaps").c_str(), 1);
