@@ -9,11 +9,10 @@ const uint32_t colour_rgb[8] = {0x000000, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000
 
 namespace {
 
-// The frame is built one pixel row at a time in colour numbers, where a text cell's row is one
-// 8-byte word: its glyph byte is spread to a byte mask and blended in with two logic operations.
-// Only then are the 640 colour numbers turned into output pixels, in a loop plain enough for the
-// compiler to vectorise. Rows of text cells with nothing to draw are converted straight from the
-// graphics plane.
+// The frame is built one row of text cells (16 pixel rows) at a time in colour numbers, where a
+// row of a text cell is one 8-byte word: its glyph byte is spread to a byte mask and blended in
+// with logic operations. Only then are the colour numbers turned into output pixels. Rows of
+// text cells with nothing to draw are converted straight from the graphics plane.
 
 constexpr uint64_t spread_bits(unsigned bits) {
     uint64_t mask = 0;
@@ -35,20 +34,6 @@ constexpr byte_masks make_byte_masks() {
 constexpr byte_masks glyph_masks = make_byte_masks();
 
 constexpr uint64_t every_byte = 0x0101010101010101;
-
-// What one text cell adds to the pixel rows it covers.
-struct cell_drawing {
-    const uint8_t* glyph;  // first glyph byte for this cell; row r is at glyph[r * stride]
-    int stride;            // 1 for a half-width glyph, 2 for a half of a full-width one
-    uint64_t colour;       // the colour number in every byte
-    uint64_t invert;       // all ones for reverse video
-    int column;            // 0-79
-};
-
-struct text_row_drawing {
-    cell_drawing cells[text_columns];
-    int count;
-};
 
 bool glyph_is_blank(const uint8_t* glyph, int stride) {
     uint8_t any = 0;
@@ -73,77 +58,133 @@ const uint8_t* cell_glyph(const text_cell* row, int column, int* stride) {
     return cell.byte == 0x20 ? nullptr : half_width_glyph(cell.byte);
 }
 
-void plan_text_row(int row, bool blink_visible, text_row_drawing* plan) {
-    static const uint8_t no_glyph[2 * cell_height_px] = {};
-    plan->count = 0;
+constexpr int band_pixels = screen_width_px * cell_height_px;
+
+// Blends a glyph of cells cells (1 or 2) into the band of its text row: glyph pixels in the colour
+// and the others kept, or the other way round in reverse video. Row r of the glyph's part in
+// cell i is glyph[r * stride + i].
+void blend_cells(uint8_t* band, int column, int cells, const uint8_t* glyph, int stride, uint8_t attribute) {
+    const uint64_t colour = (attribute & 7) * every_byte;
+    const uint64_t invert = attribute & 0x08 ? ~uint64_t{0} : 0;
+    uint8_t* pixels = band + column * cell_width_px;
+    for (int r = 0; r < cell_height_px; ++r, pixels += screen_width_px, glyph += stride)
+        for (int i = 0; i < cells; ++i) {
+            const uint64_t mask = glyph_masks.of[glyph[i]] ^ invert;
+            uint64_t word;
+            std::memcpy(&word, pixels + i * cell_width_px, 8);
+            word = (word & ~mask) | (colour & mask);
+            std::memcpy(pixels + i * cell_width_px, &word, 8);
+        }
+}
+
+// The colour numbers of the 16 pixel rows under one text row: the graphics itself when no cell
+// draws anything, else band with the text over them.
+const uint8_t* compose_band(int row, bool blink_visible, uint8_t* band) {
+    static const uint8_t black_band[band_pixels] = {};
+    static const uint8_t no_pixels[2 * cell_height_px] = {};
+    const uint8_t* graphics = machine.graphics_shown ? machine.graphics[row * cell_height_px] : black_band;
     const text_cell* cells = machine.text[row];
+    bool copied = false;
     for (int column = 0; column < text_columns; ++column) {
         const uint8_t attribute = cells[column].attribute;
         if ((attribute & 0x10) && !blink_visible) continue;
-        const bool reverse = attribute & 0x08;
-        int stride;
-        const uint8_t* glyph = cell_glyph(cells, column, &stride);
-        if (!glyph || glyph_is_blank(glyph, stride)) {
-            if (!reverse) continue;
-            glyph = no_glyph;
-            stride = 1;
+        // Both halves of a double-byte character in one colour, the usual case, make one glyph
+        // lookup and one blend; any other cell is drawn on its own.
+        int width = 1, stride;
+        const uint8_t* glyph;
+        if (cells[column].kind == cell_lead && column + 1 < text_columns && cells[column + 1].kind == cell_trail &&
+            cells[column + 1].attribute == attribute) {
+            width = 2;
+            stride = 2;
+            glyph = full_width_glyph(cells[column].byte, cells[column + 1].byte);
+        } else {
+            glyph = cell_glyph(cells, column, &stride);
         }
-        plan->cells[plan->count++] =
-            cell_drawing{glyph, stride, (attribute & 7) * every_byte, reverse ? ~uint64_t{0} : 0, column};
+        bool blank = !glyph || glyph_is_blank(glyph, stride);
+        if (blank && width == 2) blank = glyph_is_blank(glyph + 1, stride);
+        if (blank) {
+            if (!(attribute & 0x08)) {
+                column += width - 1;
+                continue;
+            }
+            glyph = no_pixels;  // reverse video fills the whole cell
+        }
+        if (!copied) {
+            std::memcpy(band, graphics, band_pixels);
+            copied = true;
+        }
+        blend_cells(band, column, width, glyph, stride, attribute);
+        column += width - 1;
+    }
+    return copied ? band : graphics;
+}
+
+// The colours are pure, so every output byte is all ones or all zeros by one bit of the colour
+// number of one pixel. Sixteen pixels at a time, a byte shuffle puts each output byte over the
+// colour number it comes from, and a mask of the bit it shows turns that into 0x00 or 0xFF.
+// Where the processor has a byte shuffle instruction (SSSE3 on x86) that is a handful of
+// instructions per 16 pixels; the compiler builds a plain version beside it for the others.
+typedef uint8_t bytes16 __attribute__((vector_size(16)));
+
+inline bytes16 load16(const uint8_t* from) {
+    bytes16 v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
+}
+
+inline void store16(uint8_t* to, bytes16 v) { std::memcpy(to, &v, sizeof v); }
+
+inline bytes16 channels(bytes16 spread, bytes16 bits) { return reinterpret_cast<bytes16>((spread & bits) == bits); }
+
+constexpr bytes16 rgb_bits = {4, 2, 1, 4, 2, 1, 4, 2, 1, 4, 2, 1, 4, 2, 1, 4};  // R, G, B; the next
+constexpr bytes16 xrgb_bits = {1, 2, 4, 0x80, 1, 2, 4, 0x80, 1, 2, 4, 0x80, 1, 2, 4, 0x80};  // B, G, R, none
+
+#if defined(__x86_64__) && (defined(__clang__) || __GNUC__ >= 12)
+#define FRAME_CONVERSION __attribute__((target_clones("avx2", "ssse3", "default")))
+#else
+#define FRAME_CONVERSION
+#endif
+
+FRAME_CONVERSION void colours_to_rgb(const uint8_t* __restrict colours, uint8_t* __restrict out) {
+    // 16 pixels make 48 bytes: three vectors, whose bytes repeat the rgb_bits pattern shifted.
+    constexpr bytes16 bits0 = rgb_bits;
+    constexpr bytes16 bits1 = {2, 1, 4, 2, 1, 4, 2, 1, 4, 2, 1, 4, 2, 1, 4, 2};
+    constexpr bytes16 bits2 = {1, 4, 2, 1, 4, 2, 1, 4, 2, 1, 4, 2, 1, 4, 2, 1};
+    for (int x = 0; x < band_pixels; x += 16, out += 48) {
+        const bytes16 c = load16(colours + x) & 7;
+        store16(out, channels(__builtin_shufflevector(c, c, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5), bits0));
+        store16(out + 16,
+                channels(__builtin_shufflevector(c, c, 5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10), bits1));
+        store16(out + 32, channels(__builtin_shufflevector(c, c, 10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14,
+                                                           15, 15, 15),
+                                   bits2));
     }
 }
 
-// Colour numbers of one pixel row with the text over them.
-const uint8_t* composed_line(int y, const text_row_drawing& plan, uint8_t* line) {
-    static const uint8_t black_line[screen_width_px] = {};
-    const uint8_t* graphics = machine.graphics_shown ? machine.graphics[y] : black_line;
-    if (plan.count == 0) return graphics;
-    std::memcpy(line, graphics, screen_width_px);
-    const int glyph_row = y % cell_height_px;
-    for (int i = 0; i < plan.count; ++i) {
-        const cell_drawing& cell = plan.cells[i];
-        const uint64_t mask = glyph_masks.of[cell.glyph[glyph_row * cell.stride]] ^ cell.invert;
-        uint8_t* pixels = line + cell.column * cell_width_px;
-        uint64_t word;
-        std::memcpy(&word, pixels, 8);
-        word = (word & ~mask) | (cell.colour & mask);
-        std::memcpy(pixels, &word, 8);
-    }
-    return line;
-}
-
-// The colours are pure, so each channel is all ones or all zeros by one bit of the colour number.
-inline uint8_t channel(uint8_t colour, int bit) { return static_cast<uint8_t>(0 - ((colour >> bit) & 1)); }
-
-void line_to_rgb(const uint8_t* __restrict colours, uint8_t* __restrict out) {
-    for (int x = 0; x < screen_width_px; ++x) {
-        const uint8_t c = colours[x] & 7;
-        out[3 * x + 0] = channel(c, 2);
-        out[3 * x + 1] = channel(c, 1);
-        out[3 * x + 2] = channel(c, 0);
-    }
-}
-
-void line_to_xrgb(const uint8_t* __restrict colours, uint32_t* __restrict out) {
-    for (int x = 0; x < screen_width_px; ++x) {
-        const uint32_t c = colours[x];
-        out[x] = ((c & 4) * 0x3FC000u) | ((c & 2) * 0x7F80u) | ((c & 1) * 0xFFu);
+FRAME_CONVERSION void colours_to_xrgb(const uint8_t* __restrict colours, uint32_t* __restrict out_words) {
+    uint8_t* out = reinterpret_cast<uint8_t*>(out_words);
+    for (int x = 0; x < band_pixels; x += 16, out += 64) {
+        const bytes16 c = load16(colours + x) & 7;
+        store16(out, channels(__builtin_shufflevector(c, c, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3), xrgb_bits));
+        store16(out + 16,
+                channels(__builtin_shufflevector(c, c, 4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7), xrgb_bits));
+        store16(out + 32,
+                channels(__builtin_shufflevector(c, c, 8, 8, 8, 8, 9, 9, 9, 9, 10, 10, 10, 10, 11, 11, 11, 11), xrgb_bits));
+        store16(out + 48, channels(__builtin_shufflevector(c, c, 12, 12, 12, 12, 13, 13, 13, 13, 14, 14, 14, 14, 15, 15,
+                                                           15, 15),
+                                   xrgb_bits));
     }
 }
 
 template <typename unit, typename convert>
-void compose(unit* out, int units_per_line, bool blink_visible, convert line_to_output) {
-    text_row_drawing plan;
-    uint8_t line[screen_width_px];
-    for (int row = 0; row < text_rows; ++row) {
-        plan_text_row(row, blink_visible, &plan);
-        for (int y = row * cell_height_px; y < (row + 1) * cell_height_px; ++y)
-            line_to_output(composed_line(y, plan, line), out + static_cast<long>(y) * units_per_line);
-    }
+void compose(unit* out, int units_per_band, bool blink_visible, convert colours_to_output) {
+    uint8_t band[band_pixels];
+    for (int row = 0; row < text_rows; ++row)
+        colours_to_output(compose_band(row, blink_visible, band), out + static_cast<long>(row) * units_per_band);
 }
 
 }  // namespace
 
-void compose_frame_rgb(uint8_t* out, bool blink_visible) { compose(out, 3 * screen_width_px, blink_visible, line_to_rgb); }
+void compose_frame_rgb(uint8_t* out, bool blink_visible) { compose(out, 3 * band_pixels, blink_visible, colours_to_rgb); }
 
-void compose_frame_xrgb(uint32_t* out, bool blink_visible) { compose(out, screen_width_px, blink_visible, line_to_xrgb); }
+void compose_frame_xrgb(uint32_t* out, bool blink_visible) { compose(out, band_pixels, blink_visible, colours_to_xrgb); }

@@ -117,6 +117,24 @@ TEST_F(Compose, DoubleByteCharacterCoversBothCells) {
         }
 }
 
+TEST_F(Compose, EachHalfOfADoubleByteCharacterHasItsOwnCell) {
+    const std::string kan = "漢";
+    write_at(3, 1, red, kan);
+    machine.text[2][1].attribute = 8 + red;          // only the right half in reverse video
+    write_at(4, 1, 8 + green, "　");                   // a full-width space in reverse: two solid cells
+    machine.text[5][0] = text_cell{0xBF, red, cell_trail};  // a right half with no left half draws nothing
+    const uint8_t* glyph = full_width_glyph(static_cast<uint8_t>(kan[0]), static_cast<uint8_t>(kan[1]));
+    const auto pixels = frame();
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool on = glyph_bit(glyph, 2, x, y);
+            const uint32_t expected = x < 8 ? (on ? red_rgb : blue_rgb) : (on ? blue_rgb : red_rgb);
+            ASSERT_EQ(pixel(pixels, x, 32 + y), expected) << x << "," << y;
+            ASSERT_EQ(pixel(pixels, x, 48 + y), green_rgb) << x << "," << y;
+        }
+    expect_cell(pixels, 6, 1, half_width_glyph(' '), red_rgb, blue_rgb);
+}
+
 // A busy screen composed both ways gives the same picture.
 TEST_F(Compose, RgbAndXrgbFramesAgree) {
     for (int y = 0; y < screen_height_px; ++y)

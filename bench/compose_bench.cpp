@@ -1,0 +1,106 @@
+// Composing one frame from the planes, beside a memcpy of the same number of output bytes.
+// Each compose benchmark times the copy in the same run and reports how many copies one frame
+// costs (the "x_memcpy" counter); the frame should stay within about three.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <time.h>
+
+#include "platform/compose.h"
+#include "platform/machine.h"
+#include "platform/text_plane.h"
+
+namespace {
+
+// <chrono> cannot be compiled for a code page 932 execution character set, so the clock is POSIX.
+double now_seconds() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+constexpr size_t rgb_frame_bytes = screen_width_px * screen_height_px * 3;
+constexpr size_t xrgb_frame_bytes = screen_width_px * screen_height_px * 4;
+
+// The graphics full of a pattern, and half the text plane full of double-byte characters in
+// every attribute, some reversed and some blinking.
+void set_up_busy_screen() {
+    reset_machine();
+    machine.graphics_shown = true;
+    for (int y = 0; y < screen_height_px; ++y)
+        for (int x = 0; x < screen_width_px; ++x) machine.graphics[y][x] = static_cast<uint8_t>((x / 7 + y / 5) % 8);
+    const std::string characters = "漢字練習仮名文字列左手右手";
+    for (int row = 1; row <= text_rows; ++row) {
+        text_set_position(row, row % 2 ? 1 : 41);
+        text_set_attribute(row % 32);
+        for (int i = 0; i < 20; ++i) {
+            const size_t at = (2 * (row + i)) % characters.size();
+            text_write(characters.data() + at, 2);
+        }
+    }
+}
+
+// Median time of one copy of bytes, measured in batches.
+double memcpy_seconds(size_t bytes) {
+    std::vector<uint8_t> from(bytes, 0x5A), to(bytes);
+    std::vector<double> batches;
+    constexpr int copies_per_batch = 50;
+    for (int batch = 0; batch < 21; ++batch) {
+        const double start = now_seconds();
+        for (int i = 0; i < copies_per_batch; ++i) {
+            std::memcpy(to.data(), from.data(), bytes);
+            benchmark::ClobberMemory();
+        }
+        batches.push_back((now_seconds() - start) / copies_per_batch);
+    }
+    std::nth_element(batches.begin(), batches.begin() + batches.size() / 2, batches.end());
+    return batches[batches.size() / 2];
+}
+
+template <typename compose_one>
+void run_compose(benchmark::State& state, size_t frame_bytes, compose_one compose) {
+    set_up_busy_screen();
+    bool blink_visible = true;
+    const double start = now_seconds();
+    for (auto _ : state) {
+        compose(blink_visible);
+        benchmark::ClobberMemory();
+    }
+    const double frame_seconds = (now_seconds() - start) / static_cast<double>(state.iterations());
+    const double copy_seconds = memcpy_seconds(frame_bytes);
+    state.counters["memcpy_us"] = copy_seconds * 1e6;
+    state.counters["x_memcpy"] = frame_seconds / copy_seconds;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * frame_bytes));
+}
+
+void BM_ComposeFrameRgb(benchmark::State& state) {
+    std::vector<uint8_t> out(rgb_frame_bytes);
+    run_compose(state, rgb_frame_bytes, [&](bool blink_visible) { compose_frame_rgb(out.data(), blink_visible); });
+}
+
+void BM_ComposeFrameXrgb(benchmark::State& state) {
+    std::vector<uint32_t> out(screen_width_px * screen_height_px);
+    run_compose(state, xrgb_frame_bytes, [&](bool blink_visible) { compose_frame_xrgb(out.data(), blink_visible); });
+}
+
+void BM_Memcpy(benchmark::State& state) {
+    const size_t bytes = static_cast<size_t>(state.range(0));
+    std::vector<uint8_t> from(bytes, 0x5A), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+}  // namespace
+
+BENCHMARK(BM_ComposeFrameRgb)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposeFrameXrgb)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Memcpy)->Arg(rgb_frame_bytes)->Arg(xrgb_frame_bytes)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
