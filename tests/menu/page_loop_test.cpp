@@ -1,0 +1,65 @@
+#include "menu/page_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "menu/menu_frame.h"
+#include "menu/menu_page.h"
+#include "menu_keys.h"
+#include "platform/machine.h"
+#include "platform/scripted_keys.h"
+#include "screen/screen.h"
+
+namespace {
+
+std::vector<key_press> repeat(uint8_t key_code, int times) {
+    return std::vector<key_press>(static_cast<size_t>(times), special_key(key_code));
+}
+
+menu_choice run_with(const std::vector<key_press>& keys) {
+    use_scripted_keys(keys);
+    set_video_mode(0x51);
+    draw_menu_frame();
+    return run_page_loop(build_catalogue());
+}
+
+TEST(PageLoop, PagesTurnAndTheHighlightStaysWithinASection) {
+    struct {
+        const char* what;
+        std::vector<key_press> keys;
+        int page, item;
+    } cases[] = {
+        {"ESC on page 0", {special_key(key_esc)}, 0, quit_wanted},
+        {"ROLL DOWN on page 0 gives page 15 from item 0", repeat(key_roll_down, 1) + std::vector{return_key()}, 15, 0},
+        {"ROLL UP on page 15 gives page 0", repeat(key_roll_down, 1) + repeat(key_roll_up, 1) + std::vector{return_key()},
+         0, 0},
+        {"page 3 to 4 keeps the item", repeat(key_roll_up, 3) + repeat(key_right, 1) + repeat(key_roll_up, 1) +
+         std::vector{return_key()}, 4, 1},
+        {"page 4 back to 3 keeps it too", repeat(key_roll_up, 4) + repeat(key_down, 1) + repeat(key_roll_down, 1) +
+         std::vector{return_key()}, 3, 3},
+        {"page 2 to 3 starts on item 0", repeat(key_roll_up, 2) + repeat(key_right, 2) + repeat(key_roll_up, 1) +
+         std::vector{return_key()}, 3, 0},
+        {"the road to 左手→右手", repeat(key_roll_up, 6) + repeat(key_down, 2) + std::vector{return_key(shift_held)}, 6, 4},
+    };
+    for (const auto& c : cases) {
+        const menu_choice choice = run_with(c.keys);
+        EXPECT_EQ(choice.page, c.page) << c.what;
+        EXPECT_EQ(choice.item, c.item) << c.what;
+        EXPECT_EQ(scripted_keys_left(), 0u) << c.what;
+    }
+}
+
+TEST(PageLoop, UprightTabsReplaceTheLyingOnes) {
+    // Page 11 to 12: the horizontal labels go before the upright ones come.
+    run_with(repeat(key_roll_up, 12) + repeat(key_esc, 1));
+    for (int column = 12; column <= 23; ++column) EXPECT_EQ(machine.text[1][column - 1].byte, ' ') << column;
+    EXPECT_NE(machine.text[1][9].byte, ' ');   // the upright label's first character at column 10
+    EXPECT_NE(machine.text[7][69].byte, ' ');  // and its numeral at row 8, column 70
+
+    // Page 12 back to 11: the upright labels go.
+    run_with(repeat(key_roll_up, 12) + repeat(key_roll_down, 1) + repeat(key_esc, 1));
+    for (int row = 3; row <= 8; ++row) EXPECT_EQ(machine.text[row - 1][69].byte, ' ') << row;
+}
+
+}  // namespace
