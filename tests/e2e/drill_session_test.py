@@ -1,0 +1,197 @@
+#!/usr/bin/env python3
+"""A whole drill through the headless back end: a wrong answer repeated, HELP, ESC, the result
+pages, the record appended to an existing statistics file, and RETURN starting the menu program.
+
+Usage: drill_session_test.py BIN_DIR
+The menu program is a stand-in shell script beside a copy of ruda, which writes its arguments to
+a file, so that this test sees exactly what the drill hands over.
+"""
+import errno, os, shutil, subprocess, sys, tempfile, time
+
+CLOCK = 741880980  # 1993-07-05 14:03:00 UTC, a Monday
+FULL = {chr(c): chr(0xFF00 + c - 0x20) for c in range(0x21, 0x7F)}
+KANA = 'アイウエオカキクケコ'
+HALF = 'ｱｲｳｴｵｶｷｸｹｺ'
+TO_KEY = dict(zip(KANA, HALF))
+
+
+def fail(message):
+    print('FAIL: ' + message)
+    sys.exit(1)
+
+
+class Drill:
+    """ruda reading its keys from a named pipe, so that each key can follow a look at the screen."""
+
+    def __init__(self, ruda, args, folder):
+        self.folder = folder
+        self.fifo = os.path.join(folder, 'keys')
+        os.mkfifo(self.fifo)
+        self.snaps = os.path.join(folder, 'snaps')
+        env = dict(os.environ, RUDATYPE_DISPLAY='headless', RUDATYPE_KEYS=self.fifo, RUDATYPE_SNAPSHOTS=self.snaps,
+                   RUDATYPE_CLOCK=str(CLOCK), TZ='UTC')
+        self.stderr = open(os.path.join(folder, 'stderr'), 'w+')
+        self.p = subprocess.Popen([ruda] + args, cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                                  stdout=self.stderr, stderr=self.stderr)
+        self.fd = None
+        self.snap_count = 0
+
+    def send(self, *commands):
+        data = ''.join(c + '\n' for c in commands).encode()
+        end = time.time() + 20
+        while time.time() < end:
+            if self.fd is None:
+                try:
+                    self.fd = os.open(self.fifo, os.O_WRONLY | os.O_NONBLOCK)
+                    os.set_blocking(self.fd, True)
+                except OSError as e:
+                    if e.errno != errno.ENXIO:
+                        raise
+                    if self.p.poll() is not None:
+                        fail('ruda ended (status %s) before reading its keys' % self.p.returncode)
+                    time.sleep(0.01)
+                    continue
+            os.write(self.fd, data)
+            return
+        fail('ruda never opened its key script')
+
+    def screen(self):
+        """The text plane as it stands while the program waits for its next key."""
+        self.snap_count += 1
+        name = 's%d' % self.snap_count
+        self.send('snap ' + name)
+        path = os.path.join(self.snaps, name + '.txt')
+        end = time.time() + 20
+        while time.time() < end:
+            if os.path.exists(path + '') and os.path.exists(os.path.join(self.snaps, name + '.plane')):
+                time.sleep(0.05)
+                lines = open(path, encoding='utf-8').read().split('\n')
+                if len(lines) == 26:
+                    return lines
+            if self.p.poll() is not None:
+                fail('ruda ended (status %s) before snapshot %s' % (self.p.returncode, name))
+            time.sleep(0.01)
+        fail('snapshot %s was not written' % name)
+
+    def wait(self):
+        if self.fd is not None:
+            os.close(self.fd)
+        try:
+            return self.p.wait(20)
+        except subprocess.TimeoutExpired:
+            self.p.kill()
+            fail('the program did not end')
+
+
+def cells(line, column, n):
+    """n columns of a snapshot line from column (1-based); full-width characters take two."""
+    out, pos = '', 1
+    for ch in line:
+        w = 1 if ord(ch) < 0x80 or 0xFF61 <= ord(ch) <= 0xFF9F else 2
+        if column <= pos < column + n:
+            out += ch
+        pos += w
+    return out
+
+
+def question_on(lines):
+    shown = cells(lines[1], 39, 4)
+    if len(shown) != 2 or any(ch not in TO_KEY for ch in shown):
+        fail('no two-kana question at row 2, columns 39-42: %r' % lines[1])
+    return [TO_KEY[ch] for ch in shown]
+
+
+def type_keys(drill, keys):
+    drill.send(*('type ' + k for k in keys))
+
+
+def main():
+    bin_dir = sys.argv[1]
+    work = tempfile.mkdtemp(prefix='drill-session-')
+    own_bin = os.path.join(work, 'bin')
+    os.mkdir(own_bin)
+    ruda = os.path.join(own_bin, 'ruda')
+    shutil.copy(os.path.join(bin_dir, 'ruda'), ruda)
+    with open(os.path.join(own_bin, 'rudo'), 'w') as f:
+        f.write('#!/bin/sh\nprintf "%s\\n" "$@" > "$(dirname "$0")/rudo-args"\n')
+    os.chmod(os.path.join(own_bin, 'rudo'), 0o755)
+    stats = os.path.join(work, 'drill.kbd')
+    with open(stats, 'wb') as f:
+        f.write(b'earlier\r\n')
+
+    drill = Drill(ruda, ['got1', '+', 'got2', '-file', 'drill.kbd'], work)
+    first = question_on(drill.screen())
+    asked = {}
+
+    def judge(question, answer):
+        for q, a in zip(question, answer):
+            right, wrong = asked.get(q, (0, 0))
+            asked[q] = (right + 1, wrong) if q == a else (right, wrong + 1)
+
+    # Twice wrong at the second place: the reproach, and the same question again.
+    for attempt in range(2):
+        type_keys(drill, [first[0], 'x'])
+        judge(first, [first[0], 'x'])
+        lines = drill.screen()
+        if question_on(lines) != first:
+            fail('a wrongly typed question should come back unchanged')
+        reproach = cells(lines[11], 36, 14)
+        if reproach[:3] not in ('違う：', '駄目：', 'だめ：', 'ダメ！', '残念！') or reproach[3:] != KANA[HALF.index(first[0])] + 'ｘ':
+            fail('row 12 should hold a reproach word and the answer typed: %r' % lines[11])
+
+    type_keys(drill, first)
+    judge(first, first)
+    lines = drill.screen()
+    if cells(lines[11], 36, 10) not in ('おめでとう', '当たり！！', 'その通り！'):
+        fail('a right answer should bring a praise word on row 12: %r' % lines[11])
+
+    # HELP: the lesson's characters, both sections; 50 seconds there do not count.
+    second = question_on(lines)
+    drill.send('key HELP')
+    lines = drill.screen()
+    if 'アイウエオカキクケコ' not in lines[15] or '準備ができたらどれかキーを押してください。' not in lines[20]:
+        fail('HELP should show the lesson characters on row 16 and the prompt on row 21: %r' % lines[14:22])
+    drill.send('wait 50', 'key a')
+    lines = drill.screen()
+    if cells(lines[11], 30, 20).strip():
+        fail('the feedback box should be gone after the lesson-characters screen: %r' % lines[11])
+    second = question_on(lines)
+    type_keys(drill, second)
+    judge(second, second)
+
+    # ESC 125 seconds later: the time without the HELP screen, and the speed of 8 characters.
+    drill.send('wait 125', 'key ESC')
+    lines = drill.screen()
+    if '訓練分間：2 分 5 秒' not in lines[1] or '平均速度：3 字／分' not in lines[3]:
+        fail('the summary should show 2 min 5 s and 3 characters a minute: %r' % lines[1:4])
+    if '文字' not in lines[18] or '質問回数' not in lines[20] or '正答率' not in lines[22]:
+        fail('the result page should stand on rows 19 to 23: %r' % lines[18:23])
+    pool = sorted(HALF)
+    shown = cells(lines[18], 20, 50).replace(' ', '')  # ten cells: labels from column 12, cells from 20
+    if shown != ''.join(KANA[HALF.index(c)] for c in pool):
+        fail('the result page should list the ten kana in byte order: %r' % lines[18])
+
+    drill.send('key ROLLUP', 'key HELP', 'key RETURN')
+    status = drill.wait()
+    if status != 0:
+        fail('the stand-in menu program should have ended with 0, not %s' % status)
+    args_file = os.path.join(own_bin, 'rudo-args')
+    if not os.path.exists(args_file) or open(args_file).read() != 'Do_Not_Display_Welcome_Panel\n':
+        fail('RETURN should start rudo with the one word Do_Not_Display_Welcome_Panel')
+
+    lines_expected = ['earlier', '', '', '1993年7月5日月曜日14時5分']
+    for c in pool:
+        right, wrong = asked.get(c, (0, 0))
+        n = right + wrong
+        rate = '%3d %%' % (100 * right // n) if n else '---'
+        lines_expected.append('文字　：　%s　　　質問回数　：　%5d　　　正答率　：　%s' % (KANA[HALF.index(c)], n, rate))
+    lines_expected += ['', '訓練分間：2 分 5 秒', '平均速度：3 字／分', '']
+    written = open(stats, 'rb').read()
+    expected = '\r\n'.join(lines_expected).encode('cp932')
+    if written != expected:
+        fail('the statistics file should hold the earlier text and one record:\n%r\nwant\n%r' % (written, expected))
+    shutil.rmtree(work)
+    print('drill session: all checks hold')
+
+
+main()

@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""How the drill program starts and ends outside a normal drill: the launch guard, option errors,
+the statistics file made at start-up, a menu program that cannot be started, and command lines
+of any length and bytes.
+
+Usage: drill_start_up_test.py BIN_DIR
+"""
+import os, shutil, subprocess, sys, tempfile
+
+CLOCK = 741880980
+PROMPT = '準備ができたらどれかキーを押してください。'
+
+
+def fail(message):
+    print('FAIL: ' + message)
+    sys.exit(1)
+
+
+def run(program, args, keys, folder, extra_env=None):
+    """Runs program with a key script; gives the status, standard error and the snapshot texts."""
+    script = os.path.join(folder, 'keys')
+    with open(script, 'w') as f:
+        f.write('\n'.join(keys) + '\n')
+    snaps = os.path.join(folder, 'snaps')
+    shutil.rmtree(snaps, ignore_errors=True)
+    env = dict(os.environ, RUDATYPE_DISPLAY='headless', RUDATYPE_KEYS=script, RUDATYPE_SNAPSHOTS=snaps,
+               RUDATYPE_CLOCK=str(CLOCK), TZ='UTC')
+    env.update(extra_env or {})
+    p = subprocess.run([program] + args, cwd=folder, env=env, capture_output=True, timeout=60)
+    texts = {}
+    if os.path.isdir(snaps):
+        for name in os.listdir(snaps):
+            if name.endswith('.txt'):
+                texts[name[:-4]] = open(os.path.join(snaps, name), encoding='utf-8').read()
+    return p.returncode, p.stderr.decode(errors='replace'), texts
+
+
+def main():
+    bin_dir = sys.argv[1]
+    work = tempfile.mkdtemp(prefix='drill-start-up-')
+    alone = os.path.join(work, 'alone')
+    os.mkdir(alone)
+    ruda = os.path.join(alone, 'ruda')
+    shutil.copy(os.path.join(bin_dir, 'ruda'), ruda)
+
+    # Under another name, or in capitals: the refusal, one key, status 0.
+    for name in ('other', 'RUDA'):
+        copy = os.path.join(alone, name)
+        shutil.copy(ruda, copy)
+        status, err, texts = run(copy, ['lhj'], ['snap refused', 'key a'], work)
+        text = texts.get('refused', '')
+        if status != 0 or 'このプログラムは直接に実行不可能、「RUDO」を使って下さい。' not in text or PROMPT not in text:
+            fail('%s should be refused with the message and the prompt, status 0; got %s %r %r' % (name, status, err, text))
+
+    # Option errors: the message at the top, the prompt, one key, status 0.
+    cases = [
+        (['lhj', '-time'], '練習時間必要'),
+        (['lhj', '-time', '1h30'], '「1h30」：練習時間文法誤り。'),
+        (['lhj', '-time', '-101'], '「-101」：練習時間文法誤り。'),
+        (['lhj', '-file', 'no/such/folder/s.kbd'], 'このファイル「no/such/folder/s.kbd」はオプン出来ません。'),
+    ]
+    for args, message in cases:
+        status, err, texts = run(ruda, args, ['snap message', 'key a'], work)
+        lines = texts.get('message', '').split('\n')
+        if status != 0 or lines[0] != message or lines[2] != PROMPT:
+            fail('%r should report %r and wait for a key; got %s %r' % (args, message, status, lines[:3]))
+
+    # "-file" with no name: STATISTC.KBD, made at start-up; a drill without a judged question
+    # still writes its record, every character line ending in "---".
+    stats = os.path.join(work, 'STATISTC.KBD')
+    status, err, texts = run(ruda, ['got8', '-file', '-time', '5'], ['snap started', 'wait 3', 'key ESC', 'key ESC'], work)
+    if status != 0:
+        fail('ESC, ESC should end the drill with status 0, not %s: %s' % (status, err))
+    record = open(stats, 'rb').read().decode('cp932').split('\r\n')
+    want = ['', '', '1993年7月5日月曜日14時3分'] + [
+        '文字　：　%s　　　質問回数　：　    0　　　正答率　：　---' % k for k in 'ヤユヨ'] + [
+        '', '訓練秒間： 3 秒', '平均速度：0 字／分', '']
+    if record != want:
+        fail('the record of a drill without questions: %r' % record)
+
+    # RETURN on the result pages with no rudo to be found: a message and status 0.
+    status, err, texts = run(ruda, ['a'], ['key ESC', 'key RETURN'], work, {'PATH': '/nonexistent'})
+    if status != 0 or 'ruda: cannot start rudo' not in err:
+        fail('a menu program that cannot be started should give a message and status 0; got %s %r' % (status, err))
+
+    # Any command line: long, many options, any bytes. The drill starts and ends normally.
+    lines = [
+        ['+'] * 3000,
+        ['-101'] * 50 + ['-file'] * 3 + ['x' * 5000],
+        [bytes(range(1, 256)).decode('latin-1')] * 20,
+        ['kbrd', '+'] * 500 + ['-time', '1:2:3:4'],
+        [],
+        ['-file', 'f' * 200, '-time', '9' * 100],
+    ]
+    for args in lines:
+        args = [a.encode('latin-1').replace(b'\0', b'') for a in args]
+        status, err, texts = run(ruda, args, ['type ab', 'key HELP', 'key a', 'key ESC', 'key ESC'], work)
+        if status != 0:
+            fail('a command line of %d words should run and end with 0, not %s: %s' % (len(args), status, err[-300:]))
+    shutil.rmtree(work)
+    print('drill start-up: all checks hold')
+
+
+main()
