@@ -176,7 +176,7 @@ int64_t milliseconds(clockid_t clock) {
 
 const char* status_line() {
     static char line[128];
-    std::snprintf(line, sizeof line, " F12 kana lock: %s   F7 SHIFT for the next key: %s   F8 CTRL for the next key: %s",
+    std::snprintf(line, sizeof line, " kana lock (F12): %s   next key with SHIFT (F7): %s   with CTRL (F8): %s",
                   keys.kana_lock ? "ON" : "off", (keys.latches & shift_held) ? "ON" : "off",
                   (keys.latches & ctrl_held) ? "ON" : "off");
     return line;
