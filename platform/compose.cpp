@@ -60,7 +60,7 @@ const uint8_t* cell_glyph(const text_cell* row, int column, int* stride) {
 
 constexpr int band_pixels = screen_width_px * cell_height_px;
 
-// Blends a glyph of cells cells (1 or 2) into the band of its text row: glyph pixels in the colour
+// Blends a glyph one or two cells wide into the band of its text row: glyph pixels in the colour
 // and the others kept, or the other way round in reverse video. Row r of the glyph's part in
 // cell i is glyph[r * stride + i].
 void blend_cells(uint8_t* band, int column, int cells, const uint8_t* glyph, int stride, uint8_t attribute) {

@@ -52,15 +52,21 @@ std::vector<uint8_t> cell_bitmap(FT_Face face, int width_px) {
 
 bool load_font(FT_Library library, const char* path, int width_px, const std::vector<unsigned long>& codes,
                converted_font* font) {
+    FILE* probe = std::fopen(path, "rb");
+    if (!probe) {
+        std::fprintf(stderr, "font2cpp: cannot read the font %s: %s\n", path, std::strerror(errno));
+        return false;
+    }
+    std::fclose(probe);
     FT_Face face;
     if (FT_New_Face(library, path, 0, &face) != 0) {
-        std::fprintf(stderr, "font2cpp: cannot read the font %s\n", path);
+        std::fprintf(stderr, "font2cpp: %s is no font that FreeType can read\n", path);
         return false;
     }
     bool ok = true;
     if (face->num_fixed_sizes < 1 || face->available_sizes[0].width != width_px ||
         face->available_sizes[0].height != 16) {
-        std::fprintf(stderr, "font2cpp: %s is not a %d x 16 bitmap font\n", path, width_px);
+        std::fprintf(stderr, "font2cpp: %s is not a bitmap font of %d x 16 dots\n", path, width_px);
         ok = false;
     } else if (face->num_charmaps < 1 || FT_Set_Charmap(face, face->charmaps[0]) != 0 ||
                FT_Select_Size(face, 0) != 0) {
