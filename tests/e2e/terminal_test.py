@@ -19,14 +19,18 @@ def screen():
     return tmux("capture-pane", "-p", "-t", SESSION).stdout
 
 
-def wait_for(text, seconds=15):
+def wait_until(shows, what="", seconds=15):
     deadline = time.time() + seconds
     while time.time() < deadline:
         shown = screen()
-        if text in shown:
+        if shows(shown):
             return shown
         time.sleep(0.1)
-    raise AssertionError("never shown: %r\n--- screen ---\n%s" % (text, screen()))
+    raise AssertionError("never shown: %s\n--- screen ---\n%s" % (what, screen()))
+
+
+def wait_for(text, seconds=15):
+    return wait_until(lambda shown: text in shown, repr(text), seconds)
 
 
 def start(command):
@@ -57,9 +61,13 @@ def main():
         wait_for("メニュー頁二")
         tmux("send-keys", "-t", SESSION, "PPage")
         wait_for("メニュー頁一")
-        # The drill takes over the raw terminal and ESC ends it; RETURN brings the menu back.
+        # The drill takes over the raw terminal, and the kana lock with it; ESC ends the drill and
+        # RETURN brings the menu back.
+        tmux("send-keys", "-t", SESSION, "F12")
+        wait_for("kana lock (F12): ON")
         tmux("send-keys", "-t", SESSION, "Enter")
-        time.sleep(1)
+        shown = wait_until(lambda s: "メニュー頁一" not in s and "kana lock" in s)
+        assert "kana lock (F12): ON" in shown, shown
         tmux("send-keys", "-t", SESSION, "Escape")
         wait_for("正答率")
         tmux("send-keys", "-t", SESSION, "Enter")
