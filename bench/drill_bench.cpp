@@ -1,0 +1,138 @@
+// The drill's costs beside the frame compose that every key press ends in: one judged key press
+// (classification, judging, the feedback box, the tallies, and the frame composed after it) and
+// building the pools of the largest lessons. Each benchmark times a frame compose in the same
+// run and reports its cost in frames (the "x_compose" counter); a judged key press, frame
+// included, should stay well under a millisecond.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <time.h>
+
+#include "drill/command_line.h"
+#include "drill/drill_run.h"
+#include "drill/key_groups.h"
+#include "drill/lesson.h"
+#include "platform/compose.h"
+#include "platform/machine.h"
+#include "platform/scripted_keys.h"
+
+namespace {
+
+// <chrono> cannot be compiled for a code page 932 execution character set, so the clock is POSIX.
+double now_seconds() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+std::vector<uint8_t> frame(screen_width_px * screen_height_px * 3);
+
+// Median time of one frame compose of the screen as it stands, measured in batches.
+double compose_seconds() {
+    std::vector<double> batches;
+    constexpr int frames_per_batch = 20;
+    for (int batch = 0; batch < 15; ++batch) {
+        const double start = now_seconds();
+        for (int i = 0; i < frames_per_batch; ++i) {
+            compose_frame_rgb(frame.data(), true);
+            benchmark::ClobberMemory();
+        }
+        batches.push_back((now_seconds() - start) / frames_per_batch);
+    }
+    std::nth_element(batches.begin(), batches.begin() + batches.size() / 2, batches.end());
+    return batches[batches.size() / 2];
+}
+
+void report(benchmark::State& state, double start, double reference) {
+    const double each = (now_seconds() - start) / static_cast<double>(state.iterations());
+    state.counters["each_us"] = each * 1e6;
+    state.counters["compose_us"] = reference * 1e6;
+    state.counters["x_compose"] = each / reference;
+}
+
+const std::vector<std::string> largest_lesson = {
+    "ruda", "d4l", "d4ls", "+", "d3l", "d3ls", "+", "d2l", "d2ls", "+", "d1l", "d1ls", "+",
+    "d1r", "d1rs", "+", "d2r", "d2rs", "+", "d3r", "d3rs", "+", "d4r", "d4rs"};
+
+// The key press that types c: BS, TAB and RETURN are known by their key codes.
+int typing(uint8_t c) {
+    switch (c) {
+        case 8: return 0x0E08;
+        case 9: return 0x0F09;
+        case 13: return 0x1C0D;
+        default: return 0x2000 | c;
+    }
+}
+
+// Right and wrong answers in turn, so that every key press redraws the feedback box.
+template <bool with_frame>
+void run_judged_keys(benchmark::State& state, std::vector<std::string> words) {
+    use_scripted_keys({});
+    us_layout = 0;
+    static drill_options options{};
+    static lesson drill_lesson;
+    static drill_run run;
+    drill_lesson = build_lesson(words);
+    start_run(&run, &drill_lesson, &options);
+    start_question(&run);
+    machine.graphics_shown = true;
+    const double reference = compose_seconds();
+    bool right = true;
+    const double start = now_seconds();
+    for (auto _ : state) {
+        const int length = drill_lesson.length;
+        for (int k = 0; k < length; ++k) {
+            mark_position(&run);
+            uint8_t c = static_cast<uint8_t>(run.question[k]);
+            take_key(&run, right || k + 1 < length ? typing(c) : 0x3A00);
+        }
+        right = !right;
+        if (with_frame) compose_frame_rgb(frame.data(), true);
+        benchmark::ClobberMemory();
+    }
+    report(state, start, reference);
+    state.counters["keys_per_question"] = drill_lesson.length;
+    state.counters["judged"] = static_cast<double>(run.count);
+}
+
+void BM_JudgedKeyPressWithFrame(benchmark::State& state) { run_judged_keys<true>(state, {"ruda", "kbrd"}); }
+void BM_JudgedKeyPressWithoutFrame(benchmark::State& state) { run_judged_keys<false>(state, {"ruda", "kbrd"}); }
+// Eight keys a question, eight markers, the last key judged; timed per question.
+void BM_QuestionOfTheLargestLessonWithFrame(benchmark::State& state) { run_judged_keys<true>(state, largest_lesson); }
+
+void run_build(benchmark::State& state, const std::vector<std::string>& words) {
+    use_scripted_keys({});
+    us_layout = 0;
+    const double reference = compose_seconds();
+    const double start = now_seconds();
+    for (auto _ : state) {
+        lesson built = build_lesson(words);
+        benchmark::DoNotOptimize(built.pool.data());
+    }
+    report(state, start, reference);
+}
+
+void BM_BuildLargestLesson(benchmark::State& state) { run_build(state, largest_lesson); }
+void BM_BuildWholeKeyboard(benchmark::State& state) { run_build(state, {"ruda", "kbrd"}); }
+
+void BM_ComposeFrame(benchmark::State& state) {
+    use_scripted_keys({});
+    machine.graphics_shown = true;
+    for (auto _ : state) {
+        compose_frame_rgb(frame.data(), true);
+        benchmark::ClobberMemory();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ComposeFrame);
+BENCHMARK(BM_JudgedKeyPressWithFrame);
+BENCHMARK(BM_JudgedKeyPressWithoutFrame);
+BENCHMARK(BM_QuestionOfTheLargestLessonWithFrame);
+BENCHMARK(BM_BuildLargestLesson);
+BENCHMARK(BM_BuildWholeKeyboard);
+BENCHMARK_MAIN();
