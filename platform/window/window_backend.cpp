@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +37,7 @@ struct connection_state {
     uint32_t sent_generation;
     uint32_t frame_number;
     uint32_t presented_frame;  // the last frame the display reported shown
+    uint32_t presenting_us;    // and how long SDL took to show it
     text_header sent_state;
 };
 
@@ -67,7 +69,10 @@ void take_event(const display_event& event) {
         display_link.shift_state = event.shift_state;
         break;
     case message_shift: display_link.shift_state = event.shift_state; break;
-    case message_presented: display_link.presented_frame = event.frame_number; break;
+    case message_presented:
+        display_link.presented_frame = event.frame_number;
+        display_link.presenting_us = event.code;
+        break;
     case message_closed: platform_close_requested();
     default: break;
     }
@@ -213,6 +218,10 @@ void start_display() {
     }
     if (child == 0) {
         close(pair[0]);
+        // Files the program opened are not the display's to keep open.
+        if (pair[1] > 3) close_range(3, static_cast<unsigned>(pair[1]) - 1, 0);
+        close_range(static_cast<unsigned>(pair[1]) + 1, ~0U, 0);
+        prctl(PR_SET_NAME, "rudatype-window");
         // The terminal's interrupt is for the program; the display ends when the program does.
         signal(SIGINT, SIG_IGN);
         signal(SIGQUIT, SIG_IGN);
@@ -346,9 +355,10 @@ const backend window_backend = {
 
 bool window_backend_built() { return true; }
 
-void window_show_frame_now() {
+uint32_t window_show_frame_now() {
     present_if_changed();
     while (display_link.presented_frame != display_link.frame_number) read_events(-1);
+    return display_link.presenting_us;
 }
 
 void window_inject_key(int scancode) {

@@ -168,13 +168,17 @@ void draw_cursor() {
             frame_pixels[y * screen_width_px + x] = colour;
 }
 
-void render(bool blink_visible) {
+// Gives the microseconds that SDL took to put the composed frame on the screen.
+uint16_t render(bool blink_visible) {
     compose_frame_xrgb(frame_pixels, blink_visible);
     if (display.shown_state.cursor_shown && blink_visible) draw_cursor();
+    Uint64 start = SDL_GetPerformanceCounter();
     SDL_UpdateTexture(display.texture, nullptr, frame_pixels, screen_width_px * sizeof(uint32_t));
     SDL_RenderClear(display.renderer);
     SDL_RenderCopy(display.renderer, display.texture, nullptr, nullptr);
     SDL_RenderPresent(display.renderer);
+    Uint64 us = (SDL_GetPerformanceCounter() - start) * 1000000 / SDL_GetPerformanceFrequency();
+    return static_cast<uint16_t>(us < 65535 ? us : 65535);
 }
 
 void take_frame() {
@@ -307,8 +311,8 @@ void display_loop() {
         if (phase != last_phase && display.anything_blinks) redraw = true;
         last_phase = phase;
         if (redraw && running && !display.closing) {
-            render(phase);
-            send_event(message_presented, 0, 0, display.shown_frame);
+            uint16_t sdl_us = render(phase);
+            send_event(message_presented, 0, sdl_us, display.shown_frame);
         }
     }
 }

@@ -27,7 +27,8 @@ enum window_message_type : uint8_t {
     message_failed,       // the window could not be opened: the text that follows says why
     message_key,          // display_event: one key press
     message_shift,        // display_event: the shift state asked for
-    message_presented,    // display_event: the frame of this number is on the screen
+    message_presented,    // display_event: the frame of this number is on the screen; code: the
+                          // microseconds SDL took to show it
     message_closed,       // the user closed the window
 };
 
