@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/sjis.h"
+
 namespace {
 
 // Filled on first sight of each code; a code that iconv refuses stays empty but known.
@@ -58,7 +60,7 @@ const utf8_char& cp932_single_utf8(uint8_t code) {
 
 const utf8_char& cp932_double_utf8(uint8_t lead, uint8_t trail) {
     static const converted none{};
-    if (lead < 0x80 || lead > 0xFC) return none.text;
+    if (!is_sjis_lead(lead) || !is_sjis_trail(trail)) return none.text;
     converted& c = double_table[lead - 0x80][trail];
     if (!c.known) {
         char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
