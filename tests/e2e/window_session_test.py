@@ -246,6 +246,35 @@ def close_test(env, work):
     check(x(env, "xdotool", "search", "--name", "^Rudatype") == "", "the window is gone")
 
 
+def shift_and_kana_test(env, work, prompt):
+    """SHIFT held with RETURN reaches the menu through read_shift_state; F12 is the kana lock and
+    the window title tells its state."""
+    menu = start_menu(env, work)
+    window = find_window(env)
+    if window is None:
+        menu.kill()
+        check(False, "the menu opens a window for the shift test")
+        return
+    x(env, "xdotool", "windowfocus", "--sync", window)
+    x(env, "xdotool", "key", "F12")
+    time.sleep(0.2)
+    check(x(env, "xdotool", "getwindowname", window) == "Rudatype カナ", "F12 locks kana: the title says カナ")
+    x(env, "xdotool", "key", "F12")
+    time.sleep(0.2)
+    check(x(env, "xdotool", "getwindowname", window) == "Rudatype", "F12 again unlocks kana")
+    x(env, "xdotool", "keydown", "Shift_L")
+    x(env, "xdotool", "key", "Return")
+    time.sleep(0.2)
+    x(env, "xdotool", "keyup", "Shift_L")
+    check(wait_for_picture(env, window, prompt) == 0,
+          "SHIFT+RETURN shows the practice time prompt as the headless run does")
+    close_window(env, window)
+    try:
+        menu.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        menu.kill()
+
+
 def settings_test(env, work):
     bad = dict(env, RUDATYPE_SCALE="zero")
     run = subprocess.run([os.path.join(BIN, "rudo")], env=bad, cwd=work, capture_output=True, timeout=10,
@@ -269,6 +298,12 @@ def main():
     snaps = headless_snapshots(work, "snap page0\nkey RIGHT\nsnap moved\nkey ESC\n")
     if not os.path.exists(os.path.join(snaps, "moved.png")):
         skip("the headless back end wrote no snapshots")
+    shutil.move(os.path.join(snaps, "page0.png"), os.path.join(work, "page0.png"))
+    shutil.move(os.path.join(snaps, "moved.png"), os.path.join(work, "moved.png"))
+    shutil.rmtree(snaps)
+    prompt_snaps = headless_snapshots(work, "key shift+RETURN\nsnap prompt\n")
+    prompt = read_png_rgb(os.path.join(prompt_snaps, "prompt.png"))
+    snaps = work
     server, display = start_xvfb()
     env = dict(os.environ, DISPLAY=display, RUDATYPE_DISPLAY="window", RUDATYPE_SCALE=str(SCALE),
                RUDATYPE_KEYBOARD="us")
@@ -277,6 +312,7 @@ def main():
     try:
         session_test(env, work, snaps)
         close_test(env, work)
+        shift_and_kana_test(env, work, prompt)
         settings_test(env, work)
     finally:
         server.terminate()
