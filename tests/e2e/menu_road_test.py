@@ -64,14 +64,21 @@ class Session:
         self.send("snap " + name)
         deadline = time.time() + TIMEOUT
         paths = [os.path.join(self.folder, name + ext) for ext in (".txt", ".attr", ".plane", ".png")]
-        while not all(os.path.exists(p) and os.path.getsize(p) > 0 for p in paths):
+        def written():
+            return [os.path.getsize(p) if os.path.exists(p) else 0 for p in paths]
+        # Complete once every file is there, the plane at its full size, and nothing grows.
+        sizes = None
+        while True:
+            now = written()
+            if all(now) and now[2] == 640 * 400 and now == sizes:
+                break
+            sizes = now
             if self.process.poll() is not None:
                 fail("the program ended (status %s) before snapshot %s: %s" %
                      (self.process.returncode, name, self.process.stderr.read().decode(errors="replace")))
             if time.time() > deadline:
                 fail("no snapshot " + name)
-            time.sleep(0.02)
-        time.sleep(0.05)
+            time.sleep(0.05)
         with open(paths[0], encoding="utf-8") as f:
             return f.read().split("\n")
 

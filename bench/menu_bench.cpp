@@ -1,0 +1,139 @@
+// The menu screen's drawing, each case followed by composing the frame a person would see, beside
+// a frame compose alone measured in the same run (the "x_compose" counter: how many composes the
+// case costs, the compose included). Aims: the whole menu frame under 2 ms, a highlight move
+// under 0.2 ms.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+#include <time.h>
+
+#include "menu/catalogue.h"
+#include "menu/menu_frame.h"
+#include "menu/menu_page.h"
+#include "platform/compose.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/scripted_keys.h"
+#include "screen/screen.h"
+
+namespace {
+
+// <chrono> cannot be compiled for a code page 932 execution character set, so the clock is POSIX.
+double now_seconds() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+std::vector<uint8_t> frame(screen_width_px * screen_height_px * 3);
+
+void compose() {
+    compose_frame_rgb(frame.data(), true);
+    benchmark::ClobberMemory();
+}
+
+// Median time of one compose of the screen as it stands, measured in batches.
+double compose_seconds() {
+    std::vector<double> batches;
+    constexpr int per_batch = 20;
+    for (int batch = 0; batch < 15; ++batch) {
+        const double start = now_seconds();
+        for (int i = 0; i < per_batch; ++i) compose();
+        batches.push_back((now_seconds() - start) / per_batch);
+    }
+    std::nth_element(batches.begin(), batches.begin() + batches.size() / 2, batches.end());
+    return batches[batches.size() / 2];
+}
+
+constexpr int tab_places[4][2] = {{2, 10}, {2, 58}, {24, 10}, {24, 58}};
+
+// The menu as the page loop leaves it on page p, highlight on item 0.
+void show_menu_page(int p) {
+    use_scripted_keys({});
+    set_video_mode(0x51);
+    draw_menu_frame();
+    const menu_page& page = build_catalogue().pages[p];
+    for (const auto& place : tab_places) draw_page_tab(p, place[0], place[1]);
+    draw_menu_page(page, 1);
+    add_scripted_keys({pc98_key_press(key_roll_up, 0)});
+    select_menu_item(page, 0);
+}
+
+template <typename step>
+void run_case(benchmark::State& state, step one_step) {
+    const double start = now_seconds();
+    for (auto _ : state) {
+        one_step();
+        compose();
+    }
+    const double case_seconds = (now_seconds() - start) / static_cast<double>(state.iterations());
+    const double compose_alone = compose_seconds();
+    state.counters["case_ms"] = case_seconds * 1e3;
+    state.counters["compose_ms"] = compose_alone * 1e3;
+    state.counters["x_compose"] = case_seconds / compose_alone;
+}
+
+void BM_ComposeAlone(benchmark::State& state) {
+    show_menu_page(0);
+    run_case(state, [] {});
+}
+
+void BM_DrawMenuFrame(benchmark::State& state) {
+    use_scripted_keys({});
+    set_video_mode(0x51);
+    run_case(state, [] {
+        clear_screen(0);
+        draw_menu_frame();
+    });
+}
+
+// One page turn as the page loop makes it: the old page's title (and items, leaving a section)
+// erased, the new tabs, the new page, and its highlight drawn before the next key is read.
+void turn_page(int from, int to, bool leaving_section) {
+    const menu_catalogue& catalogue = build_catalogue();
+    erase_menu_page(catalogue.pages[from], leaving_section);
+    for (const auto& place : tab_places) draw_page_tab(to, place[0], place[1]);
+    draw_menu_page(catalogue.pages[to], leaving_section);
+    add_scripted_keys({pc98_key_press(key_roll_up, 0)});
+    select_menu_item(catalogue.pages[to], leaving_section ? 0 : 1);
+}
+
+void BM_PageChangeWithinSection(benchmark::State& state) {
+    show_menu_page(3);
+    bool forward = true;
+    run_case(state, [&] {
+        turn_page(forward ? 3 : 4, forward ? 4 : 3, false);
+        forward = !forward;
+    });
+}
+
+void BM_PageChangeAcrossSections(benchmark::State& state) {
+    show_menu_page(2);
+    bool forward = true;
+    run_case(state, [&] {
+        turn_page(forward ? 2 : 3, forward ? 3 : 2, true);
+        forward = !forward;
+    });
+}
+
+// One → on page 6: the highlight removed from one item and drawn on the next. The selection
+// loop also draws the highlight it starts on again, so this is a little more than one move.
+void BM_HighlightMove(benchmark::State& state) {
+    show_menu_page(6);
+    const menu_page& page = build_catalogue().pages[6];
+    run_case(state, [&] {
+        add_scripted_keys({pc98_key_press(key_right, 0), pc98_key_press(key_roll_up, 0)});
+        select_menu_item(page, 1);
+    });
+}
+
+}  // namespace
+
+BENCHMARK(BM_ComposeAlone);
+BENCHMARK(BM_DrawMenuFrame);
+BENCHMARK(BM_PageChangeWithinSection);
+BENCHMARK(BM_PageChangeAcrossSections);
+BENCHMARK(BM_HighlightMove);
+BENCHMARK_MAIN();
