@@ -275,6 +275,32 @@ def shift_and_kana_test(env, work, prompt):
         menu.kill()
 
 
+def jis_host_test(env, work, typed):
+    """A JIS host keyboard (RUDATYPE_KEYBOARD=jis) types by key position as the PC-98 keyboard
+    does: the key right of P gives @ and the key right of ; gives :. The X keymap stays the US
+    one (Xvfb keeps its keymap), so the same keys would give [ and ' on a US host."""
+    jis = dict(env, RUDATYPE_KEYBOARD="jis")
+    menu = start_menu(jis, work)
+    window = find_window(jis)
+    if window is None:
+        menu.kill()
+        check(False, "the menu opens a window for the JIS host check")
+        return
+    x(jis, "xdotool", "windowfocus", "--sync", window)
+    x(jis, "xdotool", "keydown", "Control_L")
+    x(jis, "xdotool", "key", "Return")
+    time.sleep(0.2)
+    x(jis, "xdotool", "keyup", "Control_L")
+    time.sleep(0.2)
+    x(jis, "xdotool", "key", "a", "bracketleft", "apostrophe", "b")
+    check(wait_for_picture(jis, window, typed) == 0, "a JIS host types a@:b by key position")
+    close_window(jis, window)
+    try:
+        menu.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        menu.kill()
+
+
 def settings_test(env, work):
     bad = dict(env, RUDATYPE_SCALE="zero")
     run = subprocess.run([os.path.join(BIN, "rudo")], env=bad, cwd=work, capture_output=True, timeout=10,
@@ -303,6 +329,8 @@ def main():
     shutil.rmtree(snaps)
     prompt_snaps = headless_snapshots(work, "key shift+RETURN\nsnap prompt\n")
     prompt = read_png_rgb(os.path.join(prompt_snaps, "prompt.png"))
+    typed_snaps = headless_snapshots(work, "key ctrl+RETURN\ntype a@:b\nsnap typed\n")
+    typed = read_png_rgb(os.path.join(typed_snaps, "typed.png"))
     snaps = work
     server, display = start_xvfb()
     env = dict(os.environ, DISPLAY=display, RUDATYPE_DISPLAY="window", RUDATYPE_SCALE=str(SCALE),
@@ -313,6 +341,7 @@ def main():
         session_test(env, work, snaps)
         close_test(env, work)
         shift_and_kana_test(env, work, prompt)
+        jis_host_test(env, work, typed)
         settings_test(env, work)
     finally:
         server.terminate()
