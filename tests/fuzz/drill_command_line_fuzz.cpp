@@ -1,0 +1,74 @@
+// Any command line: the options, the sections and pools, the practice time and the launch
+// guard's name test must neither crash nor overrun, and the pools must hold together.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "drill/command_line.h"
+#include "drill/key_groups.h"
+#include "drill/lesson.h"
+#include "drill/practice_time.h"
+#include "drill/time_and_speed.h"
+
+namespace {
+
+// No files are made while fuzzing; every other name can be appended to.
+bool refuse_some(const char* name) { return name[0] != 'x'; }
+
+// Words split at blanks, as the command line gives them; a NUL byte ends a word too.
+std::vector<std::string> words_of(const uint8_t* data, size_t size) {
+    std::vector<std::string> words = {"ruda"};
+    std::string word;
+    for (size_t i = 0; i < size; ++i) {
+        char c = static_cast<char>(data[i]);
+        if (c == ' ' || c == '\t' || c == '\0') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    us_layout = 0;
+    std::vector<std::string> words = words_of(data, size);
+    drill_options options{};
+    read_options(words, &options, refuse_some);
+    lesson built = build_lesson(words);
+    if (built.length != count_sections(words) || built.length != static_cast<int>(built.sections.size())) std::abort();
+    if (built.pool.empty() || built.tallies.size() != built.pool.size()) std::abort();
+    for (const std::string& section : built.sections) {
+        if (section.empty()) std::abort();
+        for (char c : section)
+            if (pool_index(built, static_cast<uint8_t>(c)) < 0) std::abort();
+    }
+    // Sorted; the fuzz build stores kana literals as UTF-8, whose bytes may repeat within a group.
+    for (size_t i = 1; i < built.pool.size(); ++i)
+        if (static_cast<uint8_t>(built.pool[i - 1]) > static_cast<uint8_t>(built.pool[i])) std::abort();
+
+    for (const std::string& word : words) {
+        practice_time_reading reading = read_practice_time(word.c_str());
+        if (reading.status == practice_time_read && (reading.limit < 0 || reading.limit > 43140)) std::abort();
+        started_as_ruda(word.c_str());
+        char* characters = group_characters(word.c_str());
+        std::free(characters);
+    }
+
+    if (size >= 12) {
+        double elapsed;
+        int32_t count;
+        __builtin_memcpy(&elapsed, data, sizeof elapsed);
+        __builtin_memcpy(&count, data + 8, sizeof count);
+        if (elapsed != elapsed) elapsed = 0;  // a clock never gives NaN
+        char time_text[time_text_size], speed_text[time_text_size];
+        format_time_and_speed(elapsed, count, built.length, time_text, speed_text);
+    }
+    return 0;
+}
