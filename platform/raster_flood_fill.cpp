@@ -12,8 +12,8 @@
 #include "platform/raster.h"
 #include "platform/raster_paint.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__SSE2__)
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -47,13 +47,40 @@ uint64_t pixels_of_colour(const uint8_t* p, uint8_t colour) {
     return bits;
 }
 
-void find_open_pixels(int boundary) {
+void mark_open_pixels(uint8_t boundary) {
     for (int y = 0; y < screen_height_px; ++y)
         for (int w = 0; w < words_per_row; ++w)
-            open_pixels[y][w] = boundary < 0 || boundary > 255
-                                    ? ~uint64_t{0}
-                                    : ~pixels_of_colour(&machine.graphics[y][64 * w], static_cast<uint8_t>(boundary));
-    std::memcpy(unreached, open_pixels, sizeof unreached);
+            unreached[y][w] = open_pixels[y][w] = ~pixels_of_colour(&machine.graphics[y][64 * w], boundary);
+}
+
+#if defined(__x86_64__)
+// The same with 32 pixels to a comparison, on processors that have them.
+__attribute__((target("avx2"))) void mark_open_pixels_avx2(uint8_t boundary) {
+    __m256i wanted = _mm256_set1_epi8(static_cast<char>(boundary));
+    for (int y = 0; y < screen_height_px; ++y)
+        for (int w = 0; w < words_per_row; ++w) {
+            const uint8_t* p = &machine.graphics[y][64 * w];
+            __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+            __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+            uint64_t matches = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, wanted))) |
+                               uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, wanted)))}
+                                   << 32;
+            unreached[y][w] = open_pixels[y][w] = ~matches;
+        }
+}
+#endif
+
+void find_open_pixels(int boundary) {
+    if (boundary < 0 || boundary > 255) {
+        std::memset(open_pixels, 0xFF, sizeof open_pixels);
+        std::memset(unreached, 0xFF, sizeof unreached);
+        return;
+    }
+#if defined(__x86_64__)
+    static const bool has_avx2 = __builtin_cpu_supports("avx2");
+    if (has_avx2) return mark_open_pixels_avx2(static_cast<uint8_t>(boundary));
+#endif
+    mark_open_pixels(static_cast<uint8_t>(boundary));
 }
 
 bool bit_set(const row_bits& row, int x) { return row[x >> 6] >> (x & 63) & 1; }
@@ -77,43 +104,70 @@ int run_end(const row_bits& row, int x) {
     return screen_width_px - 1;
 }
 
-// Bits first to last of a word w, as a mask.
-uint64_t span_mask(int w, int first, int last) {
-    int lo = std::max(first - 64 * w, 0), hi = std::min(last - 64 * w, 63);
-    return (~uint64_t{0} << lo) & (~uint64_t{0} >> (63 - hi));
+// The words holding bits first to last, with the masks of the first and the last word.
+struct word_span {
+    int first_word, last_word;
+    uint64_t first_mask, last_mask;
+};
+
+word_span words_of(int first, int last) {
+    word_span s{first >> 6, last >> 6, ~uint64_t{0} << (first & 63), ~uint64_t{0} >> (63 - (last & 63))};
+    if (s.first_word == s.last_word) s.first_mask = s.last_mask = s.first_mask & s.last_mask;
+    return s;
 }
 
-void take_run(row_bits& row, int first, int last) {
-    for (int w = first >> 6; w <= last >> 6; ++w) row[w] &= ~span_mask(w, first, last);
+uint64_t word_mask(const word_span& s, int w) {
+    return (w == s.first_word ? s.first_mask : ~uint64_t{0}) & (w == s.last_word ? s.last_mask : ~uint64_t{0});
 }
 
-// One seed for each run of unreached pixels of row y between first and last.
-void seed_runs(int y, int first, int last) {
-    uint64_t previous_top = 0;
-    for (int w = first >> 6; w <= last >> 6; ++w) {
-        uint64_t bits = unreached[y][w] & span_mask(w, first, last);
-        uint64_t starts = bits & ~((bits << 1) | previous_top);
-        previous_top = bits >> 63;
-        for (; starts; starts &= starts - 1)
-            seeds.push_back({static_cast<int16_t>(64 * w + std::countr_zero(starts)), static_cast<int16_t>(y)});
+const row_bits no_pixels = {};
+
+// The bits of a word that start a run; top_of_previous is the last bit of the word before, so
+// that a run going on from it does not start again.
+uint64_t run_starts(uint64_t bits, uint64_t& top_of_previous) {
+    uint64_t starts = bits & ~((bits << 1) | top_of_previous);
+    top_of_previous = bits >> 63;
+    return starts;
+}
+
+void push_seeds(uint64_t starts, int w, int y) {
+    for (; starts; starts &= starts - 1)
+        seeds.push_back({static_cast<int16_t>(64 * w + std::countr_zero(starts)), static_cast<int16_t>(y)});
+}
+
+// Marks the run of row y reached and seeds every unreached run touching it in the rows above
+// and below, in one pass over its words.
+void take_run(int y, const word_span& s) {
+    uint64_t* row = unreached[y];
+    const uint64_t* above = y > 0 ? unreached[y - 1] : no_pixels;
+    const uint64_t* below = y + 1 < screen_height_px ? unreached[y + 1] : no_pixels;
+    uint64_t above_top = 0, below_top = 0;
+    for (int w = s.first_word; w <= s.last_word; ++w) {
+        uint64_t mask = word_mask(s, w);
+        row[w] &= ~mask;
+        uint64_t starts_above = run_starts(above[w] & mask, above_top);
+        uint64_t starts_below = run_starts(below[w] & mask, below_top);
+        if (starts_above) push_seeds(starts_above, w, y - 1);
+        if (starts_below) push_seeds(starts_below, w, y + 1);
     }
 }
 
 void paint_reached(int top, int bottom) {
     uint64_t colour = raster_colour() * uint64_t{0x0101010101010101};
     for (int y = top; y <= bottom; ++y) {
-        uint64_t pattern = pattern_pixel_bits(y) * uint64_t{0x0101010101010101};
+        uint8_t pattern = pattern_pixel_bits(y);
+        if (!pattern) continue;
+        uint64_t pattern_mask = bytes_of_bits(pattern);
         uint8_t* row = machine.graphics[y];
         for (int w = 0; w < words_per_row; ++w) {
-            uint64_t paint = open_pixels[y][w] & ~unreached[y][w] & pattern;
-            for (int group = 0; paint && group < 8; ++group, paint >>= 8) {
-                uint64_t mask = bytes_of_bits(static_cast<uint8_t>(paint));
-                if (!mask) continue;
-                uint8_t* at = row + 64 * w + 8 * group;
-                uint64_t pixels;
-                std::memcpy(&pixels, at, 8);
-                pixels = (pixels & ~mask) | (colour & mask);
-                std::memcpy(at, &pixels, 8);
+            uint64_t reached = open_pixels[y][w] & ~unreached[y][w];
+            if (reached == ~uint64_t{0}) {
+                blend_groups(row + 64 * w, 8, pattern_mask, colour);
+                continue;
+            }
+            for (int group = 0; reached; ++group, reached >>= 8) {
+                uint64_t mask = bytes_of_bits(static_cast<uint8_t>(reached & pattern));
+                if (mask) blend_groups(row + 64 * w + 8 * group, 1, mask, colour);
             }
         }
     }
@@ -132,12 +186,9 @@ void raster_flood_fill(int x, int y, int boundary) {
         seeds.pop_back();
         row_bits& row = unreached[s.y];
         if (!bit_set(row, s.x)) continue;
-        int first = run_start(row, s.x), last = run_end(row, s.x);
-        take_run(row, first, last);
+        take_run(s.y, words_of(run_start(row, s.x), run_end(row, s.x)));
         top = std::min<int>(top, s.y);
         bottom = std::max<int>(bottom, s.y);
-        if (s.y > 0) seed_runs(s.y - 1, first, last);
-        if (s.y + 1 < screen_height_px) seed_runs(s.y + 1, first, last);
     }
     paint_reached(top, bottom);
     machine_changed();

@@ -4,7 +4,6 @@
 #include "platform/raster_paint.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstring>
 
@@ -14,14 +13,6 @@ static_assert(std::endian::native == std::endian::little, "byte i of a loaded wo
 static_assert(screen_width_px % 8 == 0, "rows start on a group of eight pixels");
 
 namespace {
-
-constexpr std::array<uint64_t, 256> byte_masks = [] {
-    std::array<uint64_t, 256> masks{};
-    for (int bits = 0; bits < 256; ++bits)
-        for (int i = 0; i < 8; ++i)
-            if (bits & (1 << i)) masks[bits] |= uint64_t{0xFF} << (8 * i);
-    return masks;
-}();
 
 bool on_plane(int64_t x, int64_t y) {
     return x >= 0 && x < screen_width_px && y >= 0 && y < screen_height_px;
@@ -40,8 +31,6 @@ uint8_t pattern_pixel_bits(int64_t y) {
         if (row & (0x80 >> i)) bits |= static_cast<uint8_t>(1 << i);
     return bits;
 }
-
-uint64_t bytes_of_bits(uint8_t bits) { return byte_masks[bits]; }
 
 void plot_pixel(int64_t x, int64_t y) {
     if (on_plane(x, y)) machine.graphics[y][x] = raster_colour();
@@ -69,13 +58,11 @@ void fill_run(int64_t y, int64_t x_first, int64_t x_last) {
     uint64_t pattern = bytes_of_bits(bits);
     uint64_t colour = raster_colour() * uint64_t{0x0101010101010101};
     uint8_t* row = machine.graphics[y];
-    for (int group = first & ~7; group <= last; group += 8) {
-        uint64_t mask = pattern;
-        if (group < first) mask &= ~uint64_t{0} << (8 * (first - group));
-        if (group + 7 > last) mask &= ~uint64_t{0} >> (8 * (group + 7 - last));
-        uint64_t pixels;
-        std::memcpy(&pixels, row + group, 8);
-        pixels = (pixels & ~mask) | (colour & mask);
-        std::memcpy(row + group, &pixels, 8);
-    }
+    int first_group = first >> 3, last_group = last >> 3;
+    uint64_t head = pattern & (~uint64_t{0} << (8 * (first & 7)));
+    uint64_t tail = pattern & (~uint64_t{0} >> (8 * (7 - (last & 7))));
+    if (first_group == last_group) return blend_groups(row + 8 * first_group, 1, head & tail, colour);
+    blend_groups(row + 8 * first_group, 1, head, colour);
+    blend_groups(row + 8 * (first_group + 1), last_group - first_group - 1, pattern, colour);
+    blend_groups(row + 8 * last_group, 1, tail, colour);
 }

@@ -4,7 +4,13 @@
 // screen, or one that reaches past the ends of int, is clipped without overflowing.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The drawing colour as the hardware shows it: anything above 7 draws in 7.
 uint8_t raster_colour();
@@ -13,7 +19,35 @@ uint8_t raster_colour();
 uint8_t pattern_pixel_bits(int64_t y);
 
 // One byte per pixel bit: byte i of the result is 0xFF when bit i of bits is set.
-uint64_t bytes_of_bits(uint8_t bits);
+inline constexpr std::array<uint64_t, 256> byte_masks = [] {
+    std::array<uint64_t, 256> masks{};
+    for (int bits = 0; bits < 256; ++bits)
+        for (int i = 0; i < 8; ++i)
+            if (bits & (1 << i)) masks[bits] |= uint64_t{0xFF} << (8 * i);
+    return masks;
+}();
+inline uint64_t bytes_of_bits(uint8_t bits) { return byte_masks[bits]; }
+
+// Puts colour into the pixels under mask, in groups of eight pixels from at: the same mask for
+// every group, one colour byte repeated. The pixels are loaded and stored unaligned.
+inline void blend_groups(uint8_t* at, int groups, uint64_t mask, uint64_t colour) {
+    int g = 0;
+#if defined(__SSE2__)
+    __m128i wide_mask = _mm_set1_epi64x(static_cast<long long>(mask));
+    __m128i wide_colour = _mm_and_si128(_mm_set1_epi64x(static_cast<long long>(colour)), wide_mask);
+    for (; g + 2 <= groups; g += 2) {
+        __m128i* p = reinterpret_cast<__m128i*>(at + 8 * g);
+        __m128i pixels = _mm_loadu_si128(p);
+        _mm_storeu_si128(p, _mm_or_si128(_mm_andnot_si128(wide_mask, pixels), wide_colour));
+    }
+#endif
+    for (; g < groups; ++g) {
+        uint64_t pixels;
+        std::memcpy(&pixels, at + 8 * g, 8);
+        pixels = (pixels & ~mask) | (colour & mask);
+        std::memcpy(at + 8 * g, &pixels, 8);
+    }
+}
 
 // Outline pixels: solid in the drawing colour, clipped.
 void plot_pixel(int64_t x, int64_t y);
