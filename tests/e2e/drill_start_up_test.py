@@ -78,6 +78,21 @@ def main():
     if record != want:
         fail('the record of a drill without questions: %r' % record)
 
+    # The whole keyboard fills five result pages, turned with ROLL UP and ROLL DOWN; the name of
+    # the page stands at row 5, column 5, and turning past either end does nothing.
+    keys = ['key ESC', 'snap p1', 'key ROLLDOWN', 'snap p1again', 'key ROLLUP', 'snap p2', 'key ROLLUP',
+            'key ROLLUP', 'key ROLLUP', 'snap p5', 'key ROLLUP', 'snap p5again', 'key ROLLDOWN', 'snap p4', 'key ESC']
+    status, err, texts = run(ruda, ['kbrd'], keys, work)
+    names = {'p1': '先頭頁', 'p1again': '先頭頁', 'p2': '第二頁', 'p5': '最終頁', 'p5again': '最終頁', 'p4': '第四頁'}
+    for snap, name in names.items():
+        line = texts.get(snap, '').split('\n')[4] if snap in texts else ''
+        if not line.startswith('    ' + name):
+            fail('snapshot %s should show the page name %s: %r' % (snap, name, line))
+    if '■' not in texts['p1'] or 'ﾟ' in texts['p5'] or '゜' not in texts['p5']:
+        fail('the first page should begin with the space and the last end with the kana')
+    if status != 0:
+        fail('ESC on the result pages should end with status 0, not %s' % status)
+
     # RETURN on the result pages with no rudo to be found: a message and status 0.
     status, err, texts = run(ruda, ['a'], ['key ESC', 'key RETURN'], work, {'PATH': '/nonexistent'})
     if status != 0 or 'ruda: cannot start rudo' not in err:
