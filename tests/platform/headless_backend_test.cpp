@@ -110,6 +110,15 @@ TEST(HeadlessKeys, NamedPipeIsNotWaitedOnUntilARead) {
     ASSERT_EQ(write(writer, "key x\n", 6), 6);
     EXPECT_EQ(platform_read_key().code, 0x2A78);
     EXPECT_EQ(platform_clock(), 3);
+
+    // A pipe cannot be checked ahead: a bad line fails when it is reached.
+    ASSERT_EQ(write(writer, "key a\nbogus\n", 12), 12);
+    EXPECT_EXIT(
+        {
+            platform_read_key();
+            platform_read_key();
+        },
+        ::testing::ExitedWithCode(2), "keys:4: bogus: unknown command");
     close(writer);
 }
 

@@ -27,18 +27,21 @@ std::string read_file(const std::string& path) {
     return s.str();
 }
 
-// The script: the first program reads a, waits 7 seconds, looks at b with key_waiting without
-// reading it, and hands over. The second must read b (not a) and then c, at 1007.
-const char script[] = "key a\nwait 7\nkey b\ntype c\n";
+// The script: the first program reads a, waits 7 seconds, reads b, the first half of a text,
+// sees with key_waiting that c is there without reading it, and hands over. The second must
+// read c, at 1007, and nothing more.
+const char script[] = "key a\nwait 7\ntype bc\n";
 
 [[noreturn]] void run_first_program(const std::string& keys, const std::string& result) {
+    // A hand-over that loses its place would leave the second program waiting on the pipe for
+    // ever; the alarm outlives exec and ends it.
+    alarm(20);
     setenv("RUDATYPE_KEYS", keys.c_str(), 1);
     setenv("RUDATYPE_SNAPSHOTS", "/tmp", 1);
     setenv("RUDATYPE_CLOCK", "1000", 1);
     setenv(result_variable, result.c_str(), 1);
     platform_open_with(&headless_backend);
     if (platform_read_key().code != 0x1D61 || platform_key_waiting() || platform_read_key().code != 0x2D62) _exit(10);
-    // b was read; now look at c without taking it.
     if (!platform_key_waiting()) _exit(11);
     platform_hand_over();
     const char* args[] = {"/proc/self/exe", "--gtest_filter=HeadlessHandOver.Child", nullptr};
