@@ -72,7 +72,8 @@ void carry_out_snap() {
 }
 
 void carry_out_wait() {
-    virtual_clock += pending.seconds;
+    constexpr int64_t latest = INT64_MAX;
+    virtual_clock = virtual_clock > latest - pending.seconds ? latest : virtual_clock + pending.seconds;
     has_pending = false;
 }
 
