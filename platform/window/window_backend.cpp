@@ -248,6 +248,10 @@ void open_window() {
     if (!checked_settings()) std::exit(2);
     const char* handed = std::getenv(handover_variable);
     if (handed && adopt_handed_connection(handed)) return;
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+        use_terminal_instead("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+        return;
+    }
     start_display();
 }
 

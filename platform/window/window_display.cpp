@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -210,7 +211,9 @@ int whole_scale() {
     if (const char* text = std::getenv("RUDATYPE_SCALE")) return std::atoi(text);  // checked by the program
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 2;
-    int scale = std::min(usable.w / screen_width_px, usable.h / screen_height_px);
+    // Room for the window's title bar, which the usable bounds do not leave out.
+    constexpr int decoration_px = 48;
+    int scale = std::min(usable.w / screen_width_px, (usable.h - decoration_px) / screen_height_px);
     return scale < 1 ? 1 : scale;
 }
 
@@ -233,6 +236,13 @@ bool open_window() {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         send_failure(std::string("SDL cannot start its video: ") + SDL_GetError());
+        return false;
+    }
+    // Without a display SDL may still find a video driver that shows nothing and reads no keys.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!std::getenv("SDL_VIDEODRIVER") && driver && std::strcmp(driver, "x11") != 0 &&
+        std::strcmp(driver, "wayland") != 0) {
+        send_failure(std::string("SDL found no display, only its \"") + driver + "\" video driver");
         return false;
     }
     int scale = whole_scale();

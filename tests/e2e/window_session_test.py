@@ -302,16 +302,38 @@ def jis_host_test(env, work, typed):
 
 
 def settings_test(env, work):
+    """Settings and displays that cannot work: a clear reason on standard error, then the
+    terminal when standard input is one, else status 2."""
+    rudo = os.path.join(BIN, "rudo")
     bad = dict(env, RUDATYPE_SCALE="zero")
-    run = subprocess.run([os.path.join(BIN, "rudo")], env=bad, cwd=work, capture_output=True, timeout=10,
-                         stdin=subprocess.DEVNULL)
+    run = subprocess.run([rudo], env=bad, cwd=work, capture_output=True, timeout=10, stdin=subprocess.DEVNULL)
     check(run.returncode == 2 and b"RUDATYPE_SCALE" in run.stderr, "a bad RUDATYPE_SCALE is refused with status 2")
-    nodisplay = {k: v for k, v in env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    nodisplay["SDL_VIDEODRIVER"] = "x11"
-    run = subprocess.run([os.path.join(BIN, "rudo")], env=nodisplay, cwd=work, capture_output=True, timeout=10,
-                         stdin=subprocess.DEVNULL)
-    check(run.returncode == 2 and b"window:" in run.stderr,
-          "without a display and without a terminal the window says why and ends with status 2")
+    no_display = {k: v for k, v in env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+    for name, setting in (("no DISPLAY", no_display), ("a DISPLAY with no server", dict(no_display, DISPLAY=":399"))):
+        run = subprocess.run([rudo], env=setting, cwd=work, capture_output=True, timeout=10, stdin=subprocess.DEVNULL)
+        check(run.returncode == 2 and b"window:" in run.stderr,
+              "with %s and no terminal the window back end says why and ends with status 2" % name)
+
+    import pty, select
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.execve(rudo, [rudo, "Do_Not_Display_Welcome_Panel"], dict(no_display, TERM="xterm"))
+    out, end = b"", time.time() + 5
+    while time.time() < end and b"\x1b[" not in out:
+        if select.select([fd], [], [], 0.1)[0]:
+            try:
+                out += os.read(fd, 65536)
+            except OSError:
+                break
+    os.write(fd, b"\x1b")
+    time.sleep(0.5)
+    done = os.waitpid(pid, os.WNOHANG)[0] == pid
+    if not done:
+        os.kill(pid, 9)
+        os.waitpid(pid, 0)
+    os.close(fd)
+    check(b"using the terminal instead" in out and b"\x1b[" in out,
+          "with no display but a terminal the menu falls back to the terminal")
 
 
 def main():
