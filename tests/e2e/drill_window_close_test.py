@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Closing the window in the middle of a drill with a statistics file: the record of the drill so
+far is appended before the program ends with status 0.
+
+Usage: drill_window_close_test.py BIN_DIR. Skips (exit 0 with a message) when Xvfb or xdotool is
+missing or the drill was built without the window back end."""
+import ctypes, os, shutil, subprocess, sys, tempfile, time
+
+
+def fail(message):
+    print('FAIL: ' + message)
+    sys.exit(1)
+
+
+def skip(why):
+    print('SKIP: ' + why)
+    sys.exit(0)
+
+
+def start_xvfb():
+    for n in range(400, 700):
+        if not os.path.exists('/tmp/.X11-unix/X%d' % n) and not os.path.exists('/tmp/.X%d-lock' % n):
+            break
+    else:
+        skip('no free X display number')
+    server = subprocess.Popen(['Xvfb', ':%d' % n, '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for _ in range(100):
+        if os.path.exists('/tmp/.X11-unix/X%d' % n):
+            return server, ':%d' % n
+        time.sleep(0.05)
+    server.kill()
+    skip('Xvfb did not start')
+
+
+def xdotool(env, *args):
+    return subprocess.run(['xdotool'] + list(args), env=env, capture_output=True, text=True).stdout.strip()
+
+
+def close_window(display, window):
+    """Asks the window to close, as a window manager's close button does."""
+    X = ctypes.cdll.LoadLibrary('libX11.so.6')
+    X.XOpenDisplay.restype = ctypes.c_void_p
+    X.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    X.XInternAtom.restype = ctypes.c_ulong
+    X.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    X.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    X.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong), ('send_event', ctypes.c_int),
+                    ('display', ctypes.c_void_p), ('window', ctypes.c_ulong),
+                    ('message_type', ctypes.c_ulong), ('format', ctypes.c_int), ('data', ctypes.c_long * 5)]
+
+    class XEvent(ctypes.Union):
+        _fields_ = [('xclient', ClientMessage), ('pad', ctypes.c_long * 24)]
+
+    d = X.XOpenDisplay(display.encode())
+    event = XEvent()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.window = int(window)
+    event.xclient.message_type = X.XInternAtom(d, b'WM_PROTOCOLS', 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = X.XInternAtom(d, b'WM_DELETE_WINDOW', 0)
+    X.XSendEvent(d, int(window), 0, 0, ctypes.byref(event))
+    X.XCloseDisplay(d)
+
+
+def main():
+    ruda = os.path.join(os.path.abspath(sys.argv[1]), 'ruda')
+    for tool in ('Xvfb', 'xdotool'):
+        if not shutil.which(tool):
+            skip(tool + ' is missing')
+    work = tempfile.mkdtemp(prefix='drill-close-')
+    server, display = start_xvfb()
+    try:
+        env = dict(os.environ, DISPLAY=display, RUDATYPE_DISPLAY='window', RUDATYPE_KEYBOARD='us')
+        for name in ('RUDATYPE_KEYS', 'RUDATYPE_SNAPSHOTS', 'RUDATYPE_CLOCK'):
+            env.pop(name, None)
+        stats = os.path.join(work, 'closed.kbd')
+        drill = subprocess.Popen([ruda, 'c', '-file', 'closed.kbd'], env=env, cwd=work, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        window = None
+        end = time.time() + 5
+        while time.time() < end and window is None:
+            ids = xdotool(env, 'search', '--name', '^Rudatype')
+            window = ids.split()[0] if ids else None
+            if drill.poll() is not None:
+                err = drill.stderr.read().decode(errors='replace')
+                if 'no window back end' in err:
+                    skip('built without the window back end')
+                fail('the drill ended before it showed a window: %s' % err)
+            time.sleep(0.05)
+        if window is None:
+            drill.kill()
+            fail('the drill opened no window')
+        xdotool(env, 'windowfocus', '--sync', window)
+        time.sleep(0.3)
+        # Three questions of one digit each: three judged, whatever the digits asked.
+        xdotool(env, 'key', '1', '2', '3')
+        time.sleep(0.5)
+        if os.path.getsize(stats) != 0:
+            fail('the statistics file should stay empty until the drill ends')
+        close_window(display, window)
+        try:
+            status = drill.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            drill.kill()
+            fail('closing the window should end the drill')
+        if status != 0:
+            fail('closing the window should end the drill with status 0, not %s' % status)
+        lines = open(stats, 'rb').read().decode('cp932').split('\r\n')
+        counts = [int(line.split('質問回数　：　')[1].split('　')[0]) for line in lines if line.startswith('文字')]
+        if lines[:2] != ['', ''] or len(counts) != 10 or sum(counts) != 3 or not lines[-2].startswith('平均速度：'):
+            fail('the record of the three questions should be in the file: %r' % lines)
+    finally:
+        server.kill()
+        shutil.rmtree(work, ignore_errors=True)
+    print('drill window close: the record was appended')
+
+
+main()
