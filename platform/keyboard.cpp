@@ -8,61 +8,65 @@ struct key_characters {
     char normal, shifted, kana, kana_shifted;
 };
 
+// Half-width kana are written as their Unicode forms U+FF61-FF9F, which stand in order for the
+// bytes 0xA1-0xDF, so the table holds the same bytes whatever encoding a compiler gives literals.
+constexpr char kana(char32_t c) { return static_cast<char>(c - 0xFF61 + 0xA1); }
+
 constexpr uint8_t first_main_key = 0x01;
 constexpr uint8_t last_main_key = key_space;
 
 const key_characters main_keys[last_main_key - first_main_key + 1] = {
-    {'1', '!', 'ﾇ', 'ﾇ'},   // 01
-    {'2', '"', 'ﾌ', 'ﾌ'},
-    {'3', '#', 'ｱ', 'ｧ'},
-    {'4', '$', 'ｳ', 'ｩ'},
-    {'5', '%', 'ｴ', 'ｪ'},
-    {'6', '&', 'ｵ', 'ｫ'},
-    {'7', '\'', 'ﾔ', 'ｬ'},
-    {'8', '(', 'ﾕ', 'ｭ'},
-    {'9', ')', 'ﾖ', 'ｮ'},
-    {'0', '0', 'ﾜ', 'ｦ'},   // 0A: SHIFT does not change the 0 key
-    {'-', '=', 'ﾎ', 'ﾎ'},
-    {'^', '`', 'ﾍ', 'ﾍ'},
-    {'\\', '|', 'ｰ', 'ｰ'},  // 0D: the yen key gives 0x5C
+    {'1', '!', kana(U'ﾇ'), kana(U'ﾇ')},   // 01
+    {'2', '"', kana(U'ﾌ'), kana(U'ﾌ')},
+    {'3', '#', kana(U'ｱ'), kana(U'ｧ')},
+    {'4', '$', kana(U'ｳ'), kana(U'ｩ')},
+    {'5', '%', kana(U'ｴ'), kana(U'ｪ')},
+    {'6', '&', kana(U'ｵ'), kana(U'ｫ')},
+    {'7', '\'', kana(U'ﾔ'), kana(U'ｬ')},
+    {'8', '(', kana(U'ﾕ'), kana(U'ｭ')},
+    {'9', ')', kana(U'ﾖ'), kana(U'ｮ')},
+    {'0', '0', kana(U'ﾜ'), kana(U'ｦ')},   // 0A: SHIFT does not change the 0 key
+    {'-', '=', kana(U'ﾎ'), kana(U'ﾎ')},
+    {'^', '`', kana(U'ﾍ'), kana(U'ﾍ')},
+    {'\\', '|', kana(U'ｰ'), kana(U'ｰ')},  // 0D: the yen key gives 0x5C
     {0, 0, 0, 0},           // 0E BS: fixed code
     {0, 0, 0, 0},           // 0F TAB: fixed code
-    {'q', 'Q', 'ﾀ', 'ﾀ'},   // 10
-    {'w', 'W', 'ﾃ', 'ﾃ'},
-    {'e', 'E', 'ｲ', 'ｨ'},
-    {'r', 'R', 'ｽ', 'ｽ'},
-    {'t', 'T', 'ｶ', 'ｶ'},
-    {'y', 'Y', 'ﾝ', 'ﾝ'},
-    {'u', 'U', 'ﾅ', 'ﾅ'},
-    {'i', 'I', 'ﾆ', 'ﾆ'},
-    {'o', 'O', 'ﾗ', 'ﾗ'},
-    {'p', 'P', 'ｾ', 'ｾ'},
-    {'@', '~', 'ﾞ', 'ﾞ'},   // 1A
-    {'[', '{', 'ﾟ', '｢'},
+    {'q', 'Q', kana(U'ﾀ'), kana(U'ﾀ')},   // 10
+    {'w', 'W', kana(U'ﾃ'), kana(U'ﾃ')},
+    {'e', 'E', kana(U'ｲ'), kana(U'ｨ')},
+    {'r', 'R', kana(U'ｽ'), kana(U'ｽ')},
+    {'t', 'T', kana(U'ｶ'), kana(U'ｶ')},
+    {'y', 'Y', kana(U'ﾝ'), kana(U'ﾝ')},
+    {'u', 'U', kana(U'ﾅ'), kana(U'ﾅ')},
+    {'i', 'I', kana(U'ﾆ'), kana(U'ﾆ')},
+    {'o', 'O', kana(U'ﾗ'), kana(U'ﾗ')},
+    {'p', 'P', kana(U'ｾ'), kana(U'ｾ')},
+    {'@', '~', kana(U'ﾞ'), kana(U'ﾞ')},   // 1A
+    {'[', '{', kana(U'ﾟ'), kana(U'｢')},
     {0, 0, 0, 0},           // 1C RETURN: fixed code
-    {'a', 'A', 'ﾁ', 'ﾁ'},   // 1D
-    {'s', 'S', 'ﾄ', 'ﾄ'},
-    {'d', 'D', 'ｼ', 'ｼ'},
-    {'f', 'F', 'ﾊ', 'ﾊ'},   // 20
-    {'g', 'G', 'ｷ', 'ｷ'},
-    {'h', 'H', 'ｸ', 'ｸ'},
-    {'j', 'J', 'ﾏ', 'ﾏ'},
-    {'k', 'K', 'ﾉ', 'ﾉ'},
-    {'l', 'L', 'ﾘ', 'ﾘ'},
-    {';', '+', 'ﾚ', 'ﾚ'},   // 26
-    {':', '*', 'ｹ', 'ｹ'},
-    {']', '}', 'ﾑ', '｣'},
-    {'z', 'Z', 'ﾂ', 'ｯ'},   // 29
-    {'x', 'X', 'ｻ', 'ｻ'},
-    {'c', 'C', 'ｿ', 'ｿ'},
-    {'v', 'V', 'ﾋ', 'ﾋ'},
-    {'b', 'B', 'ｺ', 'ｺ'},
-    {'n', 'N', 'ﾐ', 'ﾐ'},
-    {'m', 'M', 'ﾓ', 'ﾓ'},
-    {',', '<', 'ﾈ', '､'},   // 30
-    {'.', '>', 'ﾙ', '｡'},
-    {'/', '?', 'ﾒ', '･'},
-    {0, '_', 'ﾛ', 'ﾛ'},     // 33: the ロ key gives nothing unshifted
+    {'a', 'A', kana(U'ﾁ'), kana(U'ﾁ')},   // 1D
+    {'s', 'S', kana(U'ﾄ'), kana(U'ﾄ')},
+    {'d', 'D', kana(U'ｼ'), kana(U'ｼ')},
+    {'f', 'F', kana(U'ﾊ'), kana(U'ﾊ')},   // 20
+    {'g', 'G', kana(U'ｷ'), kana(U'ｷ')},
+    {'h', 'H', kana(U'ｸ'), kana(U'ｸ')},
+    {'j', 'J', kana(U'ﾏ'), kana(U'ﾏ')},
+    {'k', 'K', kana(U'ﾉ'), kana(U'ﾉ')},
+    {'l', 'L', kana(U'ﾘ'), kana(U'ﾘ')},
+    {';', '+', kana(U'ﾚ'), kana(U'ﾚ')},   // 26
+    {':', '*', kana(U'ｹ'), kana(U'ｹ')},
+    {']', '}', kana(U'ﾑ'), kana(U'｣')},
+    {'z', 'Z', kana(U'ﾂ'), kana(U'ｯ')},   // 29
+    {'x', 'X', kana(U'ｻ'), kana(U'ｻ')},
+    {'c', 'C', kana(U'ｿ'), kana(U'ｿ')},
+    {'v', 'V', kana(U'ﾋ'), kana(U'ﾋ')},
+    {'b', 'B', kana(U'ｺ'), kana(U'ｺ')},
+    {'n', 'N', kana(U'ﾐ'), kana(U'ﾐ')},
+    {'m', 'M', kana(U'ﾓ'), kana(U'ﾓ')},
+    {',', '<', kana(U'ﾈ'), kana(U'､')},   // 30
+    {'.', '>', kana(U'ﾙ'), kana(U'｡')},
+    {'/', '?', kana(U'ﾒ'), kana(U'･')},
+    {0, '_', kana(U'ﾛ'), kana(U'ﾛ')},     // 33: the ロ key gives nothing unshifted
     {' ', ' ', ' ', ' '},   // 34 SPACE
 };
 
