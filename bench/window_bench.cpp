@@ -6,7 +6,6 @@
 #include <SDL_scancode.h>
 #include <benchmark/benchmark.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -162,26 +161,32 @@ int next_program() {
 
 pid_t xvfb = 0;
 
+// Xvfb picks a free display number itself and writes it to the pipe.
 void start_xvfb_when_needed() {
     if (std::getenv("DISPLAY")) return;
-    for (int n = 90; n < 400; ++n) {
-        std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-        struct stat info;
-        if (stat(socket.c_str(), &info) == 0 || stat(lock.c_str(), &info) == 0) continue;
-        std::string name = ":" + std::to_string(n);
-        xvfb = fork();
-        if (xvfb == 0) {
-            freopen("/dev/null", "w", stderr);
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 100 && stat(socket.c_str(), &info) != 0; ++i) usleep(50000);
-        setenv("DISPLAY", name.c_str(), 1);
-        std::fprintf(stderr, "window_bench: started Xvfb on %s\n", name.c_str());
-        return;
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return;
+    xvfb = fork();
+    if (xvfb == 0) {
+        close(pipe_ends[0]);
+        if (!freopen("/dev/null", "w", stderr)) _exit(127);
+        std::string fd = std::to_string(pipe_ends[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
     }
+    close(pipe_ends[1]);
+    char number[16] = {};
+    ssize_t got = read(pipe_ends[0], number, sizeof number - 1);
+    close(pipe_ends[0]);
+    if (got <= 0) {
+        std::fputs("window_bench: no DISPLAY and Xvfb did not start\n", stderr);
+        std::exit(1);
+    }
+    std::string name = ":" + std::string(number, static_cast<size_t>(got));
+    while (!name.empty() && (name.back() == '\n' || name.back() == ' ')) name.pop_back();
+    setenv("DISPLAY", name.c_str(), 1);
+    std::fprintf(stderr, "window_bench: started Xvfb on %s\n", name.c_str());
 }
 
 }  // namespace

@@ -307,7 +307,7 @@ void wait_until_window(int64_t t) {
     for (;;) {
         int64_t left = t * 1000 - now_ms();
         if (left <= 0) return;
-        read_events(static_cast<int>(left));
+        read_events(static_cast<int>(left < 1000 ? left : 1000));
     }
 }
 

@@ -5,7 +5,7 @@ the same pixels as the headless snapshots (scaled), real key events, closing the
 Usage: window_session_test.py BIN_DIR. Skips (exit 0 with a message) when Xvfb or xdotool is
 missing or the programs were built without the window back end."""
 
-import ctypes, os, shutil, subprocess, sys, tempfile, time, zlib
+import ctypes, os, pty, select, shutil, subprocess, sys, tempfile, time, zlib
 
 BIN = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/bin")
 SCALE = 2
@@ -55,23 +55,26 @@ def read_png_rgb(path):
     return bytes(out)
 
 
-def free_display():
-    for n in range(90, 400):
-        if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
-            return n
-    skip("no free X display number")
-
-
 def start_xvfb():
-    n = free_display()
-    server = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+    """An X server of our own; Xvfb picks a free display number itself and tells it."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1000x24",
+                               "-nolisten", "tcp"], pass_fds=(write_end,),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    for _ in range(100):
-        if os.path.exists("/tmp/.X11-unix/X%d" % n):
-            return server, ":%d" % n
-        time.sleep(0.05)
-    server.kill()
-    skip("Xvfb did not start")
+    os.close(write_end)
+    number = b""
+    while select.select([read_end], [], [], 10)[0]:
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        number += chunk
+        if number.endswith(b"\n"):
+            break
+    os.close(read_end)
+    if not number.strip():
+        server.kill()
+        skip("Xvfb did not start")
+    return server, ":" + number.decode().strip()
 
 
 def x(env, *args):
@@ -314,7 +317,6 @@ def settings_test(env, work):
         check(run.returncode == 2 and b"window:" in run.stderr,
               "with %s and no terminal the window back end says why and ends with status 2" % name)
 
-    import pty, select
     pid, fd = pty.fork()
     if pid == 0:
         os.execve(rudo, [rudo, "Do_Not_Display_Welcome_Panel"], dict(no_display, TERM="xterm"))
