@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int first_frame_wait_ms = 20000;
+constexpr int window_open_wait_ms = 20000;
 constexpr int shift_answer_wait_ms = 200;
 
 struct connection_state {
@@ -233,7 +233,7 @@ void start_display() {
     pollfd p{display_link.fd, POLLIN, 0};
     uint8_t answer[512];
     ssize_t got = 0;
-    if (poll(&p, 1, first_frame_wait_ms) > 0) got = recv(display_link.fd, answer, sizeof answer, 0);
+    if (poll(&p, 1, window_open_wait_ms) > 0) got = recv(display_link.fd, answer, sizeof answer, 0);
     if (got > 0 && answer[0] == message_ready) return;
     std::string why = "the display process did not answer";
     if (got > 0 && answer[0] == message_failed)
