@@ -24,7 +24,8 @@ void format_time_and_speed(double elapsed, int32_t count, int length, char* time
     long long speed = 0;
     if (elapsed > 0.0) {
         double per_minute = static_cast<double>(count) * static_cast<double>(length) / elapsed * 60.0;
-        speed = per_minute > 9.0e18 ? 9000000000000000000LL : static_cast<long long>(per_minute);
+        speed = per_minute > 9.0e18 ? 9000000000000000000LL
+              : per_minute < 0.0 ? 0 : static_cast<long long>(per_minute);
     }
     std::snprintf(speed_text, time_text_size, "平均速度：%lld 字／分", speed);
 }
