@@ -38,14 +38,12 @@ us_kana_table make_us_kana_table() {
             t.place[static_cast<uint8_t>(row.shifted[i])] = {static_cast<uint8_t>(row.first_key + i), shift_held};
         }
     }
-    // The JIS keyboard has three keys more than the US one. The US keys left over take two of
-    // them; the ロ key goes on SHIFT and minus, which on the JIS keyboard gives the same ﾎ as
-    // minus alone.
+    // The JIS keyboard has three keys more than the US one. As in the window: backslash stands
+    // for the JIS ] key (ﾑ, SHIFT ｣), grave for the ロ key and SHIFT grave for the yen key (ｰ).
     t.place['\\'] = {key_close_bracket, 0};
     t.place['|'] = {key_close_bracket, shift_held};
-    t.place['`'] = {key_yen, 0};
-    t.place['~'] = {key_yen, shift_held};
-    t.place['_'] = {key_underscore, 0};
+    t.place['`'] = {key_underscore, 0};
+    t.place['~'] = {key_yen, 0};
     return t;
 }
 

@@ -98,8 +98,8 @@ TEST(TerminalKeys, KanaLockGoesByKeyPosition) {
     EXPECT_EQ(translate(&us, "\x1b[24~"), (std::vector<expected_press>{}));  // F12
     ASSERT_TRUE(us.kana_lock);
     // q -> ﾀ, 3 -> ｱ, SHIFT-3 -> ｧ; US [ and ' sit where the JIS @ (ﾞ) and : (ｹ) are; E with
-    // SHIFT is the small ｨ; US \ is the JIS ] (ﾑ), _ the ロ key, ` the yen key (ｰ).
-    EXPECT_EQ(translate(&us, "q3#['E\\_`"),
+    // SHIFT is the small ｨ; US \ is the JIS ] (ﾑ), ` the ロ key, ~ the yen key (ｰ).
+    EXPECT_EQ(translate(&us, "q3#['E\\`~"),
               (std::vector<expected_press>{{0x10C0, kana_locked},
                                            {0x03B1, kana_locked},
                                            {0x03A7, kana_locked | shift_held},
