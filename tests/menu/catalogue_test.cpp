@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -101,6 +102,16 @@ TEST(Catalogue, CommandsOfTheRoadAndTheLongestLesson) {
 }
 
 // Pages of one column, laid out from scratch: where the 4-row spacing ends and the width rule.
+// The menu keeps its catalogue until it ends; pages built only for a test are given back.
+void free_page(menu_page* page) {
+    for (int k = 0; k < page->item_count; ++k) {
+        std::free(page->items[k].caption);
+        std::free(page->items[k].command);
+    }
+    std::free(page->items);
+    std::free(page->title);
+}
+
 TEST(AddMenuPage, CompressesFromSixLinesAndWidensLongCaptions) {
     struct {
         int lines;
@@ -116,6 +127,7 @@ TEST(AddMenuPage, CompressesFromSixLinesAndWidensLongCaptions) {
         add_menu_page(1, nullptr, &page, pairs.data());
         ASSERT_EQ(page.item_count, c.lines);
         for (int k = 0; k < c.lines; ++k) EXPECT_EQ(page.items[k].row, c.rows[static_cast<size_t>(k)]) << c.lines;
+        free_page(&page);
     }
 
     // Two columns: a 12-byte caption gets a cell of 16, a 14-byte one a cell of 18.
@@ -126,6 +138,8 @@ TEST(AddMenuPage, CompressesFromSixLinesAndWidensLongCaptions) {
     add_menu_page(2, nullptr, &b, fourteen);
     EXPECT_EQ(a.items[1].column - a.items[0].column, 16);
     EXPECT_EQ(b.items[1].column - b.items[0].column, 18);
+    free_page(&a);
+    free_page(&b);
 }
 
 }  // namespace
