@@ -37,7 +37,7 @@ struct machine_state {
     int text_column;       // text position, 1-80
     uint8_t text_attribute;
 
-    uint8_t draw_colour;   // 0-7
+    int draw_colour;       // as set; raster_colour() gives the colour 0-7 it draws in
     bool has_fill_pattern;
     uint8_t fill_pattern[8];  // one byte per pixel row (y mod 8), bit 7 the leftmost pixel
     int pen_x, pen_y;

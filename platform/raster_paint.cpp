@@ -20,7 +20,9 @@ bool on_plane(int64_t x, int64_t y) {
 
 }  // namespace
 
-uint8_t raster_colour() { return std::min<uint8_t>(machine.draw_colour, 7); }
+uint8_t raster_colour() {
+    return static_cast<uint8_t>(machine.draw_colour < 0 ? 0 : std::min(machine.draw_colour, 7));
+}
 
 uint8_t pattern_pixel_bits(int64_t y) {
     if (!machine.has_fill_pattern) return 0xFF;

@@ -12,7 +12,7 @@
 #include <emmintrin.h>
 #endif
 
-// The drawing colour as the hardware shows it: anything above 7 draws in 7.
+// The drawing colour as the hardware shows it: anything above 7 draws in 7, below 0 in 0.
 uint8_t raster_colour();
 
 // The pattern of row y as pixel bits: bit i is the pixel with x % 8 == i. 0xFF without pattern.

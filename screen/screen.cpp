@@ -15,11 +15,16 @@
 
 void open_screen(int argc, char** argv) { platform_open(argc, argv); }
 
+// Mode 3 only hides the graphics: the plane keeps what was drawn, and the text stays. Modes
+// other than 0x51 and 3 change nothing, so a stray number cannot lose the screen.
 void set_video_mode(int mode) {
-    raster_clear();
-    text_clear();
-    machine.graphics_shown = mode != 3;
-    machine.text_attribute = 7;
+    if (mode == 0x51) {
+        raster_clear();
+        text_clear();
+        machine.graphics_shown = true;
+    } else if (mode == 3) {
+        machine.graphics_shown = false;
+    }
     machine_changed();
 }
 
@@ -37,9 +42,10 @@ void set_text_position(int row, int column) { text_set_position(row, column); }
 int set_text_colour(int colour) { return text_set_attribute(colour); }
 int get_text_colour() { return machine.text_attribute; }
 
+// The number is kept as given, so a caller that set 15 reads 15 back; drawing turns it into 7.
 int set_draw_colour(int colour) {
     int previous = machine.draw_colour;
-    machine.draw_colour = static_cast<uint8_t>(colour < 0 ? 0 : colour > 7 ? 7 : colour);
+    machine.draw_colour = colour;
     return previous;
 }
 int get_draw_colour() { return machine.draw_colour; }
@@ -51,6 +57,7 @@ void set_fill_mask(const uint8_t* pattern) {
 
 const uint8_t* get_fill_mask(uint8_t* buffer) {
     if (!machine.has_fill_pattern) return nullptr;
+    if (!buffer) return machine.fill_pattern;  // still non-null: a pattern is set
     std::memcpy(buffer, machine.fill_pattern, 8);
     return buffer;
 }

@@ -66,6 +66,24 @@ TEST(CharacterForms, MatchTheirShiftJisCharacters) {
     }
 }
 
+// The forms whose choice among look-alike characters is fixed, as the bytes the programs write,
+// so a literal that the compiler stores as another character shows here.
+TEST(CharacterForms, ChosenFormsHaveTheirExactBytes) {
+    const struct {
+        uint8_t byte, lead, trail;
+    } chosen[] = {
+        {'"', 0x81, 0x68}, {'\'', 0x81, 0x66}, {0x5C, 0x81, 0x8F}, {'^', 0x81, 0x4F},
+        {'`', 0x81, 0x65}, {'~', 0x81, 0x50},  {'-', 0x81, 0x7C},  {' ', 0x81, 0x40},
+        {0xDC, 0x83, 0x8F}, {0xB0, 0x81, 0x5B}, {0xDE, 0x81, 0x4A}, {0xDF, 0x81, 0x4B},
+    };
+    for (const auto& c : chosen) {
+        char full[2];
+        full_width_form(c.byte, full);
+        EXPECT_EQ(static_cast<uint8_t>(full[0]), c.lead) << "byte " << int(c.byte);
+        EXPECT_EQ(static_cast<uint8_t>(full[1]), c.trail) << "byte " << int(c.byte);
+    }
+}
+
 TEST(CharacterForms, EveryCharacterHasItsOwnDoubleByteForm) {
     std::set<std::string> seen;
     auto check = [&](int byte) {
