@@ -117,7 +117,7 @@ bool decode_hand_over(const char* text, termios* settings, bool* kana_lock) {
     return true;
 }
 
-host_layout layout_from_environment() {
+terminal_layout layout_from_environment() {
     const char* name = std::getenv("RUDATYPE_KEYBOARD");
     if (!name || !*name || std::strcmp(name, "us") == 0) return host_us;
     if (std::strcmp(name, "jis") == 0) return host_jis;

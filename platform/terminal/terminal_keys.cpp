@@ -43,7 +43,7 @@ us_kana_table make_us_kana_table() {
     t.place['\\'] = {key_close_bracket, 0};
     t.place['|'] = {key_close_bracket, shift_held};
     t.place['`'] = {key_underscore, 0};
-    t.place['~'] = {key_yen, 0};
+    t.place['~'] = {key_yen, shift_held};
     return t;
 }
 

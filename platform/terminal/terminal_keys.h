@@ -13,10 +13,10 @@
 
 // The layout of the host keyboard, which decides the key position of a typed character under the
 // kana lock (RUDATYPE_KEYBOARD=us or jis).
-enum host_layout : uint8_t { host_us, host_jis };
+enum terminal_layout : uint8_t { host_us, host_jis };
 
 struct terminal_keys {
-    host_layout layout;
+    terminal_layout layout;
     bool kana_lock;
     uint8_t latches;  // shift_held and ctrl_held, given to the next key
 };

@@ -234,6 +234,8 @@ bool open_window() {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // An X input method would take the keys to compose them; this process alone goes without.
+    setenv("XMODIFIERS", "@im=none", 1);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         send_failure(std::string("SDL cannot start its video: ") + SDL_GetError());
         return false;
@@ -259,8 +261,11 @@ bool open_window() {
     }
     SDL_RenderSetLogicalSize(display.renderer, screen_width_px, screen_height_px);
     SDL_RenderSetIntegerScale(display.renderer, SDL_TRUE);
-    // The input method would swallow keys while it composes.
+    // SDL hands every key to IBus or Fcitx while text events are enabled, and the input method
+    // would swallow keys while it composes: only key presses by position are wanted here.
     SDL_StopTextInput();
+    SDL_EventState(SDL_TEXTINPUT, SDL_DISABLE);
+    SDL_EventState(SDL_TEXTEDITING, SDL_DISABLE);
     display.layout = detect_layout();
     set_title();
     return true;

@@ -108,7 +108,7 @@ TEST(TerminalKeys, KanaLockGoesByKeyPosition) {
                                            {0x12A8, kana_locked | shift_held},
                                            {0x28D1, kana_locked},
                                            {0x33DB, kana_locked},
-                                           {0x0DB0, kana_locked}}));
+                                           {0x0DB0, kana_locked | shift_held}}));
     // Keys outside the kana rows still work; CTRL-K switches the lock off again.
     EXPECT_EQ(translate(&us, "\r\x0bq"), (std::vector<expected_press>{{0x1C0D, kana_locked}, {0x1071, 0}}));
 

@@ -4,10 +4,13 @@
 
 #include "platform/window/window_keys.h"
 
+#include "platform/terminal/terminal_keys.h"
+
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,39 +32,55 @@ found_key key_that_types(host_layout layout, uint8_t character) {
     return {false, 0, {}};
 }
 
-std::string with_controls(const std::string& text) { return text + "\b\t\r "; }
-
-// The lesson groups of the JIS keyboard, with BS, TAB, CR and the space.
-const std::string jis_groups = with_controls(
-    "4rfv5tgb" "6yhn7ujm" "3edc" "8ik," "2wsx" "9ol." "1qaz" "0p;/-@:^[]\\"
-    "$RFV%TGB" "&YHN'UJM" "#EDC" "(IK<" "\"WSX" ")OL>" "!QAZ" "0P+?=~*_`{}|"
-    "zxcvbnm" "asdfghjkl" "qwertyuiop" "ZXCVBNM" "ASDFGHJKL" "QWERTYUIOP" "0123456789"
-    ",./" ";:]" "@[" "-^\\" "<>?_" "+*}" "~{" "!\"#$%&'()=`|");
-
-// The lesson groups of the 101-key keyboard.
-const std::string us_groups = with_controls(
-    "4rfv5tgb" "6yhn7ujm" "3edc" "8ik," "2wsx" "9ol." "`1qaz" "0p;/-'=[]\\"
-    "$RFV%TGB" "^YHN&UJM" "#EDC" "*IK<" "@WSX" "(OL>" "~!QAZ" ")P:?_+{}\"|"
-    "zxcvbnm" "asdfghjkl" "qwertyuiop" "ZXCVBNM" "ASDFGHJKL" "QWERTYUIOP" "0123456789"
-    ",./" ";'" "[]" "`-=\\" "<>?" ":\"" "{}" "~!@#$%^&*()_+|");
-
-// The kana groups, the same for both layouts.
-const std::string kana_groups =
-    "ｳｽﾊﾋｴｶｷｺ" "ｵﾝｸﾐﾔﾅﾏﾓ" "ｱｲｼｿ" "ﾕﾆﾉﾈ" "ﾌﾃﾄｻ" "ﾖﾗﾘﾙ" "ﾇﾀﾁﾂ" "ﾜｾﾚﾒﾎﾞｹﾛﾍﾟﾑｰ"
-    "ﾇﾌｱｳｴｵﾔﾕﾖﾜﾎﾍﾀﾃｲｽｶﾝﾅﾆﾗｾﾁﾄｼﾊｷｸﾏﾉﾘﾚｹﾑﾂｻｿﾋｺﾐﾓﾈﾙﾒﾛｦ" "ｧｨｩｪｫｬｭｮｯ｢｣､｡･"
-    "ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎﾏﾐﾑﾒﾓﾔﾕﾖﾗﾘﾙﾚﾛﾜｦﾝ";
+// Every character some group code gives: the JIS whole-keyboard set holds every JIS group, and
+// the 101-key groups give nothing outside it. The kana codes and CR are lessons on both layouts
+// (the finger and kana groups are shared), so each host must type all of it.
+std::string lesson_characters() {
+    std::string characters = "\b\t\r ";
+    for (int c = 0x21; c <= 0x7E; ++c) characters += static_cast<char>(c);
+    for (int c = 0xA1; c <= 0xDF; ++c) characters += static_cast<char>(c);
+    return characters;
+}
 
 TEST(WindowKeys, EveryLessonCharacterIsTypedOnItsHostLayout) {
-    struct layout_case {
-        host_layout layout;
-        std::string characters;
-    } cases[] = {{host_layout_jis, jis_groups + kana_groups}, {host_layout_us, us_groups + kana_groups}};
-    for (const layout_case& c : cases)
-        for (char ch : c.characters) {
+    for (host_layout layout : {host_layout_jis, host_layout_us})
+        for (char ch : lesson_characters()) {
             uint8_t character = static_cast<uint8_t>(ch);
-            EXPECT_TRUE(key_that_types(c.layout, character).found)
-                << "layout " << int(c.layout) << ": no key types 0x" << std::hex << int(character);
+            EXPECT_TRUE(key_that_types(layout, character).found)
+                << "layout " << int(layout) << ": no key types 0x" << std::hex << int(character);
         }
+}
+
+// The terminal puts the kana by the place of the US key that typed the character; the window
+// by the scancode. Both must agree on every key, the three stand-ins for missing JIS keys too.
+TEST(WindowKeys, UsHostKanaAgreesWithTheTerminal) {
+    for (int character = 0x21; character <= 0x7E; ++character) {
+        int scancode = -1;
+        uint8_t state = 0;
+        for (uint8_t s : {uint8_t{0}, uint8_t{shift_held}})
+            for (int code = 0; code < SDL_NUM_SCANCODES && scancode < 0; ++code) {
+                key_press press;
+                // The keypad gives its characters in kana mode too: the main key is the one wanted.
+                if (translate_host_key(host_layout_us, code, s, &press) && (press.code & 0xFF) == character &&
+                    !(code >= SDL_SCANCODE_KP_DIVIDE && code <= SDL_SCANCODE_KP_PERIOD) &&
+                    code != SDL_SCANCODE_KP_EQUALS && code != SDL_SCANCODE_KP_COMMA) {
+                    scancode = code;
+                    state = s;
+                }
+            }
+        ASSERT_GE(scancode, 0) << "no US key types " << char(character);
+        key_press window;
+        ASSERT_TRUE(translate_host_key(host_layout_us, scancode, state | kana_locked, &window));
+
+        terminal_keys keys = {host_us, true, 0};
+        std::vector<key_press> terminal;
+        uint8_t byte = static_cast<uint8_t>(character);
+        translate_terminal_bytes(&keys, &byte, 1, true, &terminal);
+        ASSERT_EQ(terminal.size(), 1u) << char(character);
+        EXPECT_EQ(terminal[0].code, window.code) << "US key " << char(character) << std::hex << ": terminal "
+                                                 << terminal[0].code << ", window " << window.code;
+        EXPECT_EQ(terminal[0].shift_state, window.shift_state) << "US key " << char(character);
+    }
 }
 
 // On a JIS host every character comes from the key that carries it on the PC-98 keyboard, in the
