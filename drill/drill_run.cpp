@@ -19,6 +19,8 @@ const uint8_t solid_pattern[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF
 // The arrow keys answer with these; the reproach line shows them as arrows.
 const char* const arrow_forms[] = {"↑", "←", "→", "↓"};
 
+bool is_control(uint8_t c) { return c <= 0x1F || c == 0x7F; }
+
 int question_column(int length) { return 41 - length; }
 
 void draw_question_box(int length) { draw_text_box(2, 41 - length, 2, 40 + length, 5, 4, 4, 1, 3, 0); }
@@ -75,7 +77,7 @@ void reproach(drill_run* run) {
         uint8_t typed = static_cast<uint8_t>(c);
         if (typed >= 1 && typed <= 4) {
             console_puts(arrow_forms[typed - 1]);
-        } else if (typed >= 0x20 || typed == 8 || typed == 9 || typed == 13) {
+        } else if (!is_control(typed) || typed == 8 || typed == 9 || typed == 13) {
             char form[3];
             display_form(typed, form);
             console_puts(form);
@@ -104,8 +106,6 @@ void judge(drill_run* run) {
     count_answer(run);
     ++run->count;
 }
-
-bool is_control(uint8_t c) { return c <= 0x1F || c == 0x7F; }
 
 }  // namespace
 

@@ -144,6 +144,18 @@ TEST_F(drill_fixture, ArrowKeysShowAsArrowsInTheReproach) {
     EXPECT_EQ(machine.text[11][33].attribute, 4);
 }
 
+TEST_F(drill_fixture, OtherControlAnswersPrintNothingInTheReproach) {
+    // The RETURN, BS and TAB key codes pass their character on whatever it is; only 8, 9 and 13
+    // have signs, so DEL and NUL leave the reproach line as it was after the word.
+    start({"a", "+", "a", "+", "a"});
+    for (int key : {0x1C7F, 0x0E00, 0x0F09}) {
+        mark_position(&run);
+        ASSERT_EQ(take_key(&run, key), key_taken);
+    }
+    // Left column 38 - 3 = 35: the word (6 bytes), then only the TAB's sign.
+    EXPECT_EQ(text_at(12, 35 + 6, 4), "★  ");
+}
+
 TEST_F(drill_fixture, IgnoredKeysKeepThePosition) {
     start({"a", "+", "c"});
     mark_position(&run);
