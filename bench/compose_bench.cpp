@@ -3,25 +3,16 @@
 // costs (the "x_memcpy" counter); the frame should stay within about three.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include <time.h>
-
+#include "bench/reference_timing.h"
 #include "platform/compose.h"
 #include "platform/machine.h"
 #include "platform/text_plane.h"
 
 namespace {
-
-// <chrono> cannot be compiled for a code page 932 execution character set, so the clock is POSIX.
-double now_seconds() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
 
 constexpr size_t rgb_frame_bytes = screen_width_px * screen_height_px * 3;
 constexpr size_t xrgb_frame_bytes = screen_width_px * screen_height_px * 4;
@@ -42,23 +33,6 @@ void set_up_busy_screen() {
             text_write(characters.data() + at, 2);
         }
     }
-}
-
-// Median time of one copy of bytes, measured in batches.
-double memcpy_seconds(size_t bytes) {
-    std::vector<uint8_t> from(bytes, 0x5A), to(bytes);
-    std::vector<double> batches;
-    constexpr int copies_per_batch = 50;
-    for (int batch = 0; batch < 21; ++batch) {
-        const double start = now_seconds();
-        for (int i = 0; i < copies_per_batch; ++i) {
-            std::memcpy(to.data(), from.data(), bytes);
-            benchmark::ClobberMemory();
-        }
-        batches.push_back((now_seconds() - start) / copies_per_batch);
-    }
-    std::nth_element(batches.begin(), batches.begin() + batches.size() / 2, batches.end());
-    return batches[batches.size() / 2];
 }
 
 template <typename compose_one>

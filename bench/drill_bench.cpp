@@ -5,12 +5,10 @@
 // included, should stay well under a millisecond.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
-#include <time.h>
-
+#include "bench/reference_timing.h"
 #include "drill/command_line.h"
 #include "drill/drill_run.h"
 #include "drill/key_groups.h"
@@ -21,30 +19,7 @@
 
 namespace {
 
-// <chrono> cannot be compiled for a code page 932 execution character set, so the clock is POSIX.
-double now_seconds() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
-
 std::vector<uint8_t> frame(screen_width_px * screen_height_px * 3);
-
-// Median time of one frame compose of the screen as it stands, measured in batches.
-double compose_seconds() {
-    std::vector<double> batches;
-    constexpr int frames_per_batch = 20;
-    for (int batch = 0; batch < 15; ++batch) {
-        const double start = now_seconds();
-        for (int i = 0; i < frames_per_batch; ++i) {
-            compose_frame_rgb(frame.data(), true);
-            benchmark::ClobberMemory();
-        }
-        batches.push_back((now_seconds() - start) / frames_per_batch);
-    }
-    std::nth_element(batches.begin(), batches.begin() + batches.size() / 2, batches.end());
-    return batches[batches.size() / 2];
-}
 
 void report(benchmark::State& state, double start, double reference) {
     const double each = (now_seconds() - start) / static_cast<double>(state.iterations());

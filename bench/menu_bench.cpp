@@ -4,11 +4,9 @@
 // under 0.2 ms.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <vector>
 
-#include <time.h>
-
+#include "bench/reference_timing.h"
 #include "menu/catalogue.h"
 #include "menu/menu_frame.h"
 #include "menu/menu_page.h"
@@ -20,31 +18,11 @@
 
 namespace {
 
-// <chrono> cannot be compiled for a code page 932 execution character set, so the clock is POSIX.
-double now_seconds() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
-
 std::vector<uint8_t> frame(screen_width_px * screen_height_px * 3);
 
 void compose() {
     compose_frame_rgb(frame.data(), true);
     benchmark::ClobberMemory();
-}
-
-// Median time of one compose of the screen as it stands, measured in batches.
-double compose_seconds() {
-    std::vector<double> batches;
-    constexpr int per_batch = 20;
-    for (int batch = 0; batch < 15; ++batch) {
-        const double start = now_seconds();
-        for (int i = 0; i < per_batch; ++i) compose();
-        batches.push_back((now_seconds() - start) / per_batch);
-    }
-    std::nth_element(batches.begin(), batches.begin() + batches.size() / 2, batches.end());
-    return batches[batches.size() / 2];
 }
 
 constexpr int tab_places[4][2] = {{2, 10}, {2, 58}, {24, 10}, {24, 58}};

@@ -3,13 +3,9 @@
 // how many copies one frame costs). A full redraw should stay near 100 us.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
-#include <algorithm>
-#include <cstring>
 #include <string>
-#include <vector>
 
+#include "bench/reference_timing.h"
 #include "platform/machine.h"
 #include "platform/terminal/terminal_frame.h"
 
@@ -40,30 +36,6 @@ void set_up_busy_screen() {
                                                           : ((x ^ y) & 1)          ? blue
                                                                                    : black);
     machine_changed();
-}
-
-// <chrono> cannot be compiled for a code page 932 execution character set, so the clock is POSIX.
-double now_seconds() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
-
-// Median time of one copy of bytes, measured in batches.
-double memcpy_seconds(size_t bytes) {
-    std::vector<uint8_t> from(bytes, 0x5A), to(bytes);
-    std::vector<double> batches;
-    constexpr int copies_per_batch = 50;
-    for (int batch = 0; batch < 21; ++batch) {
-        const double start = now_seconds();
-        for (int i = 0; i < copies_per_batch; ++i) {
-            std::memcpy(to.data(), from.data(), bytes);
-            benchmark::ClobberMemory();
-        }
-        batches.push_back((now_seconds() - start) / copies_per_batch);
-    }
-    std::nth_element(batches.begin(), batches.begin() + batches.size() / 2, batches.end());
-    return batches[batches.size() / 2];
 }
 
 void report_beside_memcpy(benchmark::State& state, double start, size_t bytes) {

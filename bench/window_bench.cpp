@@ -9,13 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/reference_timing.h"
 #include "platform/backend.h"
 #include "platform/compose.h"
 #include "platform/machine.h"
@@ -24,12 +24,7 @@
 
 namespace {
 
-// <chrono> does not build with the code-page-932 execution character set.
-double now_ns() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
-}
+double now_ns() { return now_seconds() * 1e9; }
 
 const char* self_path;
 double frame_copy_ns;   // the reference: one 640 x 400 XRGB frame copied
@@ -58,12 +53,8 @@ void BM_FrameCopy(benchmark::State& state) {
         benchmark::DoNotOptimize(frame_b.data());
         benchmark::ClobberMemory();
     }
-    double start = now_ns();
-    for (int i = 0; i < 200; ++i) {
-        std::memcpy(frame_b.data(), frame_a.data(), frame_a.size() * sizeof(uint32_t));
-        benchmark::ClobberMemory();
-    }
-    frame_copy_ns = (now_ns() - start) / 200;
+    frame_copy_ns = memcpy_seconds(frame_a.size() * sizeof(uint32_t)) * 1e9;
+    state.counters["frame_copy_us"] = frame_copy_ns / 1000;
 }
 
 void BM_ComposeFrame(benchmark::State& state) {
@@ -75,6 +66,7 @@ void BM_ComposeFrame(benchmark::State& state) {
         ++n;
     }
     compose_ns = (now_ns() - start) / double(n);
+    state.counters["frame_copy_us"] = frame_copy_ns / 1000;
     state.counters["x_frame_copy"] = compose_ns / frame_copy_ns;
 }
 
@@ -124,7 +116,10 @@ void BM_HandOverToFirstFrame(benchmark::State& state) {
             break;
         }
     }
-    if (state.iterations()) state.counters["x_fork_exec"] = total / double(state.iterations()) / fork_exec_ns;
+    if (state.iterations()) {
+        state.counters["fork_exec_ms"] = fork_exec_ns / 1e6;
+        state.counters["x_fork_exec"] = total / double(state.iterations()) / fork_exec_ns;
+    }
 }
 
 // The reference for the hand-over: starting the same program that does nothing.

@@ -1,0 +1,53 @@
+// The clock and the references that every benchmark sets its figures beside, measured in the
+// same run: these machines are noisy, so only ratios taken in one run mean anything. Each
+// reference is the median over batches, which a stray pause in one batch does not move.
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/compose.h"
+#include "platform/machine.h"
+
+// <chrono> cannot be compiled for a code page 932 execution character set, so the clock is POSIX.
+inline double now_seconds() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Median time of one run of work, over batches of runs_per_batch runs.
+template <typename work>
+double median_seconds(int batches, int runs_per_batch, work one_run) {
+    std::vector<double> times;
+    for (int batch = 0; batch < batches; ++batch) {
+        const double start = now_seconds();
+        for (int i = 0; i < runs_per_batch; ++i) one_run();
+        times.push_back((now_seconds() - start) / runs_per_batch);
+    }
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+}
+
+// One memcpy of bytes.
+inline double memcpy_seconds(size_t bytes) {
+    std::vector<uint8_t> from(bytes, 0x5A), to(bytes);
+    return median_seconds(21, 50, [&] {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::ClobberMemory();
+    });
+}
+
+// One RGB frame composed from the screen as it stands.
+inline double compose_seconds() {
+    static std::vector<uint8_t> frame(static_cast<size_t>(screen_width_px) * screen_height_px * 3);
+    return median_seconds(15, 20, [] {
+        compose_frame_rgb(frame.data(), true);
+        benchmark::ClobberMemory();
+    });
+}
