@@ -1,6 +1,7 @@
 // The headless back end: keys from a key script, a virtual clock, and snapshots of the screen
 // written on request. Nothing is shown.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,7 +55,10 @@ bool parse_clock(const char* text, int64_t* value) {
 bool read_pending() {
     std::string line;
     for (;;) {
-        if (read_script_line(&reader, &line) == script_end) return false;
+        script_read_result got = read_script_line(&reader, &line);
+        if (got == script_unreadable)
+            fail("RUDATYPE_KEYS=" + reader.path + ": cannot read the key script: " + std::strerror(errno), 2);
+        if (got == script_end) return false;
         std::string reason;
         if (!parse_script_line(line, &pending, &reason)) fail(script_error(reader, reader.line_number, line, reason), 2);
         if (pending.kind == script_nothing) continue;
@@ -109,6 +113,10 @@ void open_script(const char* path) {
         do reader.fd = open(path, O_RDONLY | O_CLOEXEC);
         while (reader.fd < 0 && errno == EINTR);
         if (reader.fd < 0) fail(std::string("RUDATYPE_KEYS=") + path + ": cannot open the key script: " + std::strerror(errno), 2);
+        // A folder opens like a file but gives no lines; it is a wrong setting, not an end.
+        struct stat st;
+        if (fstat(reader.fd, &st) == 0 && S_ISDIR(st.st_mode))
+            fail(std::string("RUDATYPE_KEYS=") + path + ": cannot read the key script: " + std::strerror(EISDIR), 2);
     }
     if (!check_rest_of_script(reader, &error)) fail(error, 2);
 }

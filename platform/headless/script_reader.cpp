@@ -15,7 +15,8 @@ script_read_result read_script_line(script_reader* reader, std::string* line) {
         char c;
         ssize_t n = read(reader->fd, &c, 1);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0) return script_unreadable;
+        if (n == 0) break;
         any = true;
         if (c == '\n') break;
         // Past the limit the line is an error anyway; keep one byte too many so it is seen.

@@ -11,10 +11,10 @@ struct script_reader {
     int line_number;    // of the last line read
 };
 
-enum script_read_result { script_line_read, script_end };
+enum script_read_result { script_line_read, script_end, script_unreadable };
 
 // Reads up to the next LF (not stored). At the end of the script, a last line without LF still
-// counts; script_end when nothing is left.
+// counts; script_end when nothing is left, script_unreadable (errno set) when reading fails.
 script_read_result read_script_line(script_reader* reader, std::string* line);
 
 // True when reading a line now would not wait: a regular file always, a pipe when data or the

@@ -133,6 +133,9 @@ TEST(HeadlessSettings, BadSettingsEndWithStatusTwoAndSayWhy) {
     EXPECT_EXIT(platform_open_with(&headless_backend), ::testing::ExitedWithCode(2), "RUDATYPE_KEYS");
     setenv("RUDATYPE_KEYS", (folder + "/missing").c_str(), 1);
     EXPECT_EXIT(platform_open_with(&headless_backend), ::testing::ExitedWithCode(2), "missing: cannot open");
+    setenv("RUDATYPE_KEYS", folder.c_str(), 1);
+    EXPECT_EXIT(platform_open_with(&headless_backend), ::testing::ExitedWithCode(2),
+                "cannot read the key script: Is a directory");
 
     setenv("RUDATYPE_KEYS", (folder + "/keys").c_str(), 1);
     for (const char* clock : {"12x", "", " 12", "99999999999999999999"}) {
