@@ -36,19 +36,6 @@ void print_blanks(int row, int column, size_t count) {
     for (size_t i = 0; i < count; ++i) console_putc(' ');
 }
 
-// The first bytes of word, at most max, without splitting a double-byte character.
-size_t whole_characters(const char* word, size_t max) {
-    size_t n = 0;
-    while (n < max && word[n]) {
-        const unsigned char b = static_cast<unsigned char>(word[n]);
-        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-        const size_t width = lead && word[n + 1] ? 2 : 1;
-        if (n + width > max) break;
-        n += width;
-    }
-    return n;
-}
-
 // The modulus within which the arrow keys cycle the digit at position.
 int digit_modulus(const char* digits, int position) {
     switch (position) {
@@ -91,6 +78,18 @@ const char* refused_option(const char* line) {
     return nullptr;
 }
 
+size_t refused_word_length(const char* word) {
+    size_t n = 0;
+    while (n < option_word_length && word[n] && word[n] != ' ' && word[n] != '\t') {
+        const unsigned char b = static_cast<unsigned char>(word[n]);
+        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        const size_t width = lead && word[n + 1] ? 2 : 1;
+        if (n + width > option_word_length) break;
+        n += width;
+    }
+    return n;
+}
+
 void ask_free_options(char* buffer, size_t reserve) {
     clear_screen(0);
     show_text_cursor(1);
@@ -110,7 +109,7 @@ void ask_free_options(char* buffer, size_t reserve) {
         if (!refused) return;
 
         char word[option_word_length + 1] = {};
-        std::memcpy(word, refused, whole_characters(refused, option_word_length));
+        std::memcpy(word, refused, refused_word_length(refused));
         char* complaint = join_strings("「", word, "」と言うのは、恐れ入りますが、私には理解できません。", nullptr);
         set_text_position(13, 1);
         set_text_colour(complaint_colour);

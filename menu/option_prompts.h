@@ -27,6 +27,10 @@ void ask_statistics_file(char* buffer, size_t reserve);
 // (only five characters are compared), or null when the line is accepted.
 const char* refused_option(const char* line);
 
+// How many bytes of a refused word the complaint names: its first five characters at most, the
+// word ending at a blank, and never half of a double-byte character.
+size_t refused_word_length(const char* word);
+
 // The practice time editor: digits holds "HH:MM" (5 characters), position is 0, 1, 3 or 4.
 // Applies one key (key code high, character code low) and gives 1 for RETURN, else 0.
 int edit_practice_time(char* digits, int* position, int key);

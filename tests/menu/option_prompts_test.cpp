@@ -34,6 +34,23 @@ TEST(RefusedOption, OnlyFileAndTimeOnFiveCharactersPass) {
     }
 }
 
+TEST(RefusedOption, TheComplaintNamesAtMostFiveCharactersOfTheWord) {
+    struct {
+        const char* word;  // as refused_option gives it: from the "-" to the end of the line
+        const char* named;
+    } cases[] = {
+        {"-verbose", "-verb"},
+        {"-t", "-t"},
+        {"-t foo", "-t"},
+        {"-ab\tc", "-ab"},
+        {"-101", "-101"},
+        {"-あいう", "-あい"},
+        {"-aあい", "-aあ"},  // five bytes would split い
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(std::string(c.word, refused_word_length(c.word)), c.named) << c.word;
+}
+
 int key_digit(char c) { return (c == '0' ? key_0 : key_1 + (c - '1')) << 8 | c; }
 
 TEST(PracticeTimeEditor, DigitsAreClampedToElevenFiftyNine) {
