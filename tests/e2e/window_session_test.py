@@ -5,7 +5,7 @@ the same pixels as the headless snapshots (scaled), real key events, closing the
 Usage: window_session_test.py BIN_DIR. Skips (exit 0 with a message) when Xvfb or xdotool is
 missing or the programs were built without the window back end."""
 
-import ctypes, os, pty, select, shutil, subprocess, sys, tempfile, time, zlib
+import ctypes, os, pty, select, shutil, subprocess, sys, tempfile, time, unicodedata, zlib
 
 BIN = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/bin")
 SCALE = 2
@@ -107,6 +107,8 @@ def screenshot(env, window):
 
 
 def differing_pixels(a, b):
+    if a == b:
+        return 0
     if len(a) != len(b):
         return 640 * 400
     return sum(1 for i in range(0, len(a), 3) if a[i:i + 3] != b[i:i + 3])
@@ -134,16 +136,100 @@ def wait_for_change(env, window, before, timeout=4):
     return False
 
 
-def headless_snapshots(work, script):
-    """Runs the menu headless with the key script; gives the snapshot folder."""
-    folder = os.path.join(work, "snaps")
-    keys = os.path.join(work, "keys.txt")
+def headless_snapshots(work, script, args=("Do_Not_Display_Welcome_Panel",), clock=741880980):
+    """Runs the menu headless with the key script; gives the snapshot folder, new for each run."""
+    folder = tempfile.mkdtemp(prefix="snaps-", dir=work)
+    keys = os.path.join(folder, "keys.txt")
     open(keys, "w").write(script)
     env = dict(os.environ, RUDATYPE_DISPLAY="headless", RUDATYPE_KEYS=keys, RUDATYPE_SNAPSHOTS=folder,
-               RUDATYPE_CLOCK="741880980")
-    subprocess.run([os.path.join(BIN, "rudo"), "Do_Not_Display_Welcome_Panel"], env=env, cwd=work,
+               RUDATYPE_CLOCK=str(clock))
+    env.pop("RUDATYPE_HANDOVER_WINDOW", None)
+    subprocess.run([os.path.join(BIN, "rudo"), *args], env=env, cwd=folder,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
     return folder
+
+
+def snapshot(folder, name):
+    path = os.path.join(folder, name + ".png")
+    return read_png_rgb(path) if os.path.exists(path) else b""
+
+
+def wait_for_one_of(env, window, pictures, timeout=4):
+    """Waits for the window to show one of the pictures; gives its index, or None."""
+    end = time.time() + timeout
+    while time.time() < end:
+        shot = screenshot(env, window)
+        for i, picture in enumerate(pictures):
+            if picture and shot == picture:
+                return i
+        time.sleep(0.1)
+    return None
+
+
+# The kana of the JIS keyboard by the US key at the same place (xdotool key names), for a US host
+# under the kana lock: the backslash key stands for the JIS ] key, grave for the ロ key.
+KANA_KEYS = dict(zip("ﾇﾌｱｳｴｵﾔﾕﾖﾜﾎﾍ", "1 2 3 4 5 6 7 8 9 0 minus equal".split()))
+KANA_KEYS.update(zip("ﾀﾃｲｽｶﾝﾅﾆﾗｾﾞﾟ", "q w e r t y u i o p bracketleft bracketright".split()))
+KANA_KEYS.update(zip("ﾁﾄｼﾊｷｸﾏﾉﾘﾚｹﾑ", "a s d f g h j k l semicolon apostrophe backslash".split()))
+KANA_KEYS.update(zip("ﾂｻｿﾋｺﾐﾓﾈﾙﾒﾛ", "z x c v b n m comma period slash grave".split()))
+KANA_KEYS.update({"ｦ": "shift+0", "ｰ": "shift+grave"})
+
+
+def question_kana(folder):
+    """The kana asked on the drill's question row of a snapshot, half-width (the screen shows
+    the full-width forms)."""
+    row = open(os.path.join(folder, "question.txt"), encoding="utf-8").read().split("\n")[1].strip()
+    by_form = {unicodedata.normalize("NFKC", k): k for k in KANA_KEYS}
+    by_form.update({"゛": "ﾞ", "゜": "ﾟ"})
+    return "".join(by_form.get(c, "?") for c in row)
+
+
+def drill_pictures_test(env, work, window, menu_keys):
+    """A kana drill in the window, picture by picture as headless: the question, a wrong answer
+    and its reproach, the right answer and its praise, the two result pages. The drill seeds its
+    questions from the clock and shows its time, so the headless runs try the seconds that the
+    window's run can have had."""
+    seconds_before = int(time.time())
+    before = screenshot(env, window)
+    x(env, "xdotool", "key", "Return")
+    check(wait_for_change(env, window, before), "RETURN starts the drill in the window")
+    time.sleep(0.3)
+    seconds_after = int(time.time())
+    seeds = list(range(seconds_before, seconds_after + 1))
+    runs = [headless_snapshots(work, menu_keys + "key RETURN\nsnap question\n", clock=seed) for seed in seeds]
+    found = wait_for_one_of(env, window, [snapshot(run, "question") for run in runs])
+    check(found is not None, "the drill's question shows the headless snapshot's pixels for its second")
+    if found is None:
+        return
+    seed, asked = seeds[found], question_kana(runs[found])
+    if "?" in asked:
+        check(False, "the question %r is kana that a US host can type" % asked)
+        return
+    wrong = "".join("ﾇ" if k != "ﾇ" else "ﾌ" for k in asked)
+    start = time.time()
+    script = menu_keys + "key RETURN\ntype %s\nsnap reproach\ntype %s\nsnap praise\n" % (wrong, asked)
+    typed = headless_snapshots(work, script, clock=seed)
+
+    x(env, "xdotool", "key", "F12", *[KANA_KEYS[k] for k in wrong])
+    check(wait_for_picture(env, window, snapshot(typed, "reproach")) == 0,
+          "a wrong kana answer shows the reproach as headless")
+    x(env, "xdotool", "key", *[KANA_KEYS[k] for k in asked])
+    check(wait_for_picture(env, window, snapshot(typed, "praise")) == 0,
+          "the right kana answer shows the praise as headless")
+
+    x(env, "xdotool", "key", "Escape")
+    ended = time.time()
+    elapsed = range(max(0, int(ended - start) - 1), int(ended - start) + 3)
+    runs = [headless_snapshots(work, script + "wait %d\nkey ESC\nsnap first\nkey ROLLUP\nsnap last\n" % e,
+                               clock=seed) for e in elapsed]
+    found = wait_for_one_of(env, window, [snapshot(run, "first") for run in runs])
+    check(found is not None, "ESC shows the first result page as headless for the drill's time")
+    if found is None:
+        return
+    x(env, "xdotool", "key", "Next")
+    check(wait_for_picture(env, window, snapshot(runs[found], "last")) == 0,
+          "Page Down (ROLL UP) turns to the last result page as headless")
+    x(env, "xdotool", "key", "F12")
 
 
 def close_window(env, window):
@@ -181,7 +267,10 @@ def start_menu(env, work):
                             stdin=subprocess.DEVNULL, stderr=subprocess.PIPE)
 
 
-def session_test(env, work, snaps):
+MENU_MOVES = "key RIGHT\nkey DOWN\nkey DOWN\n"
+
+
+def session_test(env, work, pictures):
     """Menu, drill, menu again: one window throughout, the same pixels as headless."""
     menu = start_menu(env, work)
     window = find_window(env)
@@ -191,28 +280,24 @@ def session_test(env, work, snaps):
         return
     display_pid = x(env, "xdotool", "getwindowpid", window)
     x(env, "xdotool", "windowfocus", "--sync", window)
-    first_page = read_png_rgb(os.path.join(snaps, "page0.png"))
-    check(wait_for_picture(env, window, first_page) == 0, "menu page 0 shows the headless snapshot's pixels")
+    check(wait_for_picture(env, window, pictures["page0"]) == 0, "menu page 0 shows the headless snapshot's pixels")
 
-    x(env, "xdotool", "key", "Right")
-    check(wait_for_picture(env, window, read_png_rgb(os.path.join(snaps, "moved.png"))) == 0,
-          "after a real RIGHT key the window shows the headless snapshot of the same keys")
+    x(env, "xdotool", "key", "Right", "Down", "Down")
+    check(wait_for_picture(env, window, pictures["moved"]) == 0,
+          "after real RIGHT, DOWN, DOWN keys the window shows the headless snapshot of the same keys")
 
-    before = screenshot(env, window)
-    x(env, "xdotool", "key", "Return")
-    check(wait_for_change(env, window, before), "RETURN starts the drill in the window")
+    drill_pictures_test(env, work, window, MENU_MOVES)
     check(x(env, "xdotool", "search", "--name", "^Rudatype").split() == [window],
           "the drill shows in the same window (same X window id)")
     check(x(env, "xdotool", "getwindowpid", window) == display_pid, "the same display process owns it")
+    check(x(env, "xdotool", "getwindowfocus") == window, "the window keeps the focus through the drill")
 
-    # ESC ends the drill, RETURN on the result pages starts the menu again.
-    question = screenshot(env, window)
-    x(env, "xdotool", "key", "Escape")
-    check(wait_for_change(env, window, question), "ESC ends the drill: the result pages show")
+    # RETURN on the result pages starts the menu again.
     x(env, "xdotool", "key", "Return")
-    check(wait_for_picture(env, window, first_page) == 0,
+    check(wait_for_picture(env, window, pictures["page0"]) == 0,
           "the menu started again by the drill shows page 0 in the same window")
     check(x(env, "xdotool", "search", "--name", "^Rudatype").split() == [window], "still one window, the same")
+    check(x(env, "xdotool", "getwindowfocus") == window, "and still focused")
 
     x(env, "xdotool", "key", "Escape")
     try:
@@ -223,6 +308,26 @@ def session_test(env, work, snaps):
     check(status == 0, "ESC in the menu ends the session with status 0 (got %r)" % status)
     time.sleep(0.3)
     check(x(env, "xdotool", "search", "--name", "^Rudatype") == "", "the window closes with the last program")
+
+
+def welcome_test(env, work, welcome):
+    """The welcome panel, shown when the menu starts without its argument; closing the window
+    ends it at once."""
+    menu = subprocess.Popen([os.path.join(BIN, "rudo")], env=env, cwd=work, stdin=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    window = find_window(env)
+    if window is None:
+        menu.kill()
+        check(False, "the menu opens a window for the welcome panel")
+        return
+    check(wait_for_picture(env, window, welcome) == 0, "the welcome panel shows the headless snapshot's pixels")
+    close_window(env, window)
+    try:
+        status = menu.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        menu.kill()
+        status = None
+    check(status == 0, "closing the window during the welcome panel ends the menu with status 0 (got %r)" % status)
 
 
 def close_test(env, work):
@@ -247,6 +352,25 @@ def close_test(env, work):
     check(status == 0, "closing the window ends the drill with status 0 (got %r)" % status)
     time.sleep(0.3)
     check(x(env, "xdotool", "search", "--name", "^Rudatype") == "", "the window is gone")
+
+
+def cursor_cells(env, window, expected, timeout=1.5):
+    """The text cells (row, column from 1) where the window differs from the headless snapshot,
+    which has no cursor, in the underline rows only; None when anything else differs."""
+    end = time.time() + timeout
+    while time.time() < end:
+        shot = screenshot(env, window)
+        if shot and shot != expected:
+            cells = set()
+            for i in range(0, len(shot), 3):
+                if shot[i:i + 3] != expected[i:i + 3]:
+                    y, px = divmod(i // 3, 640)
+                    if y % 16 < 14:
+                        return None
+                    cells.add((y // 16 + 1, px // 8 + 1))
+            return sorted(cells)
+        time.sleep(0.1)
+    return []
 
 
 def shift_and_kana_test(env, work, prompt):
@@ -278,7 +402,7 @@ def shift_and_kana_test(env, work, prompt):
         menu.kill()
 
 
-def jis_host_test(env, work, typed):
+def jis_host_test(env, work, typed, typed_end):
     """A JIS host keyboard (RUDATYPE_KEYBOARD=jis) types by key position as the PC-98 keyboard
     does: the key right of P gives @ and the key right of ; gives :. The X keymap stays the US
     one (Xvfb keeps its keymap), so the same keys would give [ and ' on a US host."""
@@ -297,6 +421,9 @@ def jis_host_test(env, work, typed):
     time.sleep(0.2)
     x(jis, "xdotool", "key", "a", "bracketleft", "apostrophe", "b")
     check(wait_for_picture(jis, window, typed) == 0, "a JIS host types a@:b by key position")
+    cursor = cursor_cells(jis, window, typed)
+    check(cursor == [typed_end], "the option line's text cursor blinks as an underline right after the typed "
+          "text, at %r (got %r)" % (typed_end, cursor))
     close_window(jis, window)
     try:
         menu.wait(timeout=5)
@@ -344,28 +471,33 @@ def main():
             skip(tool + " is missing")
     if not os.path.exists(os.path.join(BIN, "rudo")):
         skip("no rudo in " + BIN)
+    probe = subprocess.run([os.path.join(BIN, "rudo")], capture_output=True, stdin=subprocess.DEVNULL, timeout=10,
+                           env={k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+                           | {"RUDATYPE_DISPLAY": "window"})
+    if b"no window back end" in probe.stderr:
+        skip("built without the window back end")
     work = tempfile.mkdtemp(prefix="rudatype-window-")
-    snaps = headless_snapshots(work, "snap page0\nkey RIGHT\nsnap moved\nkey ESC\n")
-    if not os.path.exists(os.path.join(snaps, "moved.png")):
+    moves = headless_snapshots(work, "snap page0\n" + MENU_MOVES + "snap moved\nkey ESC\n")
+    pictures = {"page0": snapshot(moves, "page0"), "moved": snapshot(moves, "moved")}
+    if not pictures["moved"]:
         skip("the headless back end wrote no snapshots")
-    shutil.move(os.path.join(snaps, "page0.png"), os.path.join(work, "page0.png"))
-    shutil.move(os.path.join(snaps, "moved.png"), os.path.join(work, "moved.png"))
-    shutil.rmtree(snaps)
-    prompt_snaps = headless_snapshots(work, "key shift+RETURN\nsnap prompt\n")
-    prompt = read_png_rgb(os.path.join(prompt_snaps, "prompt.png"))
-    typed_snaps = headless_snapshots(work, "key ctrl+RETURN\ntype a@:b\nsnap typed\n")
-    typed = read_png_rgb(os.path.join(typed_snaps, "typed.png"))
-    snaps = work
+    welcome = snapshot(headless_snapshots(work, "snap welcome\n", args=()), "welcome")
+    prompt = snapshot(headless_snapshots(work, "key shift+RETURN\nsnap prompt\n"), "prompt")
+    typed_run = headless_snapshots(work, "key ctrl+RETURN\ntype a@:b\nsnap typed\n")
+    typed = snapshot(typed_run, "typed")
+    lines = open(os.path.join(typed_run, "typed.txt"), encoding="utf-8").read().split("\n")
+    typed_end = next(((row + 1, line.index("a@:b") + 5) for row, line in enumerate(lines) if "a@:b" in line), None)
     server, display = start_xvfb()
     env = dict(os.environ, DISPLAY=display, RUDATYPE_DISPLAY="window", RUDATYPE_SCALE=str(SCALE),
                RUDATYPE_KEYBOARD="us")
     for name in ("RUDATYPE_KEYS", "RUDATYPE_SNAPSHOTS", "RUDATYPE_CLOCK", "RUDATYPE_HANDOVER_WINDOW"):
         env.pop(name, None)
     try:
-        session_test(env, work, snaps)
+        session_test(env, work, pictures)
+        welcome_test(env, work, welcome)
         close_test(env, work)
         shift_and_kana_test(env, work, prompt)
-        jis_host_test(env, work, typed)
+        jis_host_test(env, work, typed, typed_end)
         settings_test(env, work)
     finally:
         server.terminate()
