@@ -4,7 +4,7 @@ far is appended before the program ends with status 0.
 
 Usage: drill_window_close_test.py BIN_DIR. Skips (exit 0 with a message) when Xvfb or xdotool is
 missing or the drill was built without the window back end."""
-import ctypes, os, shutil, subprocess, sys, tempfile, time
+import ctypes, os, select, shutil, subprocess, sys, tempfile, time
 
 
 def fail(message):
@@ -18,19 +18,25 @@ def skip(why):
 
 
 def start_xvfb():
-    for n in range(400, 700):
-        if not os.path.exists('/tmp/.X11-unix/X%d' % n) and not os.path.exists('/tmp/.X%d-lock' % n):
-            break
-    else:
-        skip('no free X display number')
-    server = subprocess.Popen(['Xvfb', ':%d' % n, '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'],
+    """An X server of our own; Xvfb picks a free display number itself and tells it, so that
+    tests running side by side never share one."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(['Xvfb', '-displayfd', str(write_end), '-screen', '0', '1600x1000x24',
+                               '-nolisten', 'tcp'], pass_fds=(write_end,),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    for _ in range(100):
-        if os.path.exists('/tmp/.X11-unix/X%d' % n):
-            return server, ':%d' % n
-        time.sleep(0.05)
-    server.kill()
-    skip('Xvfb did not start')
+    os.close(write_end)
+    number = b''
+    while not number.endswith(b'\n') and select.select([read_end], [], [], 10)[0]:
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_end)
+    if not number.strip():
+        server.kill()
+        server.wait()
+        skip('Xvfb did not start')
+    return server, ':' + number.decode().strip()
 
 
 def xdotool(env, *args):
@@ -115,6 +121,7 @@ def main():
             fail('the record of the three questions should be in the file: %r' % lines)
     finally:
         server.kill()
+        server.wait()
         shutil.rmtree(work, ignore_errors=True)
     print('drill window close: the record was appended')
 
