@@ -13,7 +13,7 @@
 bool build_command_tail(const char* const* args, int nargs, std::string* tail) {
     // DOS keeps the tail of a program started without arguments empty, not a lone blank.
     std::string built;
-    for (int i = 0; i < nargs; ++i) {
+    for (int i = 0; args && i < nargs; ++i) {
         built += ' ';
         if (args[i]) built += args[i];
         if (built.size() > command_tail_limit) return false;

@@ -58,6 +58,10 @@ TEST(BuildCommandTail, JoinsWithSingleBlanksUpTo125Characters) {
     std::string more(62, 'y');
     const char* two_more[] = {more.c_str(), more.c_str()};
     EXPECT_FALSE(build_command_tail(two_more, 2, &tail));  // 126
+
+    // No arguments at all, even as a null list, give the empty tail.
+    ASSERT_TRUE(build_command_tail(nullptr, 3, &tail));
+    EXPECT_EQ(tail, "");
 }
 
 // A temporary directory tree that removes itself.

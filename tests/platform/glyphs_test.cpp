@@ -36,6 +36,12 @@ TEST(HalfWidthGlyphs, StandOnTheFontBaseline) {
     // 0x5C is the yen sign: symmetric, unlike a backslash.
     const uint8_t* yen = half_width_glyph(0x5C);
     EXPECT_EQ(yen[0], 0x82);
+    // 0x7E is the overline: one straight line near the top, not a tilde's wave in the middle.
+    const uint8_t* overline = half_width_glyph(0x7E);
+    int line_row = 0;
+    while (line_row < 16 && overline[line_row] == 0) ++line_row;
+    ASSERT_LT(line_row, 4);
+    EXPECT_EQ(pixel_count(overline, 16), pixel_count(overline + line_row, 1));
 }
 
 TEST(FullWidthGlyphs, KanjiFromTheFont) {
