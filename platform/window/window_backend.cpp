@@ -244,9 +244,19 @@ void start_display() {
     use_terminal_instead(why);
 }
 
+// Handed on when the terminal serves instead of the window: the next program goes straight to
+// the terminal, without trying the display again or writing its reason over the screen.
+constexpr const char* handed_to_terminal = "terminal";
+
 void open_window() {
     if (!checked_settings()) std::exit(2);
     const char* handed = std::getenv(handover_variable);
+    if (handed && std::strcmp(handed, handed_to_terminal) == 0) {
+        unsetenv(handover_variable);
+        display_link.on_terminal = true;
+        terminal_backend.open();
+        return;
+    }
     if (handed && adopt_handed_connection(handed)) return;
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
         use_terminal_instead("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
@@ -324,6 +334,7 @@ std::string handover_value() {
 void hand_over_window() {
     if (display_link.on_terminal) {
         if (terminal_backend.hand_over) terminal_backend.hand_over();
+        setenv(handover_variable, handed_to_terminal, 1);
         return;
     }
     present_if_changed();
@@ -334,6 +345,7 @@ void hand_over_window() {
 void undo_hand_over_window() {
     if (display_link.on_terminal) {
         if (terminal_backend.undo_hand_over) terminal_backend.undo_hand_over();
+        unsetenv(handover_variable);
         return;
     }
     fcntl(display_link.fd, F_SETFD, FD_CLOEXEC);

@@ -444,25 +444,44 @@ def settings_test(env, work):
         check(run.returncode == 2 and b"window:" in run.stderr,
               "with %s and no terminal the window back end says why and ends with status 2" % name)
 
+    # A display that cannot be reached, a terminal at hand: the menu says why once and uses the
+    # terminal, and the drill it starts goes to the terminal at once, saying nothing over it.
     pid, fd = pty.fork()
     if pid == 0:
-        os.execve(rudo, [rudo, "Do_Not_Display_Welcome_Panel"], dict(no_display, TERM="xterm"))
-    out, end = b"", time.time() + 5
-    while time.time() < end and b"\x1b[" not in out:
-        if select.select([fd], [], [], 0.1)[0]:
-            try:
-                out += os.read(fd, 65536)
-            except OSError:
-                break
-    os.write(fd, b"\x1b")
+        os.execve(rudo, [rudo, "Do_Not_Display_Welcome_Panel"],
+                  dict(no_display, DISPLAY=":399", TERM="xterm", LANG="C.UTF-8"))
+    out = b""
+
+    def read_until(text, timeout=5):
+        nonlocal out
+        end = time.time() + timeout
+        while time.time() < end and text not in out:
+            if select.select([fd], [], [], 0.1)[0]:
+                try:
+                    out += os.read(fd, 65536)
+                except OSError:
+                    return False
+        return text in out
+
+    menu_shown = read_until("メニュー頁一".encode())
+    os.write(fd, b"\r")
     time.sleep(0.5)
-    done = os.waitpid(pid, os.WNOHANG)[0] == pid
+    os.write(fd, b"\x1b")
+    results_shown = read_until("正答率".encode())
+    os.write(fd, b"\x1b")
+    done = False
+    end = time.time() + 5
+    while time.time() < end and not done:
+        read_until(b"never", 0.1)
+        done = os.waitpid(pid, os.WNOHANG)[0] == pid
     if not done:
         os.kill(pid, 9)
         os.waitpid(pid, 0)
     os.close(fd)
-    check(b"using the terminal instead" in out and b"\x1b[" in out,
-          "with no display but a terminal the menu falls back to the terminal")
+    check(menu_shown and b"using the terminal instead" in out,
+          "with a display that cannot be reached but a terminal the menu falls back to the terminal")
+    check(results_shown and out.count(b"window:") == 2,
+          "the drill started from there goes to the terminal without trying the display again")
 
 
 def main():
