@@ -19,9 +19,12 @@ void open_screen(int argc, char** argv) { platform_open(argc, argv); }
 // other than 0x51 and 3 change nothing, so a stray number cannot lose the screen.
 void set_video_mode(int mode) {
     if (mode == 0x51) {
+        // A fresh graphics screen: both planes cleared and white text, which the welcome panel
+        // relies on before it has set any colour.
         raster_clear();
         text_clear();
         machine.graphics_shown = true;
+        machine.text_attribute = 7;
     } else if (mode == 3) {
         machine.graphics_shown = false;
     }

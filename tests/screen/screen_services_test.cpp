@@ -35,7 +35,7 @@ TEST(VideoMode, GraphicsModeClearsBothPlanesAndTextModeOnlyHidesTheGraphics) {
     EXPECT_EQ(machine.text[9][9].byte, ' ');
     EXPECT_EQ(machine.text_row, 1);
     EXPECT_EQ(machine.text_column, 1);
-    EXPECT_EQ(get_text_colour(), 5);
+    EXPECT_EQ(get_text_colour(), 7) << "the graphics mode starts with white text";
 
     draw_something();
     set_video_mode(0x12);
