@@ -38,10 +38,15 @@ const backend* choose_backend() {
         std::exit(2);
     }
     if (display_available() && window_backend_built()) return &window_backend;
-    if (isatty(STDIN_FILENO)) return &terminal_backend;
-    std::fprintf(stderr,
-                 "no display and standard input is no terminal: set RUDATYPE_DISPLAY=headless "
-                 "and RUDATYPE_KEYS to a key script\n");
+    const char* why = display_available() ? "this build has no window back end (SDL2 was missing at build time)"
+                                          : "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    if (isatty(STDIN_FILENO)) {
+        // Said once, by the program the user started, not over the screen of a later one.
+        if (!std::getenv("RUDATYPE_TERMINAL")) std::fprintf(stderr, "%s; using the terminal\n", why);
+        return &terminal_backend;
+    }
+    std::fprintf(stderr, "%s, and standard input is no terminal: set RUDATYPE_DISPLAY=headless "
+                 "and RUDATYPE_KEYS to a key script\n", why);
     std::exit(2);
 }
 
