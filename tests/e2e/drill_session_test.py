@@ -105,6 +105,34 @@ def type_keys(drill, keys):
     drill.send(*('type ' + k for k in keys))
 
 
+# Full-width forms on the screen back to the ASCII the keyboard types.
+ASCII = {v: k for k, v in FULL.items()}
+ASCII.update({'”': '"', '’': "'", '￥': '\\', '＾': '^', '‘': '`', '￣': '~', '－': '-'})
+
+
+def us_layout_drill(ruda, folder):
+    """The same road in the 101-key layout: r2si there holds ' and " and none of ] + * }."""
+    drill = Drill(ruda, ['r2si', '-101'], folder)
+    drill.send('key HELP')
+    lines = drill.screen()
+    shown = ''.join(lines[14:17])
+    if '’' not in shown or '”' not in shown or '］' in shown or '＋' in shown:
+        fail('HELP of r2si -101 should show the 101-key characters: %r' % lines[14:17])
+    drill.send('key SPACE')
+    for _ in range(6):
+        lines = drill.screen()
+        shown = cells(lines[1], 40, 2)
+        if shown not in ASCII:
+            fail('no one-character question at row 2, column 40: %r' % lines[1])
+        drill.send('type ' + ASCII[shown])
+        lines = drill.screen()
+        if cells(lines[11], 36, 10) not in ('おめでとう', '当たり！！', 'その通り！'):
+            fail('typing the 101-key question shown should bring praise: %r' % lines[11])
+    drill.send('key ESC', 'key ESC')
+    if drill.wait() != 0:
+        fail('ESC on the result pages should end the drill with 0')
+
+
 def main():
     bin_dir = sys.argv[1]
     work = tempfile.mkdtemp(prefix='drill-session-')
@@ -190,6 +218,9 @@ def main():
     expected = '\r\n'.join(lines_expected).encode('cp932')
     if written != expected:
         fail('the statistics file should hold the earlier text and one record:\n%r\nwant\n%r' % (written, expected))
+    us_folder = os.path.join(work, 'us')
+    os.mkdir(us_folder)
+    us_layout_drill(ruda, us_folder)
     shutil.rmtree(work)
     print('drill session: all checks hold')
 
