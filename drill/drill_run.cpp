@@ -114,15 +114,15 @@ key_meaning classify_key(int key) {
     uint8_t key_code = static_cast<uint8_t>((key >> 8) & 0xFF);
     if (!is_control(character)) return {answer_key, character};
     switch (key_code) {
-        case 0x1C: case 0x0E: case 0x0F: return {answer_key, character};
-        case 0x3A: return {answer_key, 1};
-        case 0x3B: return {answer_key, 2};
-        case 0x3C: return {answer_key, 3};
-        case 0x3D: return {answer_key, 4};
-        case 0x3F: return {help_key, 0};
+        case key_return_code: case key_bs_code: case key_tab_code: return {answer_key, character};
+        case key_up_code: return {answer_key, 1};
+        case key_left_code: return {answer_key, 2};
+        case key_right_code: return {answer_key, 3};
+        case key_down_code: return {answer_key, 4};
+        case key_help_code: return {help_key, 0};
         default: break;
     }
-    if (character == 0x1B) return {end_key, 0};
+    if (character == esc_character) return {end_key, 0};
     return {ignored_key, 0};
 }
 

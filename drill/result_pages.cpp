@@ -199,13 +199,13 @@ int show_result_pages(const char* pool, const tally* tallies) {
         }
         redraw = false;
         int key = read_key();
-        if ((key & 0xFF) == 0x1B) return -2;
+        if ((key & 0xFF) == esc_character) return -2;
         int key_code = (key >> 8) & 0xFF;
-        if (key_code == 0x1C) return -1;
-        if (key_code == 0x36 && page + 1 < g.pages) {
+        if (key_code == key_return_code) return -1;
+        if (key_code == key_roll_up_code && page + 1 < g.pages) {
             ++page;
             redraw = true;
-        } else if (key_code == 0x37 && page > 0) {
+        } else if (key_code == key_roll_down_code && page > 0) {
             --page;
             redraw = true;
         }

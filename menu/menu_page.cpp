@@ -15,15 +15,6 @@ constexpr int highlighted_colour = 6;
 constexpr int title_colour = 3;
 constexpr int arrow_colour = 3;
 
-constexpr int key_return_code = 0x1C;
-constexpr int key_esc_code = 0x00;
-constexpr int key_roll_up_code = 0x36;
-constexpr int key_roll_down_code = 0x37;
-constexpr int key_up_code = 0x3A;
-constexpr int key_left_code = 0x3B;
-constexpr int key_right_code = 0x3C;
-constexpr int key_down_code = 0x3D;
-
 const char arrow[] = "→";
 
 int text_length(const char* text) { return text ? static_cast<int>(std::strlen(text)) : 0; }

@@ -15,12 +15,6 @@ constexpr int typed_colour = 7;
 constexpr int complaint_colour = 4;
 constexpr int current_digit_colour = 2;
 
-constexpr int key_return_code = 0x1C;
-constexpr int key_up_code = 0x3A;
-constexpr int key_left_code = 0x3B;
-constexpr int key_right_code = 0x3C;
-constexpr int key_down_code = 0x3D;
-
 const char free_options_prompt[] = "あなたのオプションを入力し、実行キーを押してください。";
 const char statistics_file_prompt[] = "統計表を書き込むファイル名を入力し、実行キーを押してください。";
 const char press_any_key[] = "準備ができたらどれかキーを押してください。";

@@ -50,6 +50,14 @@ void console_putc(int byte);
 
 // --- keyboard BIOS ---------------------------------------------------------------------------
 
+// PC-98 key codes (the high byte of read_key) of the keys the programs look at.
+enum key_code_number : int {
+    key_esc_code = 0x00, key_bs_code = 0x0E, key_tab_code = 0x0F, key_return_code = 0x1C,
+    key_roll_up_code = 0x36, key_roll_down_code = 0x37, key_up_code = 0x3A, key_left_code = 0x3B,
+    key_right_code = 0x3C, key_down_code = 0x3D, key_help_code = 0x3F,
+};
+constexpr int esc_character = 0x1B;  // the character code of ESC, the same in every shift state
+
 int read_key();           // waits; key code in the high byte, character code in the low byte
 int read_shift_state();   // bit 0 SHIFT, bit 4 CTRL, as held right now
 
