@@ -240,6 +240,8 @@ void start_display() {
         why.assign(reinterpret_cast<const char*>(answer + 1), static_cast<size_t>(got - 1));
     close(display_link.fd);
     display_link.fd = -1;
+    // A display process that never answered may still be stuck connecting: it is not waited on.
+    if (got <= 0) kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     use_terminal_instead(why);
 }

@@ -2,24 +2,34 @@
 the terminal still raw, and the terminal comes back cooked after the end and after SIGTERM.
 Skipped when tmux is not installed."""
 import os
+import shlex
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 BIN = sys.argv[1]
 SESSION = "rudatype_terminal_test_%d" % os.getpid()
+# A tmux server of this test's own, apart from the user's and from other tests running alongside.
+SOCKET = SESSION
+# Where the shell writes the pid of the program it runs, so that the signal goes to this test's
+# program and never to one that another test started from the same binary.
+PID_FILE = os.path.join(tempfile.gettempdir(), SESSION + ".pid")
+# Generous: a sanitizer build on a loaded machine is many times slower; waits end as soon as the
+# screen shows what they wait for.
+DEADLINE = 60
 
 
 def tmux(*args):
-    return subprocess.run(["tmux", *args], capture_output=True, text=True, check=False)
+    return subprocess.run(["tmux", "-L", SOCKET, *args], capture_output=True, text=True, check=False)
 
 
 def screen():
     return tmux("capture-pane", "-p", "-t", SESSION).stdout
 
 
-def wait_until(shows, what="", seconds=15):
+def wait_until(shows, what="", seconds=DEADLINE):
     deadline = time.time() + seconds
     while time.time() < deadline:
         shown = screen()
@@ -29,20 +39,42 @@ def wait_until(shows, what="", seconds=15):
     raise AssertionError("never shown: %s\n--- screen ---\n%s" % (what, screen()))
 
 
-def wait_for(text, seconds=15):
+def wait_for(text, seconds=DEADLINE):
     return wait_until(lambda shown: text in shown, repr(text), seconds)
 
 
 def start(command):
     # After the program, the shell reports its status and the terminal settings, then waits.
-    script = "%s; echo STATUS=$?; stty -a | tr ' ' '\\n' | grep -x -e echo -e icanon -e -echo -e -icanon; sleep 60" % command
+    # The inner shell writes its pid and becomes the program, whose status the outer shell reports.
+    if os.path.exists(PID_FILE):
+        os.remove(PID_FILE)
+    run = "echo $$ > %s; exec %s" % (shlex.quote(PID_FILE), command)
+    script = "sh -c %s; echo STATUS=$?; stty -a | tr ' ' '\\n' | grep -x -e echo -e icanon -e -echo -e -icanon; sleep 600" % shlex.quote(run)
     tmux("new-session", "-d", "-s", SESSION, "-x", "80", "-y", "26",
          "env", "RUDATYPE_DISPLAY=terminal", "LANG=C.UTF-8", "sh", "-c", script)
 
 
+def program_pid(name):
+    """The pid of the program started by start(), once the shell has become it."""
+    deadline = time.time() + DEADLINE
+    while time.time() < deadline:
+        try:
+            pid = int(open(PID_FILE).read().strip())
+            if os.path.basename(os.readlink("/proc/%d/exe" % pid)) == name:
+                return pid
+        except (OSError, ValueError):
+            pass
+        time.sleep(0.05)
+    return None
+
+
 def check_cooked(shown):
-    deadline = time.time() + 10
-    while "icanon" not in shown and time.time() < deadline:
+    # stty names icanon before echo: wait for both lines, each one way or the other.
+    def both_shown(words):
+        return ({"echo", "-echo"} & set(words)) and ({"icanon", "-icanon"} & set(words))
+
+    deadline = time.time() + DEADLINE
+    while not both_shown(shown.split()) and time.time() < deadline:
         time.sleep(0.1)
         shown = screen()
     assert "echo" in shown.split() and "icanon" in shown.split(), shown
@@ -78,13 +110,15 @@ def main():
 
         start(rudo + " Do_Not_Display_Welcome_Panel")
         wait_for("メニュー頁一")
-        pid = subprocess.run(["pgrep", "-n", "-f", rudo + " Do_Not"], capture_output=True, text=True).stdout.split()
+        pid = program_pid("rudo")
         assert pid, "rudo is not running"
-        os.kill(int(pid[0]), 15)
+        os.kill(pid, 15)
         shown = wait_for("STATUS=143")
         check_cooked(shown)
     finally:
-        tmux("kill-session", "-t", SESSION)
+        tmux("kill-server")
+        if os.path.exists(PID_FILE):
+            os.remove(PID_FILE)
     print("terminal: all checks passed")
     return 0
 

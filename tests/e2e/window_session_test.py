@@ -10,6 +10,10 @@ import ctypes, os, pty, select, shutil, subprocess, sys, tempfile, time, unicode
 BIN = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/bin")
 SCALE = 2
 failures = []
+# How long a wait may take before it counts as failed. Generous, for sanitizer builds on a loaded
+# machine; every wait polls and ends as soon as what it waits for has happened.
+DEADLINE = 30
+POLL = 0.05
 
 
 def check(ok, what):
@@ -78,17 +82,62 @@ def start_xvfb():
 
 
 def x(env, *args):
-    return subprocess.run(list(args), env=env, capture_output=True, text=True).stdout.strip()
+    try:
+        return subprocess.run(list(args), env=env, capture_output=True, text=True, timeout=DEADLINE).stdout.strip()
+    except subprocess.TimeoutExpired:
+        return ""
 
 
-def find_window(env, timeout=5):
+def poll_until(condition, timeout=DEADLINE):
+    """Calls condition until it gives something true or the time is up; gives its last answer."""
     end = time.time() + timeout
-    while time.time() < end:
-        ids = x(env, "xdotool", "search", "--name", "^Rudatype")
-        if ids:
-            return ids.split()[0]
-        time.sleep(0.05)
-    return None
+    while True:
+        answer = condition()
+        if answer or time.time() >= end:
+            return answer
+        time.sleep(POLL)
+
+
+def find_window(env, timeout=DEADLINE):
+    """The Rudatype window once it is mapped (keys and screenshots need it on the screen)."""
+    ids = poll_until(lambda: x(env, "xdotool", "search", "--onlyvisible", "--name", "^Rudatype"), timeout)
+    return ids.split()[0] if ids else None
+
+
+def focus(env, window):
+    """Gives the window the keyboard focus and waits until the X server says it has it."""
+    def focused():
+        if x(env, "xdotool", "getwindowfocus") == window:
+            return True
+        x(env, "xdotool", "windowfocus", window)
+        return x(env, "xdotool", "getwindowfocus") == window
+    return poll_until(focused)
+
+
+def window_gone(env):
+    return poll_until(lambda: x(env, "xdotool", "search", "--name", "^Rudatype") == "")
+
+
+def wait_for_title(env, window, title):
+    return poll_until(lambda: x(env, "xdotool", "getwindowname", window) == title)
+
+
+def wait_for_exit(process, timeout=DEADLINE * 2):
+    """The status the process ends with, or None (after killing it) when it does not end."""
+    try:
+        return process.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+        return None
+
+
+def running_program(process):
+    """The name of the program the process runs now (program replacement keeps the pid)."""
+    try:
+        return os.path.basename(os.readlink("/proc/%d/exe" % process.pid))
+    except OSError:
+        return ""
 
 
 def screenshot(env, window):
@@ -114,7 +163,7 @@ def differing_pixels(a, b):
     return sum(1 for i in range(0, len(a), 3) if a[i:i + 3] != b[i:i + 3])
 
 
-def wait_for_picture(env, window, expected, timeout=4):
+def wait_for_picture(env, window, expected, timeout=DEADLINE):
     """Waits for the window to show the expected picture (blinking text shows it every other
     half second); gives the differing pixels of the last try."""
     end, diff = time.time() + timeout, None
@@ -122,11 +171,11 @@ def wait_for_picture(env, window, expected, timeout=4):
         diff = differing_pixels(screenshot(env, window), expected)
         if diff == 0:
             return 0
-        time.sleep(0.1)
+        time.sleep(POLL)
     return diff
 
 
-def wait_for_change(env, window, before, timeout=4):
+def wait_for_change(env, window, before, timeout=DEADLINE):
     end = time.time() + timeout
     while time.time() < end:
         shot = screenshot(env, window)
@@ -154,7 +203,7 @@ def snapshot(folder, name):
     return read_png_rgb(path) if os.path.exists(path) else b""
 
 
-def wait_for_one_of(env, window, pictures, timeout=4):
+def wait_for_one_of(env, window, pictures, timeout=DEADLINE):
     """Waits for the window to show one of the pictures; gives its index, or None."""
     end = time.time() + timeout
     while time.time() < end:
@@ -162,7 +211,7 @@ def wait_for_one_of(env, window, pictures, timeout=4):
         for i, picture in enumerate(pictures):
             if picture and shot == picture:
                 return i
-        time.sleep(0.1)
+        time.sleep(POLL)
     return None
 
 
@@ -193,11 +242,17 @@ def drill_pictures_test(env, work, window, menu_keys):
     before = screenshot(env, window)
     x(env, "xdotool", "key", "Return")
     check(wait_for_change(env, window, before), "RETURN starts the drill in the window")
-    time.sleep(0.3)
-    seconds_after = int(time.time())
-    seeds = list(range(seconds_before, seconds_after + 1))
-    runs = [headless_snapshots(work, menu_keys + "key RETURN\nsnap question\n", clock=seed) for seed in seeds]
-    found = wait_for_one_of(env, window, [snapshot(run, "question") for run in runs])
+    # The drill may have started any second from RETURN on (a slow machine takes longer to start
+    # it): the seconds tried grow with the time waited.
+    seeds, runs, found = [], [], None
+    end = time.time() + DEADLINE
+    while found is None:
+        for second in range(seeds[-1] + 1 if seeds else seconds_before, int(time.time()) + 1):
+            seeds.append(second)
+            runs.append(headless_snapshots(work, menu_keys + "key RETURN\nsnap question\n", clock=second))
+        found = wait_for_one_of(env, window, [snapshot(run, "question") for run in runs], timeout=1)
+        if time.time() >= end:
+            break
     check(found is not None, "the drill's question shows the headless snapshot's pixels for its second")
     if found is None:
         return
@@ -206,7 +261,6 @@ def drill_pictures_test(env, work, window, menu_keys):
         check(False, "the question %r is kana that a US host can type" % asked)
         return
     wrong = "".join("ﾇ" if k != "ﾇ" else "ﾌ" for k in asked)
-    start = time.time()
     script = menu_keys + "key RETURN\ntype %s\nsnap reproach\ntype %s\nsnap praise\n" % (wrong, asked)
     typed = headless_snapshots(work, script, clock=seed)
 
@@ -217,12 +271,21 @@ def drill_pictures_test(env, work, window, menu_keys):
     check(wait_for_picture(env, window, snapshot(typed, "praise")) == 0,
           "the right kana answer shows the praise as headless")
 
-    x(env, "xdotool", "key", "Escape")
+    # The drill's time runs from its start, in the second it was seeded (or the one before), to
+    # the moment it takes ESC, some time after the key is pressed: the times tried grow with the
+    # time waited.
     ended = time.time()
-    elapsed = range(max(0, int(ended - start) - 1), int(ended - start) + 3)
-    runs = [headless_snapshots(work, script + "wait %d\nkey ESC\nsnap first\nkey ROLLUP\nsnap last\n" % e,
-                               clock=seed) for e in elapsed]
-    found = wait_for_one_of(env, window, [snapshot(run, "first") for run in runs])
+    x(env, "xdotool", "key", "Escape")
+    elapsed, runs, found = [], [], None
+    end = time.time() + DEADLINE
+    while found is None:
+        for e in range(elapsed[-1] + 1 if elapsed else max(0, int(ended) - seed - 1), int(time.time()) - seed + 2):
+            elapsed.append(e)
+            runs.append(headless_snapshots(work, script + "wait %d\nkey ESC\nsnap first\nkey ROLLUP\nsnap last\n" % e,
+                                           clock=seed))
+        found = wait_for_one_of(env, window, [snapshot(run, "first") for run in runs], timeout=1)
+        if time.time() >= end:
+            break
     check(found is not None, "ESC shows the first result page as headless for the drill's time")
     if found is None:
         return
@@ -278,8 +341,8 @@ def session_test(env, work, pictures):
     if window is None:
         menu.kill()
         return
-    display_pid = x(env, "xdotool", "getwindowpid", window)
-    x(env, "xdotool", "windowfocus", "--sync", window)
+    display_pid = poll_until(lambda: x(env, "xdotool", "getwindowpid", window))
+    focus(env, window)
     check(wait_for_picture(env, window, pictures["page0"]) == 0, "menu page 0 shows the headless snapshot's pixels")
 
     x(env, "xdotool", "key", "Right", "Down", "Down")
@@ -300,14 +363,9 @@ def session_test(env, work, pictures):
     check(x(env, "xdotool", "getwindowfocus") == window, "and still focused")
 
     x(env, "xdotool", "key", "Escape")
-    try:
-        status = menu.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        menu.kill()
-        status = None
+    status = wait_for_exit(menu)
     check(status == 0, "ESC in the menu ends the session with status 0 (got %r)" % status)
-    time.sleep(0.3)
-    check(x(env, "xdotool", "search", "--name", "^Rudatype") == "", "the window closes with the last program")
+    check(window_gone(env), "the window closes with the last program")
 
 
 def welcome_test(env, work, welcome):
@@ -322,15 +380,11 @@ def welcome_test(env, work, welcome):
         return
     check(wait_for_picture(env, window, welcome) == 0, "the welcome panel shows the headless snapshot's pixels")
     close_window(env, window)
-    try:
-        status = menu.wait(timeout=5)
-    except subprocess.TimeoutExpired:
-        menu.kill()
-        status = None
+    status = wait_for_exit(menu)
     check(status == 0, "closing the window during the welcome panel ends the menu with status 0 (got %r)" % status)
 
 
-def close_test(env, work):
+def close_test(env, work, page0):
     """Closing the window ends the running program at once with status 0, even the drill
     started by the menu, blocked waiting for a key."""
     menu = start_menu(env, work)
@@ -339,22 +393,19 @@ def close_test(env, work):
         menu.kill()
         check(False, "the menu opens a window for the close test")
         return
-    x(env, "xdotool", "windowfocus", "--sync", window)
-    time.sleep(0.5)
+    focus(env, window)
+    wait_for_picture(env, window, page0)
     x(env, "xdotool", "key", "Return")
-    time.sleep(0.5)
+    # The menu has become the drill (same process), and the drill has drawn its question.
+    poll_until(lambda: running_program(menu) == "ruda")
+    wait_for_change(env, window, page0)
     close_window(env, window)
-    try:
-        status = menu.wait(timeout=5)
-    except subprocess.TimeoutExpired:
-        menu.kill()
-        status = None
+    status = wait_for_exit(menu)
     check(status == 0, "closing the window ends the drill with status 0 (got %r)" % status)
-    time.sleep(0.3)
-    check(x(env, "xdotool", "search", "--name", "^Rudatype") == "", "the window is gone")
+    check(window_gone(env), "the window is gone")
 
 
-def cursor_cells(env, window, expected, timeout=1.5):
+def cursor_cells(env, window, expected, timeout=DEADLINE / 3):
     """The text cells (row, column from 1) where the window differs from the headless snapshot,
     which has no cursor, in the underline rows only; None when anything else differs."""
     end = time.time() + timeout
@@ -369,7 +420,7 @@ def cursor_cells(env, window, expected, timeout=1.5):
                         return None
                     cells.add((y // 16 + 1, px // 8 + 1))
             return sorted(cells)
-        time.sleep(0.1)
+        time.sleep(POLL)
     return []
 
 
@@ -382,27 +433,22 @@ def shift_and_kana_test(env, work, prompt):
         menu.kill()
         check(False, "the menu opens a window for the shift test")
         return
-    x(env, "xdotool", "windowfocus", "--sync", window)
+    focus(env, window)
     x(env, "xdotool", "key", "F12")
-    time.sleep(0.2)
-    check(x(env, "xdotool", "getwindowname", window) == "Rudatype カナ", "F12 locks kana: the title says カナ")
+    check(wait_for_title(env, window, "Rudatype カナ"), "F12 locks kana: the title says カナ")
     x(env, "xdotool", "key", "F12")
-    time.sleep(0.2)
-    check(x(env, "xdotool", "getwindowname", window) == "Rudatype", "F12 again unlocks kana")
+    check(wait_for_title(env, window, "Rudatype"), "F12 again unlocks kana")
+    # SHIFT stays down until the menu has answered RETURN, however long it takes to ask for it.
     x(env, "xdotool", "keydown", "Shift_L")
     x(env, "xdotool", "key", "Return")
-    time.sleep(0.2)
+    shown = wait_for_picture(env, window, prompt)
     x(env, "xdotool", "keyup", "Shift_L")
-    check(wait_for_picture(env, window, prompt) == 0,
-          "SHIFT+RETURN shows the practice time prompt as the headless run does")
+    check(shown == 0, "SHIFT+RETURN shows the practice time prompt as the headless run does")
     close_window(env, window)
-    try:
-        menu.wait(timeout=5)
-    except subprocess.TimeoutExpired:
-        menu.kill()
+    wait_for_exit(menu)
 
 
-def jis_host_test(env, work, typed, typed_end):
+def jis_host_test(env, work, typed, typed_end, page0):
     """A JIS host keyboard (RUDATYPE_KEYBOARD=jis) types by key position as the PC-98 keyboard
     does: the key right of P gives @ and the key right of ; gives :. The X keymap stays the US
     one (Xvfb keeps its keymap), so the same keys would give [ and ' on a US host."""
@@ -413,22 +459,20 @@ def jis_host_test(env, work, typed, typed_end):
         menu.kill()
         check(False, "the menu opens a window for the JIS host check")
         return
-    x(jis, "xdotool", "windowfocus", "--sync", window)
+    focus(jis, window)
+    wait_for_picture(jis, window, page0)
+    # CTRL stays down until the menu has answered RETURN by opening the option line.
     x(jis, "xdotool", "keydown", "Control_L")
     x(jis, "xdotool", "key", "Return")
-    time.sleep(0.2)
+    wait_for_change(jis, window, page0)
     x(jis, "xdotool", "keyup", "Control_L")
-    time.sleep(0.2)
     x(jis, "xdotool", "key", "a", "bracketleft", "apostrophe", "b")
     check(wait_for_picture(jis, window, typed) == 0, "a JIS host types a@:b by key position")
     cursor = cursor_cells(jis, window, typed)
     check(cursor == [typed_end], "the option line's text cursor blinks as an underline right after the typed "
           "text, at %r (got %r)" % (typed_end, cursor))
     close_window(jis, window)
-    try:
-        menu.wait(timeout=5)
-    except subprocess.TimeoutExpired:
-        menu.kill()
+    wait_for_exit(menu)
 
 
 def settings_test(env, work):
@@ -436,11 +480,13 @@ def settings_test(env, work):
     terminal when standard input is one, else status 2."""
     rudo = os.path.join(BIN, "rudo")
     bad = dict(env, RUDATYPE_SCALE="zero")
-    run = subprocess.run([rudo], env=bad, cwd=work, capture_output=True, timeout=10, stdin=subprocess.DEVNULL)
+    run = subprocess.run([rudo], env=bad, cwd=work, capture_output=True, timeout=DEADLINE * 2,
+                         stdin=subprocess.DEVNULL)
     check(run.returncode == 2 and b"RUDATYPE_SCALE" in run.stderr, "a bad RUDATYPE_SCALE is refused with status 2")
     no_display = {k: v for k, v in env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
     for name, setting in (("no DISPLAY", no_display), ("a DISPLAY with no server", dict(no_display, DISPLAY=":399"))):
-        run = subprocess.run([rudo], env=setting, cwd=work, capture_output=True, timeout=10, stdin=subprocess.DEVNULL)
+        run = subprocess.run([rudo], env=setting, cwd=work, capture_output=True, timeout=DEADLINE * 2,
+                         stdin=subprocess.DEVNULL)
         check(run.returncode == 2 and b"window:" in run.stderr,
               "with %s and no terminal the window back end says why and ends with status 2" % name)
 
@@ -452,7 +498,7 @@ def settings_test(env, work):
                   dict(no_display, DISPLAY=":399", TERM="xterm", LANG="C.UTF-8"))
     out = b""
 
-    def read_until(text, timeout=5):
+    def read_until(text, timeout=DEADLINE):
         nonlocal out
         end = time.time() + timeout
         while time.time() < end and text not in out:
@@ -465,12 +511,18 @@ def settings_test(env, work):
 
     menu_shown = read_until("メニュー頁一".encode())
     os.write(fd, b"\r")
-    time.sleep(0.5)
+    # ESC only once the drill has taken the terminal (its own start on the alternate screen after
+    # the menu's): ESC read by the menu would end the menu instead.
+    enter_screen = b"\x1b[?1049h"
+    after_menu = out.find(enter_screen) + len(enter_screen)
+    end = time.time() + DEADLINE
+    while time.time() < end and out.find(enter_screen, after_menu) < 0:
+        read_until(b"never", 0.1)
     os.write(fd, b"\x1b")
     results_shown = read_until("正答率".encode())
     os.write(fd, b"\x1b")
     done = False
-    end = time.time() + 5
+    end = time.time() + DEADLINE * 2
     while time.time() < end and not done:
         read_until(b"never", 0.1)
         done = os.waitpid(pid, os.WNOHANG)[0] == pid
@@ -490,7 +542,7 @@ def main():
             skip(tool + " is missing")
     if not os.path.exists(os.path.join(BIN, "rudo")):
         skip("no rudo in " + BIN)
-    probe = subprocess.run([os.path.join(BIN, "rudo")], capture_output=True, stdin=subprocess.DEVNULL, timeout=10,
+    probe = subprocess.run([os.path.join(BIN, "rudo")], capture_output=True, stdin=subprocess.DEVNULL, timeout=DEADLINE * 2,
                            env={k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
                            | {"RUDATYPE_DISPLAY": "window"})
     if b"no window back end" in probe.stderr:
@@ -514,9 +566,9 @@ def main():
     try:
         session_test(env, work, pictures)
         welcome_test(env, work, welcome)
-        close_test(env, work)
+        close_test(env, work, pictures["page0"])
         shift_and_kana_test(env, work, prompt)
-        jis_host_test(env, work, typed, typed_end)
+        jis_host_test(env, work, typed, typed_end, pictures["page0"])
         settings_test(env, work)
     finally:
         server.terminate()
