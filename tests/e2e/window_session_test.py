@@ -325,6 +325,14 @@ def close_window(env, window):
     X.XCloseDisplay(d)
 
 
+def give_up_on(menu):
+    """Ends a menu that never showed its window and says what it printed, to tell why."""
+    menu.kill()
+    _, err = menu.communicate()
+    err = err or b""
+    print("     the menu's standard error: %r" % err.decode(errors="replace")[-600:])
+
+
 def start_menu(env, work):
     return subprocess.Popen([os.path.join(BIN, "rudo"), "Do_Not_Display_Welcome_Panel"], env=env, cwd=work,
                             stdin=subprocess.DEVNULL, stderr=subprocess.PIPE)
@@ -339,7 +347,7 @@ def session_test(env, work, pictures):
     window = find_window(env)
     check(window is not None, "the menu opens a window named Rudatype")
     if window is None:
-        menu.kill()
+        give_up_on(menu)
         return
     display_pid = poll_until(lambda: x(env, "xdotool", "getwindowpid", window))
     focus(env, window)
@@ -375,7 +383,7 @@ def welcome_test(env, work, welcome):
                             stderr=subprocess.DEVNULL)
     window = find_window(env)
     if window is None:
-        menu.kill()
+        give_up_on(menu)
         check(False, "the menu opens a window for the welcome panel")
         return
     check(wait_for_picture(env, window, welcome) == 0, "the welcome panel shows the headless snapshot's pixels")
@@ -390,7 +398,7 @@ def close_test(env, work, page0):
     menu = start_menu(env, work)
     window = find_window(env)
     if window is None:
-        menu.kill()
+        give_up_on(menu)
         check(False, "the menu opens a window for the close test")
         return
     focus(env, window)
@@ -430,7 +438,7 @@ def shift_and_kana_test(env, work, prompt):
     menu = start_menu(env, work)
     window = find_window(env)
     if window is None:
-        menu.kill()
+        give_up_on(menu)
         check(False, "the menu opens a window for the shift test")
         return
     focus(env, window)
@@ -456,7 +464,7 @@ def jis_host_test(env, work, typed, typed_end, page0):
     menu = start_menu(jis, work)
     window = find_window(jis)
     if window is None:
-        menu.kill()
+        give_up_on(menu)
         check(False, "the menu opens a window for the JIS host check")
         return
     focus(jis, window)
