@@ -9,7 +9,6 @@
 namespace {
 
 std::deque<key_press> pending;
-uint8_t idle_shift_state = 0;
 uint8_t last_shift_state = 0;
 int64_t virtual_clock = 0;
 bool give_return_next = false;
@@ -29,7 +28,7 @@ key_press next_scripted_key() {
 }
 
 bool scripted_key_waiting() { return !pending.empty(); }
-uint8_t scripted_shift_state() { return pending.empty() && last_shift_state == 0 ? idle_shift_state : last_shift_state; }
+uint8_t scripted_shift_state() { return last_shift_state; }
 int64_t scripted_clock_seconds() { return virtual_clock; }
 void scripted_wait_until(int64_t t) {
     if (t > virtual_clock) virtual_clock = t;
@@ -45,7 +44,6 @@ const backend scripted_backend = {
 
 void use_scripted_keys(const std::vector<key_press>& keys, int64_t clock) {
     pending.assign(keys.begin(), keys.end());
-    idle_shift_state = 0;
     last_shift_state = 0;
     virtual_clock = clock;
     give_return_next = false;
@@ -54,6 +52,5 @@ void use_scripted_keys(const std::vector<key_press>& keys, int64_t clock) {
 
 void add_scripted_keys(const std::vector<key_press>& keys) { pending.insert(pending.end(), keys.begin(), keys.end()); }
 size_t scripted_keys_left() { return pending.size(); }
-void set_scripted_shift_state(uint8_t state) { idle_shift_state = state; }
 int64_t scripted_clock() { return virtual_clock; }
 void set_scripted_clock(int64_t t) { virtual_clock = t; }

@@ -15,9 +15,8 @@ void use_scripted_keys(const std::vector<key_press>& keys, int64_t clock = 74188
 // More keys at the end of the list.
 void add_scripted_keys(const std::vector<key_press>& keys);
 
-// Keys not yet read, and the shift state the back end reports while no key was read.
+// Keys not yet read. The shift state the back end reports is that of the last key read.
 size_t scripted_keys_left();
-void set_scripted_shift_state(uint8_t state);
 
 // The virtual clock: read and moved by the test; wait_until moves it at once.
 int64_t scripted_clock();
