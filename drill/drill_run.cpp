@@ -6,6 +6,7 @@
 
 #include "drill/time_and_speed.h"
 #include "screen/boxes.h"
+#include "screen/fill_patterns.h"
 #include "screen/screen.h"
 #include "screen/strings.h"
 
@@ -13,8 +14,6 @@ namespace {
 
 const char* const praise_words[] = {"おめでとう", "当たり！！", "その通り！"};
 const char* const reproach_words[] = {"違う：", "駄目：", "だめ：", "ダメ！", "残念！"};
-const uint8_t dotted_pattern[8] = {0x55, 0x00, 0x55, 0x00, 0x55, 0x00, 0x55, 0x00};
-const uint8_t solid_pattern[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 // The arrow keys answer with these; the reproach line shows them as arrows.
 const char* const arrow_forms[] = {"↑", "←", "→", "↓"};

@@ -4,12 +4,12 @@
 
 #include "drill/drill_run.h"
 #include "screen/boxes.h"
+#include "screen/fill_patterns.h"
 #include "screen/screen.h"
 #include "screen/strings.h"
 
 namespace {
 
-const uint8_t solid_pattern[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 const char key_prompt[] = "準備ができたらどれかキーを押してください。";
 
 }  // namespace

@@ -2,11 +2,10 @@
 // the band between the outlines and the inside each flood-filled through the caller's pattern.
 #include "screen/boxes.h"
 
+#include "screen/fill_patterns.h"
 #include "screen/screen.h"
 
 namespace {
-
-constexpr uint8_t solid_pattern[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 struct pixel_rectangle {
     int x1, y1, x2, y2;
