@@ -22,8 +22,6 @@ bool is_control(uint8_t c) { return c <= 0x1F || c == 0x7F; }
 
 int question_column(int length) { return 41 - length; }
 
-void draw_question_box(int length) { draw_text_box(2, 41 - length, 2, 40 + length, 5, 4, 4, 1, 3, 0); }
-
 // The marker covers the character cell of position k and a pixel more on each side, two rows
 // of pixels above it and three below.
 void draw_marker_rectangle(int length, int k) {
@@ -107,6 +105,8 @@ void judge(drill_run* run) {
 }
 
 }  // namespace
+
+void draw_question_box(int length) { draw_text_box(2, 41 - length, 2, 40 + length, 5, 4, 4, 1, 3, 0); }
 
 key_meaning classify_key(int key) {
     uint8_t character = static_cast<uint8_t>(key & 0xFF);

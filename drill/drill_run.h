@@ -52,6 +52,9 @@ key_meaning classify_key(int key);
 // 0 to n - 1 from the pseudo-random generator, seeded from the clock at the first call.
 int random_index(int n);
 
+// The box the question stands in, two cells wide per character.
+void draw_question_box(int length);
+
 // Draws the question box and starts the clock.
 void start_run(drill_run* run, lesson* drill_lesson, const drill_options* options);
 

@@ -55,8 +55,7 @@ void run_lesson_characters_screen(drill_run* run) {
     run->boxes_erased = static_cast<int16_t>(
         clear_drill_boxes(run->drill_lesson->length, run->box, run->praise_shown, run->reproach_shown));
     show_lesson_characters(run->drill_lesson->sections, run->drill_lesson->length);
-    int length = run->drill_lesson->length;
-    draw_text_box(2, 41 - length, 2, 40 + length, 5, 4, 4, 1, 3, 0);
+    draw_question_box(run->drill_lesson->length);
     run->paused += static_cast<double>(clock_seconds() - opened);
     run->help_open = false;
     start_question(run);
