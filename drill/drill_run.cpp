@@ -130,10 +130,8 @@ void start_run(drill_run* run, lesson* drill_lesson, const drill_options* option
     run->drill_lesson = drill_lesson;
     run->options = options;
     draw_question_box(drill_lesson->length);
-    run->paused = 0.0;
     run->start_time = clock_seconds();
     if (options->time_limited) run->end_time = run->start_time + options->limit;
-    run->count = 0;
 }
 
 void start_question(drill_run* run) {
