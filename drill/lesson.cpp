@@ -37,15 +37,20 @@ bool ends_lesson(const std::vector<std::string>& words, size_t i) {
     return i >= words.size() || is_option_word(words[i]);
 }
 
+// Adds the characters of more that into lacks; into stays as it was when memory runs out.
+void merge_into(std::string* into, const char* more) {
+    char* merged = merge_characters(into->c_str(), more);
+    if (!merged) return;
+    into->assign(merged);
+    std::free(merged);
+}
+
 // Merges the characters of code into section, taking the group string's memory back at once.
 void merge_code(std::string* section, const std::string& code) {
     char* characters = group_characters(code.c_str());
     if (!characters) return;
-    char* merged = merge_characters(section->c_str(), characters);
+    merge_into(section, characters);
     std::free(characters);
-    if (!merged) return;
-    section->assign(merged);
-    std::free(merged);
 }
 
 }  // namespace
@@ -81,12 +86,7 @@ lesson build_lesson(const std::vector<std::string>& words) {
 
     // The pool holds what the sections hold; merging them gives the same characters as merging
     // every code of the line.
-    for (const std::string& section : built.sections) {
-        char* merged = merge_characters(built.pool.c_str(), section.c_str());
-        if (!merged) continue;
-        built.pool.assign(merged);
-        std::free(merged);
-    }
+    for (const std::string& section : built.sections) merge_into(&built.pool, section.c_str());
     std::qsort(built.pool.data(), built.pool.size(), 1, compare_characters);
     built.tallies.assign(built.pool.size(), tally{0, 0});
     return built;
