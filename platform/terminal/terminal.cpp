@@ -117,10 +117,10 @@ bool decode_hand_over(const char* text, termios* settings, bool* kana_lock) {
     return true;
 }
 
-terminal_layout layout_from_environment() {
+host_layout layout_from_environment() {
     const char* name = std::getenv("RUDATYPE_KEYBOARD");
-    if (!name || !*name || std::strcmp(name, "us") == 0) return host_us;
-    if (std::strcmp(name, "jis") == 0) return host_jis;
+    host_layout layout = host_layout_us;
+    if (!name || !*name || parse_host_layout(name, &layout)) return layout;
     std::fprintf(stderr, "RUDATYPE_KEYBOARD=%s: unknown keyboard layout; use us or jis\n", name);
     std::exit(2);
 }

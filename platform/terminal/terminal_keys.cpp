@@ -65,7 +65,7 @@ void press(terminal_keys* keys, uint8_t key, uint8_t shift, std::vector<key_pres
 // A character typed on the host keyboard. Under the kana lock its place on a US keyboard picks
 // the key; otherwise it is the key that types it on the JIS keyboard.
 void typed_character(terminal_keys* keys, uint8_t c, uint8_t modifiers, std::vector<key_press>* out) {
-    if (keys->kana_lock && keys->layout == host_us && c < 128 && us_kana.place[c].key) {
+    if (keys->kana_lock && keys->layout == host_layout_us && c < 128 && us_kana.place[c].key) {
         press(keys, us_kana.place[c].key, static_cast<uint8_t>(us_kana.place[c].shift | modifiers), out);
         return;
     }

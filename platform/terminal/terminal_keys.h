@@ -9,14 +9,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/host_layout.h"
 #include "platform/keyboard.h"
 
-// The layout of the host keyboard, which decides the key position of a typed character under the
-// kana lock (RUDATYPE_KEYBOARD=us or jis).
-enum terminal_layout : uint8_t { host_us, host_jis };
-
 struct terminal_keys {
-    terminal_layout layout;
+    host_layout layout;
     bool kana_lock;
     uint8_t latches;  // shift_held and ctrl_held, given to the next key
 };

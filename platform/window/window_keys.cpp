@@ -2,8 +2,6 @@
 
 #include <SDL_scancode.h>
 
-#include <cstring>
-
 namespace {
 
 constexpr uint8_t no_key = 0xFF;
@@ -147,13 +145,6 @@ bool make_press(uint8_t key_code, uint8_t character, uint8_t shift_state, key_pr
 }
 
 }  // namespace
-
-bool parse_host_layout(const char* text, host_layout* layout) {
-    if (std::strcmp(text, "jis") == 0) *layout = host_layout_jis;
-    else if (std::strcmp(text, "us") == 0) *layout = host_layout_us;
-    else return false;
-    return true;
-}
 
 bool translate_host_key(host_layout layout, int scancode, uint8_t shift_state, key_press* press) {
     if (const keypad_key* pad = find_row(keypad_keys, scancode))

@@ -14,12 +14,8 @@
 
 #include <cstdint>
 
+#include "platform/host_layout.h"
 #include "platform/keyboard.h"
-
-enum host_layout : uint8_t { host_layout_us, host_layout_jis };
-
-// RUDATYPE_KEYBOARD: "jis" or "us". False for any other text.
-bool parse_host_layout(const char* text, host_layout* layout);
 
 // The key press for the host key in the shift state (shift-state bits of keyboard.h). False for
 // keys that give no PC-98 key press: modifiers, locks and keys the PC-98 keyboard lacks.

@@ -72,13 +72,13 @@ TEST(TerminalKeys, BytesAndEscapeSequencesGiveKeyPresses) {
         {"a broken UTF-8 byte is dropped", "\xc3" "a", {{0x1D61, 0}}},
     };
     for (const byte_case& c : cases) {
-        terminal_keys keys = {host_us, false, 0};
+        terminal_keys keys = {host_layout_us, false, 0};
         EXPECT_EQ(translate(&keys, c.bytes), c.presses) << c.name;
     }
 }
 
 TEST(TerminalKeys, CutOffSequencesWaitForTheirRest) {
-    terminal_keys keys = {host_us, false, 0};
+    terminal_keys keys = {host_layout_us, false, 0};
     size_t used = 0;
     const char* cut_offs[] = {"\x1b", "\x1b[", "\x1b[1;", "\x1bO", "\xef\xbd"};
     for (const char* bytes : cut_offs) {
@@ -94,7 +94,7 @@ TEST(TerminalKeys, CutOffSequencesWaitForTheirRest) {
 }
 
 TEST(TerminalKeys, KanaLockGoesByKeyPosition) {
-    terminal_keys us = {host_us, false, 0};
+    terminal_keys us = {host_layout_us, false, 0};
     EXPECT_EQ(translate(&us, "\x1b[24~"), (std::vector<expected_press>{}));  // F12
     ASSERT_TRUE(us.kana_lock);
     // q -> ﾀ, 3 -> ｱ, SHIFT-3 -> ｧ; US [ and ' sit where the JIS @ (ﾞ) and : (ｹ) are; E with
@@ -113,13 +113,13 @@ TEST(TerminalKeys, KanaLockGoesByKeyPosition) {
     EXPECT_EQ(translate(&us, "\r\x0bq"), (std::vector<expected_press>{{0x1C0D, kana_locked}, {0x1071, 0}}));
 
     // A JIS host keyboard types @ and : on the keys that carry ﾞ and ｹ.
-    terminal_keys jis = {host_jis, true, 0};
+    terminal_keys jis = {host_layout_jis, true, 0};
     EXPECT_EQ(translate(&jis, "@:["),
               (std::vector<expected_press>{{0x1ADE, kana_locked}, {0x27B9, kana_locked}, {0x1BDF, kana_locked}}));
 }
 
 TEST(TerminalKeys, LatchesHoldShiftAndCtrlForTheNextKeyOnly) {
-    terminal_keys keys = {host_us, false, 0};
+    terminal_keys keys = {host_layout_us, false, 0};
     // F7 then RETURN, RETURN: only the first counts as SHIFT-RETURN.
     EXPECT_EQ(translate(&keys, "\x1b[18~\r\r"), (std::vector<expected_press>{{0x1C0D, shift_held}, {0x1C0D, 0}}));
     // F8 and F7 together.

@@ -72,7 +72,7 @@ TEST(WindowKeys, UsHostKanaAgreesWithTheTerminal) {
         key_press window;
         ASSERT_TRUE(translate_host_key(host_layout_us, scancode, state | kana_locked, &window));
 
-        terminal_keys keys = {host_us, true, 0};
+        terminal_keys keys = {host_layout_us, true, 0};
         std::vector<key_press> terminal;
         uint8_t byte = static_cast<uint8_t>(character);
         translate_terminal_bytes(&keys, &byte, 1, true, &terminal);
