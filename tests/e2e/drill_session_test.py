@@ -6,108 +6,44 @@ Usage: drill_session_test.py BIN_DIR
 The menu program is a stand-in shell script beside a copy of ruda, which writes its arguments to
 a file, so that this test sees exactly what the drill hands over.
 """
-import errno, os, shutil, subprocess, sys, tempfile, time
+import os, shutil, sys, tempfile
 
-CLOCK = 741880980  # 1993-07-05 14:03:00 UTC, a Monday
-FULL = {chr(c): chr(0xFF00 + c - 0x20) for c in range(0x21, 0x7F)}
+from headless_session import Session, ascii_key, cells, copy_program, fail, kana_key
+
 KANA = 'アイウエオカキクケコ'
 HALF = 'ｱｲｳｴｵｶｷｸｹｺ'
-TO_KEY = dict(zip(KANA, HALF))
 
 
-def fail(message):
-    print('FAIL: ' + message)
-    sys.exit(1)
-
-
-class Drill:
+class Drill(Session):
     """ruda reading its keys from a named pipe, so that each key can follow a look at the screen."""
 
     def __init__(self, ruda, args, folder):
-        self.folder = folder
-        self.fifo = os.path.join(folder, 'keys')
-        os.mkfifo(self.fifo)
-        self.snaps = os.path.join(folder, 'snaps')
-        env = dict(os.environ, RUDATYPE_DISPLAY='headless', RUDATYPE_KEYS=self.fifo, RUDATYPE_SNAPSHOTS=self.snaps,
-                   RUDATYPE_CLOCK=str(CLOCK), TZ='UTC')
-        self.stderr = open(os.path.join(folder, 'stderr'), 'w+')
-        self.p = subprocess.Popen([ruda] + args, cwd=folder, env=env, stdin=subprocess.DEVNULL,
-                                  stdout=self.stderr, stderr=self.stderr)
-        self.fd = None
+        super().__init__(ruda, args, folder, snapshots=os.path.join(folder, 'snaps'), cwd=folder, deadline=20)
         self.snap_count = 0
-
-    def send(self, *commands):
-        data = ''.join(c + '\n' for c in commands).encode()
-        end = time.time() + 20
-        while time.time() < end:
-            if self.fd is None:
-                try:
-                    self.fd = os.open(self.fifo, os.O_WRONLY | os.O_NONBLOCK)
-                    os.set_blocking(self.fd, True)
-                except OSError as e:
-                    if e.errno != errno.ENXIO:
-                        raise
-                    if self.p.poll() is not None:
-                        fail('ruda ended (status %s) before reading its keys' % self.p.returncode)
-                    time.sleep(0.01)
-                    continue
-            os.write(self.fd, data)
-            return
-        fail('ruda never opened its key script')
 
     def screen(self):
         """The text plane as it stands while the program waits for its next key."""
         self.snap_count += 1
         name = 's%d' % self.snap_count
-        self.send('snap ' + name)
-        path = os.path.join(self.snaps, name + '.txt')
-        end = time.time() + 20
-        while time.time() < end:
-            if os.path.exists(path + '') and os.path.exists(os.path.join(self.snaps, name + '.plane')):
-                time.sleep(0.05)
-                lines = open(path, encoding='utf-8').read().split('\n')
-                if len(lines) == 26:
-                    return lines
-            if self.p.poll() is not None:
-                fail('ruda ended (status %s) before snapshot %s' % (self.p.returncode, name))
-            time.sleep(0.01)
-        fail('snapshot %s was not written' % name)
+        lines = self.snap(name)
+        if len(lines) != 26:
+            fail('snapshot %s should hold 25 rows: %r' % (name, lines))
+        return lines
 
     def wait(self):
-        if self.fd is not None:
-            os.close(self.fd)
-        try:
-            return self.p.wait(20)
-        except subprocess.TimeoutExpired:
-            self.p.kill()
-            fail('the program did not end')
-
-
-def cells(line, column, n):
-    """n columns of a snapshot line from column (1-based); full-width characters take two."""
-    out, pos = '', 1
-    for ch in line:
-        w = 1 if ord(ch) < 0x80 or 0xFF61 <= ord(ch) <= 0xFF9F else 2
-        if column <= pos < column + n:
-            out += ch
-        pos += w
-    return out
+        status, _ = self.finish()
+        return status
 
 
 def question_on(lines):
     shown = cells(lines[1], 39, 4)
-    if len(shown) != 2 or any(ch not in TO_KEY for ch in shown):
+    if len(shown) != 2 or any(ch not in KANA for ch in shown):
         fail('no two-kana question at row 2, columns 39-42: %r' % lines[1])
-    return [TO_KEY[ch] for ch in shown]
+    return [kana_key(ch) for ch in shown]
 
 
 def type_keys(drill, keys):
     drill.send(*('type ' + k for k in keys))
-
-
-# Full-width forms on the screen back to the ASCII the keyboard types.
-ASCII = {v: k for k, v in FULL.items()}
-ASCII.update({'”': '"', '’': "'", '￥': '\\', '＾': '^', '‘': '`', '￣': '~', '－': '-'})
 
 
 def us_layout_drill(ruda, folder):
@@ -122,9 +58,9 @@ def us_layout_drill(ruda, folder):
     for _ in range(6):
         lines = drill.screen()
         shown = cells(lines[1], 40, 2)
-        if shown not in ASCII:
+        if ascii_key(shown) is None:
             fail('no one-character question at row 2, column 40: %r' % lines[1])
-        drill.send('type ' + ASCII[shown])
+        drill.send('type ' + ascii_key(shown))
         lines = drill.screen()
         if cells(lines[11], 36, 10) not in ('おめでとう', '当たり！！', 'その通り！'):
             fail('typing the 101-key question shown should bring praise: %r' % lines[11])
@@ -137,9 +73,7 @@ def main():
     bin_dir = sys.argv[1]
     work = tempfile.mkdtemp(prefix='drill-session-')
     own_bin = os.path.join(work, 'bin')
-    os.mkdir(own_bin)
-    ruda = os.path.join(own_bin, 'ruda')
-    shutil.copy(os.path.join(bin_dir, 'ruda'), ruda)
+    ruda = copy_program(bin_dir, 'ruda', own_bin)
     with open(os.path.join(own_bin, 'rudo'), 'w') as f:
         f.write('#!/bin/sh\nprintf "%s\\n" "$@" > "$(dirname "$0")/rudo-args"\n')
     os.chmod(os.path.join(own_bin, 'rudo'), 0o755)

@@ -7,13 +7,9 @@ Usage: drill_start_up_test.py BIN_DIR
 """
 import os, shutil, subprocess, sys, tempfile
 
-CLOCK = 741880980
+from headless_session import copy_program, fail, headless_env
+
 PROMPT = '準備ができたらどれかキーを押してください。'
-
-
-def fail(message):
-    print('FAIL: ' + message)
-    sys.exit(1)
 
 
 def run(program, args, keys, folder, extra_env=None):
@@ -23,8 +19,7 @@ def run(program, args, keys, folder, extra_env=None):
         f.write('\n'.join(keys) + '\n')
     snaps = os.path.join(folder, 'snaps')
     shutil.rmtree(snaps, ignore_errors=True)
-    env = dict(os.environ, RUDATYPE_DISPLAY='headless', RUDATYPE_KEYS=script, RUDATYPE_SNAPSHOTS=snaps,
-               RUDATYPE_CLOCK=str(CLOCK), TZ='UTC')
+    env = headless_env(script, snaps)
     env.update(extra_env or {})
     p = subprocess.run([program] + args, cwd=folder, env=env, capture_output=True, timeout=60)
     texts = {}
@@ -39,9 +34,7 @@ def main():
     bin_dir = sys.argv[1]
     work = tempfile.mkdtemp(prefix='drill-start-up-')
     alone = os.path.join(work, 'alone')
-    os.mkdir(alone)
-    ruda = os.path.join(alone, 'ruda')
-    shutil.copy(os.path.join(bin_dir, 'ruda'), ruda)
+    ruda = copy_program(bin_dir, 'ruda', alone)
 
     # Under another name, or in capitals: the refusal, one key, status 0.
     for name in ('other', 'RUDA'):

@@ -7,98 +7,19 @@ Also: a menu whose drill program is missing ends with status 255 and says why.
 Usage: menu_road_test.py BIN_DIR (the folder of ruda and rudo)."""
 
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
-import time
-import unicodedata
+
+from headless_session import Session, copy_program, fail, headless_env, to_typed
 
 BIN_DIR = sys.argv[1] if len(sys.argv) > 1 else "."
 TIMEOUT = 30
 
 
-def fail(message):
-    print("FAIL:", message)
-    sys.exit(1)
-
-
-def headless_env(keys, snapshots):
-    env = dict(os.environ)
-    env.update(RUDATYPE_DISPLAY="headless", RUDATYPE_KEYS=keys, RUDATYPE_SNAPSHOTS=snapshots,
-               RUDATYPE_CLOCK="741880980", TZ="UTC")
-    return env
-
-
-# Full-width forms on the screen back to the half-width kana the keyboard types.
-HALF_WIDTH = {unicodedata.normalize("NFKC", chr(c)): chr(c) for c in range(0xFF61, 0xFFA0)}
-HALF_WIDTH.update({"゛": "ﾞ", "゜": "ﾟ", "ー": "ｰ", "。": "｡", "「": "｢", "」": "｣", "、": "､", "・": "･"})
-
-
-def to_typed(full_width):
-    out = ""
-    for ch in full_width:
-        if ch in HALF_WIDTH:
-            out += HALF_WIDTH[ch]
-        else:
-            out += unicodedata.normalize("NFKC", ch)
-    return out
-
-
-class Session:
-    def __init__(self, folder):
-        self.folder = folder
-        self.fifo = os.path.join(folder, "keys")
-        os.mkfifo(self.fifo)
-        self.process = subprocess.Popen([os.path.join(BIN_DIR, "rudo")], env=headless_env(self.fifo, folder),
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.pipe = open(self.fifo, "w", encoding="utf-8")
-
-    def send(self, *lines):
-        for line in lines:
-            self.pipe.write(line + "\n")
-        self.pipe.flush()
-
-    def snap(self, name):
-        """Asks for a snapshot and gives its text plane once it is written."""
-        self.send("snap " + name)
-        deadline = time.time() + TIMEOUT
-        paths = [os.path.join(self.folder, name + ext) for ext in (".txt", ".attr", ".plane", ".png")]
-        def written():
-            return [os.path.getsize(p) if os.path.exists(p) else 0 for p in paths]
-        # Complete once every file is there, the plane at its full size, and nothing grows.
-        sizes = None
-        while True:
-            now = written()
-            if all(now) and now[2] == 640 * 400 and now == sizes:
-                break
-            sizes = now
-            if self.process.poll() is not None:
-                fail("the program ended (status %s) before snapshot %s: %s" %
-                     (self.process.returncode, name, self.process.stderr.read().decode(errors="replace")))
-            if time.time() > deadline:
-                fail("no snapshot " + name)
-            time.sleep(0.05)
-        with open(paths[0], encoding="utf-8") as f:
-            return f.read().split("\n")
-
-    def plane(self, name):
-        with open(os.path.join(self.folder, name + ".plane"), "rb") as f:
-            return f.read()
-
-    def finish(self):
-        self.pipe.close()
-        try:
-            self.process.wait(TIMEOUT)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            fail("the program did not end")
-        return self.process.returncode, self.process.stderr.read().decode(errors="replace")
-
-
 def road_of_one_lesson():
     with tempfile.TemporaryDirectory() as folder:
-        s = Session(folder)
+        s = Session(os.path.join(BIN_DIR, "rudo"), [], folder, deadline=TIMEOUT)
 
         welcome = s.snap("welcome")
         if not any("Rudatype." in line for line in welcome):
@@ -157,14 +78,14 @@ def road_of_one_lesson():
 
 def missing_drill_program():
     with tempfile.TemporaryDirectory() as folder:
-        shutil.copy(os.path.join(BIN_DIR, "rudo"), folder)
+        rudo = copy_program(BIN_DIR, "rudo", folder)
         keys = os.path.join(folder, "keys")
         with open(keys, "w") as f:
             f.write("wait 8\nkey RETURN\n")
         env = headless_env(keys, folder)
         env["PATH"] = folder
         env.pop("RUDATYPE_CLOCK")
-        result = subprocess.run([os.path.join(folder, "rudo"), "Do_Not_Display_Welcome_Panel"], env=env,
+        result = subprocess.run([rudo, "Do_Not_Display_Welcome_Panel"], env=env,
                                 capture_output=True, timeout=TIMEOUT)
         if result.returncode != 255:
             fail("a missing drill program gave status %d" % result.returncode)

@@ -5,131 +5,21 @@ the same pixels as the headless snapshots (scaled), real key events, closing the
 Usage: window_session_test.py BIN_DIR. Skips (exit 0 with a message) when Xvfb or xdotool is
 missing or the programs were built without the window back end."""
 
-import ctypes, os, pty, select, shutil, subprocess, sys, tempfile, time, unicodedata, zlib
+import os, pty, select, shutil, subprocess, sys, tempfile, time
+
+from headless_session import CLOCK, headless_env, kana_key, snapshot_png as snapshot, wait_for_exit
+from x_display import (DEADLINE, POLL, close_window, find_window, focus, poll_until, skip, start_xvfb,
+                       wait_for_title, window_gone, xdotool)
 
 BIN = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/bin")
 SCALE = 2
 failures = []
-# How long a wait may take before it counts as failed. Generous, for sanitizer builds on a loaded
-# machine; every wait polls and ends as soon as what it waits for has happened.
-DEADLINE = 30
-POLL = 0.05
 
 
 def check(ok, what):
     print(("ok   " if ok else "FAIL ") + what)
     if not ok:
         failures.append(what)
-
-
-def skip(why):
-    print("SKIP: " + why)
-    sys.exit(0)
-
-
-def read_png_rgb(path):
-    """The pixels of an 8-bit RGB PNG (the headless snapshot) as bytes, row by row."""
-    data = open(path, "rb").read()
-    pos, idat, width, height = 8, b"", 0, 0
-    while pos < len(data):
-        length = int.from_bytes(data[pos:pos + 4], "big")
-        kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height = int.from_bytes(body[0:4], "big"), int.from_bytes(body[4:8], "big")
-            assert body[8] == 8 and body[9] == 2, "expected 8-bit RGB"
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw, stride, out = zlib.decompress(idat), width * 3, bytearray()
-    prev = bytearray(stride)
-    for y in range(height):
-        filt, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - 3] if i >= 3 else 0
-            b, c = prev[i], prev[i - 3] if i >= 3 else 0
-            if filt == 1: line[i] = (line[i] + a) & 255
-            elif filt == 2: line[i] = (line[i] + b) & 255
-            elif filt == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif filt == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        out += line
-        prev = line
-    return bytes(out)
-
-
-def start_xvfb():
-    """An X server of our own; Xvfb picks a free display number itself and tells it."""
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1000x24",
-                               "-nolisten", "tcp"], pass_fds=(write_end,),
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    while select.select([read_end], [], [], 10)[0]:
-        chunk = os.read(read_end, 16)
-        if not chunk:
-            break
-        number += chunk
-        if number.endswith(b"\n"):
-            break
-    os.close(read_end)
-    if not number.strip():
-        server.kill()
-        skip("Xvfb did not start")
-    return server, ":" + number.decode().strip()
-
-
-def x(env, *args):
-    try:
-        return subprocess.run(list(args), env=env, capture_output=True, text=True, timeout=DEADLINE).stdout.strip()
-    except subprocess.TimeoutExpired:
-        return ""
-
-
-def poll_until(condition, timeout=DEADLINE):
-    """Calls condition until it gives something true or the time is up; gives its last answer."""
-    end = time.time() + timeout
-    while True:
-        answer = condition()
-        if answer or time.time() >= end:
-            return answer
-        time.sleep(POLL)
-
-
-def find_window(env, timeout=DEADLINE):
-    """The Rudatype window once it is mapped (keys and screenshots need it on the screen)."""
-    ids = poll_until(lambda: x(env, "xdotool", "search", "--onlyvisible", "--name", "^Rudatype"), timeout)
-    return ids.split()[0] if ids else None
-
-
-def focus(env, window):
-    """Gives the window the keyboard focus and waits until the X server says it has it."""
-    def focused():
-        if x(env, "xdotool", "getwindowfocus") == window:
-            return True
-        x(env, "xdotool", "windowfocus", window)
-        return x(env, "xdotool", "getwindowfocus") == window
-    return poll_until(focused)
-
-
-def window_gone(env):
-    return poll_until(lambda: x(env, "xdotool", "search", "--name", "^Rudatype") == "")
-
-
-def wait_for_title(env, window, title):
-    return poll_until(lambda: x(env, "xdotool", "getwindowname", window) == title)
-
-
-def wait_for_exit(process, timeout=DEADLINE * 2):
-    """The status the process ends with, or None (after killing it) when it does not end."""
-    try:
-        return process.wait(timeout=timeout)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
-        return None
 
 
 def running_program(process):
@@ -185,22 +75,16 @@ def wait_for_change(env, window, before, timeout=DEADLINE):
     return False
 
 
-def headless_snapshots(work, script, args=("Do_Not_Display_Welcome_Panel",), clock=741880980):
+def headless_snapshots(work, script, args=("Do_Not_Display_Welcome_Panel",), clock=CLOCK):
     """Runs the menu headless with the key script; gives the snapshot folder, new for each run."""
     folder = tempfile.mkdtemp(prefix="snaps-", dir=work)
     keys = os.path.join(folder, "keys.txt")
     open(keys, "w").write(script)
-    env = dict(os.environ, RUDATYPE_DISPLAY="headless", RUDATYPE_KEYS=keys, RUDATYPE_SNAPSHOTS=folder,
-               RUDATYPE_CLOCK=str(clock))
-    env.pop("RUDATYPE_HANDOVER_WINDOW", None)
+    # The host's time zone, as the window's run has it.
+    env = headless_env(keys, folder, clock=clock, zone=None)
     subprocess.run([os.path.join(BIN, "rudo"), *args], env=env, cwd=folder,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
     return folder
-
-
-def snapshot(folder, name):
-    path = os.path.join(folder, name + ".png")
-    return read_png_rgb(path) if os.path.exists(path) else b""
 
 
 def wait_for_one_of(env, window, pictures, timeout=DEADLINE):
@@ -228,9 +112,7 @@ def question_kana(folder):
     """The kana asked on the drill's question row of a snapshot, half-width (the screen shows
     the full-width forms)."""
     row = open(os.path.join(folder, "question.txt"), encoding="utf-8").read().split("\n")[1].strip()
-    by_form = {unicodedata.normalize("NFKC", k): k for k in KANA_KEYS}
-    by_form.update({"゛": "ﾞ", "゜": "ﾟ"})
-    return "".join(by_form.get(c, "?") for c in row)
+    return "".join(kana_key(c) if kana_key(c) in KANA_KEYS else "?" for c in row)
 
 
 def drill_pictures_test(env, work, window, menu_keys):
@@ -240,7 +122,7 @@ def drill_pictures_test(env, work, window, menu_keys):
     window's run can have had."""
     seconds_before = int(time.time())
     before = screenshot(env, window)
-    x(env, "xdotool", "key", "Return")
+    xdotool(env, "key", "Return")
     check(wait_for_change(env, window, before), "RETURN starts the drill in the window")
     # The drill may have started any second from RETURN on (a slow machine takes longer to start
     # it): the seconds tried grow with the time waited.
@@ -264,10 +146,10 @@ def drill_pictures_test(env, work, window, menu_keys):
     script = menu_keys + "key RETURN\ntype %s\nsnap reproach\ntype %s\nsnap praise\n" % (wrong, asked)
     typed = headless_snapshots(work, script, clock=seed)
 
-    x(env, "xdotool", "key", "F12", *[KANA_KEYS[k] for k in wrong])
+    xdotool(env, "key", "F12", *[KANA_KEYS[k] for k in wrong])
     check(wait_for_picture(env, window, snapshot(typed, "reproach")) == 0,
           "a wrong kana answer shows the reproach as headless")
-    x(env, "xdotool", "key", *[KANA_KEYS[k] for k in asked])
+    xdotool(env, "key", *[KANA_KEYS[k] for k in asked])
     check(wait_for_picture(env, window, snapshot(typed, "praise")) == 0,
           "the right kana answer shows the praise as headless")
 
@@ -275,7 +157,7 @@ def drill_pictures_test(env, work, window, menu_keys):
     # the moment it takes ESC, some time after the key is pressed: the times tried grow with the
     # time waited.
     ended = time.time()
-    x(env, "xdotool", "key", "Escape")
+    xdotool(env, "key", "Escape")
     elapsed, runs, found = [], [], None
     end = time.time() + DEADLINE
     while found is None:
@@ -289,40 +171,10 @@ def drill_pictures_test(env, work, window, menu_keys):
     check(found is not None, "ESC shows the first result page as headless for the drill's time")
     if found is None:
         return
-    x(env, "xdotool", "key", "Next")
+    xdotool(env, "key", "Next")
     check(wait_for_picture(env, window, snapshot(runs[found], "last")) == 0,
           "Page Down (ROLL UP) turns to the last result page as headless")
-    x(env, "xdotool", "key", "F12")
-
-
-def close_window(env, window):
-    """Asks the window to close, as a window manager's close button does."""
-    os.environ["DISPLAY"] = env["DISPLAY"]
-    X = ctypes.cdll.LoadLibrary("libX11.so.6")
-    X.XOpenDisplay.restype = ctypes.c_void_p
-    X.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    X.XInternAtom.restype = ctypes.c_ulong
-    X.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    X.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-    X.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
-    class ClientMessage(ctypes.Structure):
-        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
-                    ("message_type", ctypes.c_ulong), ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-    class XEvent(ctypes.Union):
-        _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
-
-    d = X.XOpenDisplay(env["DISPLAY"].encode())
-    event = XEvent()
-    event.xclient.type = 33  # ClientMessage
-    event.xclient.window = int(window)
-    event.xclient.message_type = X.XInternAtom(d, b"WM_PROTOCOLS", 0)
-    event.xclient.format = 32
-    event.xclient.data[0] = X.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
-    X.XSendEvent(d, int(window), 0, 0, ctypes.byref(event))
-    X.XCloseDisplay(d)
+    xdotool(env, "key", "F12")
 
 
 def give_up_on(menu):
@@ -349,29 +201,29 @@ def session_test(env, work, pictures):
     if window is None:
         give_up_on(menu)
         return
-    display_pid = poll_until(lambda: x(env, "xdotool", "getwindowpid", window))
+    display_pid = poll_until(lambda: xdotool(env, "getwindowpid", window))
     focus(env, window)
     check(wait_for_picture(env, window, pictures["page0"]) == 0, "menu page 0 shows the headless snapshot's pixels")
 
-    x(env, "xdotool", "key", "Right", "Down", "Down")
+    xdotool(env, "key", "Right", "Down", "Down")
     check(wait_for_picture(env, window, pictures["moved"]) == 0,
           "after real RIGHT, DOWN, DOWN keys the window shows the headless snapshot of the same keys")
 
     drill_pictures_test(env, work, window, MENU_MOVES)
-    check(x(env, "xdotool", "search", "--name", "^Rudatype").split() == [window],
+    check(xdotool(env, "search", "--name", "^Rudatype").split() == [window],
           "the drill shows in the same window (same X window id)")
-    check(x(env, "xdotool", "getwindowpid", window) == display_pid, "the same display process owns it")
-    check(x(env, "xdotool", "getwindowfocus") == window, "the window keeps the focus through the drill")
+    check(xdotool(env, "getwindowpid", window) == display_pid, "the same display process owns it")
+    check(xdotool(env, "getwindowfocus") == window, "the window keeps the focus through the drill")
 
     # RETURN on the result pages starts the menu again.
-    x(env, "xdotool", "key", "Return")
+    xdotool(env, "key", "Return")
     check(wait_for_picture(env, window, pictures["page0"]) == 0,
           "the menu started again by the drill shows page 0 in the same window")
-    check(x(env, "xdotool", "search", "--name", "^Rudatype").split() == [window], "still one window, the same")
-    check(x(env, "xdotool", "getwindowfocus") == window, "and still focused")
+    check(xdotool(env, "search", "--name", "^Rudatype").split() == [window], "still one window, the same")
+    check(xdotool(env, "getwindowfocus") == window, "and still focused")
 
-    x(env, "xdotool", "key", "Escape")
-    status = wait_for_exit(menu)
+    xdotool(env, "key", "Escape")
+    status = wait_for_exit(menu, DEADLINE * 2)
     check(status == 0, "ESC in the menu ends the session with status 0 (got %r)" % status)
     check(window_gone(env), "the window closes with the last program")
 
@@ -387,8 +239,8 @@ def welcome_test(env, work, welcome):
         check(False, "the menu opens a window for the welcome panel")
         return
     check(wait_for_picture(env, window, welcome) == 0, "the welcome panel shows the headless snapshot's pixels")
-    close_window(env, window)
-    status = wait_for_exit(menu)
+    close_window(env["DISPLAY"], window)
+    status = wait_for_exit(menu, DEADLINE * 2)
     check(status == 0, "closing the window during the welcome panel ends the menu with status 0 (got %r)" % status)
 
 
@@ -403,12 +255,12 @@ def close_test(env, work, page0):
         return
     focus(env, window)
     wait_for_picture(env, window, page0)
-    x(env, "xdotool", "key", "Return")
+    xdotool(env, "key", "Return")
     # The menu has become the drill (same process), and the drill has drawn its question.
     poll_until(lambda: running_program(menu) == "ruda")
     wait_for_change(env, window, page0)
-    close_window(env, window)
-    status = wait_for_exit(menu)
+    close_window(env["DISPLAY"], window)
+    status = wait_for_exit(menu, DEADLINE * 2)
     check(status == 0, "closing the window ends the drill with status 0 (got %r)" % status)
     check(window_gone(env), "the window is gone")
 
@@ -442,18 +294,18 @@ def shift_and_kana_test(env, work, prompt):
         check(False, "the menu opens a window for the shift test")
         return
     focus(env, window)
-    x(env, "xdotool", "key", "F12")
+    xdotool(env, "key", "F12")
     check(wait_for_title(env, window, "Rudatype カナ"), "F12 locks kana: the title says カナ")
-    x(env, "xdotool", "key", "F12")
+    xdotool(env, "key", "F12")
     check(wait_for_title(env, window, "Rudatype"), "F12 again unlocks kana")
     # SHIFT stays down until the menu has answered RETURN, however long it takes to ask for it.
-    x(env, "xdotool", "keydown", "Shift_L")
-    x(env, "xdotool", "key", "Return")
+    xdotool(env, "keydown", "Shift_L")
+    xdotool(env, "key", "Return")
     shown = wait_for_picture(env, window, prompt)
-    x(env, "xdotool", "keyup", "Shift_L")
+    xdotool(env, "keyup", "Shift_L")
     check(shown == 0, "SHIFT+RETURN shows the practice time prompt as the headless run does")
-    close_window(env, window)
-    wait_for_exit(menu)
+    close_window(env["DISPLAY"], window)
+    wait_for_exit(menu, DEADLINE * 2)
 
 
 def jis_host_test(env, work, typed, typed_end, page0):
@@ -470,17 +322,17 @@ def jis_host_test(env, work, typed, typed_end, page0):
     focus(jis, window)
     wait_for_picture(jis, window, page0)
     # CTRL stays down until the menu has answered RETURN by opening the option line.
-    x(jis, "xdotool", "keydown", "Control_L")
-    x(jis, "xdotool", "key", "Return")
+    xdotool(jis, "keydown", "Control_L")
+    xdotool(jis, "key", "Return")
     wait_for_change(jis, window, page0)
-    x(jis, "xdotool", "keyup", "Control_L")
-    x(jis, "xdotool", "key", "a", "bracketleft", "apostrophe", "b")
+    xdotool(jis, "keyup", "Control_L")
+    xdotool(jis, "key", "a", "bracketleft", "apostrophe", "b")
     check(wait_for_picture(jis, window, typed) == 0, "a JIS host types a@:b by key position")
     cursor = cursor_cells(jis, window, typed)
     check(cursor == [typed_end], "the option line's text cursor blinks as an underline right after the typed "
           "text, at %r (got %r)" % (typed_end, cursor))
-    close_window(jis, window)
-    wait_for_exit(menu)
+    close_window(jis["DISPLAY"], window)
+    wait_for_exit(menu, DEADLINE * 2)
 
 
 def settings_test(env, work):

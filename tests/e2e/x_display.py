@@ -1,0 +1,194 @@
+"""An X server of a test's own and the few things the window tests do with it: run xdotool and
+other X commands, wait for a condition, find, focus, read and close the Rudatype window.
+
+Shared by the end-to-end tests of the window back end so that each of them starts Xvfb, polls and
+talks to X the same way; a fix to one of these (a deadline, a race with the window manager's
+absence) then reaches every test. Imported from the tests' own folder, which Python puts on
+sys.path when it runs a script from there."""
+
+import ctypes, hashlib, os, select, subprocess, sys, time
+
+# How long a wait may take before it counts as failed: generous, for sanitizer builds on a loaded
+# machine. Every wait polls and ends as soon as what it waits for has happened.
+DEADLINE = 30
+POLL = 0.05
+
+
+def skip(why):
+    """Ends the test as passed with a message: what it needs (a tool, a back end) is not here."""
+    print("SKIP: " + why)
+    sys.exit(0)
+
+
+def start_xvfb():
+    """An X server of our own and its display name; Xvfb picks a free display number itself and
+    tells it, so that tests running side by side never share one. Skips the test when Xvfb does
+    not start."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1000x24",
+                               "-nolisten", "tcp"], pass_fds=(write_end,),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    while not number.endswith(b"\n") and select.select([read_end], [], [], 10)[0]:
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_end)
+    if not number.strip():
+        server.kill()
+        server.wait()
+        skip("Xvfb did not start")
+    return server, ":" + number.decode().strip()
+
+
+def run_x(env, *args):
+    """The output of an X command, stripped; empty when it hangs past the deadline (a command
+    stuck on a window that went away must not stop the test)."""
+    try:
+        return subprocess.run(list(args), env=env, capture_output=True, text=True, timeout=DEADLINE).stdout.strip()
+    except subprocess.TimeoutExpired:
+        return ""
+
+
+def xdotool(env, *args):
+    return run_x(env, "xdotool", *args)
+
+
+def poll_until(condition, timeout=DEADLINE):
+    """Calls condition until it gives something true or the time is up; gives its last answer."""
+    end = time.time() + timeout
+    while True:
+        answer = condition()
+        if answer or time.time() >= end:
+            return answer
+        time.sleep(POLL)
+
+
+def find_window(env, timeout=DEADLINE, process=None):
+    """The Rudatype window once it is mapped (keys and screenshots need it on the screen), or
+    None. Given the process that should show it, stops looking as soon as that process ends."""
+    end = time.time() + timeout
+    while True:
+        ids = xdotool(env, "search", "--onlyvisible", "--name", "^Rudatype")
+        if ids:
+            return ids.split()[0]
+        if (process is not None and process.poll() is not None) or time.time() >= end:
+            return None
+        time.sleep(POLL)
+
+
+def focus(env, window):
+    """Gives the window the keyboard focus and waits until the X server says it has it (there is
+    no window manager to give it)."""
+    def focused():
+        if xdotool(env, "getwindowfocus") == window:
+            return True
+        xdotool(env, "windowfocus", window)
+        return xdotool(env, "getwindowfocus") == window
+    return poll_until(focused)
+
+
+def window_gone(env):
+    return poll_until(lambda: xdotool(env, "search", "--name", "^Rudatype") == "")
+
+
+def wait_for_title(env, window, title):
+    return poll_until(lambda: xdotool(env, "getwindowname", window) == title)
+
+
+class XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
+class XWindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("pad", ctypes.c_long * 32)]
+
+
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+# An X error (the window not mapped yet, or gone) makes a picture unreadable, not the test end.
+ignore_x_error = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda display, error: 0)
+
+
+def libx11():
+    """Xlib through ctypes, for what xdotool cannot do (read a window's pixels without ImageMagick,
+    send the window manager's close request); the standard library is all the tests may use."""
+    X = ctypes.cdll.LoadLibrary("libX11.so.6")
+    X.XOpenDisplay.restype = ctypes.c_void_p
+    X.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    X.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    X.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]
+    X.XGetImage.restype = ctypes.POINTER(XImage)
+    X.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                            ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    X.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
+    X.XSetErrorHandler.argtypes = [ctypes.c_void_p]
+    X.XInternAtom.restype = ctypes.c_ulong
+    X.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    X.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    return X
+
+
+def window_picture(display, window):
+    """A digest of the window's pixels, or None when they cannot be read."""
+    X = libx11()
+    X.XSetErrorHandler(ignore_x_error)
+    d = X.XOpenDisplay(display.encode())
+    if not d:
+        return None
+    try:
+        attributes = XWindowAttributes()
+        if not X.XGetWindowAttributes(d, int(window), ctypes.byref(attributes)):
+            return None
+        image = X.XGetImage(d, int(window), 0, 0, attributes.width, attributes.height,
+                            ctypes.c_ulong(-1).value, 2)
+        if not image:
+            return None
+        data = ctypes.string_at(image.contents.data, image.contents.bytes_per_line * image.contents.height)
+        X.XDestroyImage(image)
+        return hashlib.sha256(data).digest() if data.strip(b"\0") else None
+    finally:
+        X.XCloseDisplay(d)
+
+
+def settled_picture(display, window, unlike=None):
+    """The window's picture once it shows something (other than unlike) and has stayed the same
+    for a moment; None when it never does."""
+    end = time.time() + DEADLINE
+    last, since = None, time.time()
+    while time.time() < end:
+        picture = window_picture(display, window)
+        if picture != last:
+            last, since = picture, time.time()
+        elif picture is not None and picture != unlike and time.time() - since >= 0.3:
+            return picture
+        time.sleep(POLL)
+    return None
+
+
+def close_window(display, window):
+    """Asks the window to close, as a window manager's close button does."""
+    X = libx11()
+    d = X.XOpenDisplay(display.encode())
+    event = XEvent()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.window = int(window)
+    event.xclient.message_type = X.XInternAtom(d, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = X.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+    X.XSendEvent(d, int(window), 0, 0, ctypes.byref(event))
+    X.XCloseDisplay(d)
