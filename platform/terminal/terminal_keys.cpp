@@ -40,10 +40,10 @@ us_kana_table make_us_kana_table() {
     }
     // The JIS keyboard has three keys more than the US one. As in the window: backslash stands
     // for the JIS ] key (ﾑ, SHIFT ｣), grave for the ロ key and SHIFT grave for the yen key (ｰ).
-    t.place['\\'] = {key_close_bracket, 0};
-    t.place['|'] = {key_close_bracket, shift_held};
-    t.place['`'] = {key_underscore, 0};
-    t.place['~'] = {key_yen, shift_held};
+    t.place[static_cast<uint8_t>('\\')] = {key_close_bracket, 0};
+    t.place[static_cast<uint8_t>('|')] = {key_close_bracket, shift_held};
+    t.place[static_cast<uint8_t>('`')] = {key_underscore, 0};
+    t.place[static_cast<uint8_t>('~')] = {key_yen, shift_held};
     return t;
 }
 
