@@ -185,9 +185,21 @@ def give_up_on(menu):
     print("     the menu's standard error: %r" % err.decode(errors="replace")[-600:])
 
 
-def start_menu(env, work):
-    return subprocess.Popen([os.path.join(BIN, "rudo"), "Do_Not_Display_Welcome_Panel"], env=env, cwd=work,
+def start_menu(env, work, args=("Do_Not_Display_Welcome_Panel",)):
+    return subprocess.Popen([os.path.join(BIN, "rudo"), *args], env=env, cwd=work,
                             stdin=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+
+def open_menu(env, work, purpose, args=("Do_Not_Display_Welcome_Panel",)):
+    """Starts the menu and finds its window; when none shows, records the failure for purpose
+    and gives (None, None)."""
+    menu = start_menu(env, work, args)
+    window = find_window(env)
+    if window is None:
+        give_up_on(menu)
+        check(False, "the menu opens a window for " + purpose)
+        return None, None
+    return menu, window
 
 
 MENU_MOVES = "key RIGHT\nkey DOWN\nkey DOWN\n"
@@ -231,12 +243,8 @@ def session_test(env, work, pictures):
 def welcome_test(env, work, welcome):
     """The welcome panel, shown when the menu starts without its argument; closing the window
     ends it at once."""
-    menu = subprocess.Popen([os.path.join(BIN, "rudo")], env=env, cwd=work, stdin=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
-    window = find_window(env)
+    menu, window = open_menu(env, work, "the welcome panel", args=())
     if window is None:
-        give_up_on(menu)
-        check(False, "the menu opens a window for the welcome panel")
         return
     check(wait_for_picture(env, window, welcome) == 0, "the welcome panel shows the headless snapshot's pixels")
     close_window(env["DISPLAY"], window)
@@ -247,11 +255,8 @@ def welcome_test(env, work, welcome):
 def close_test(env, work, page0):
     """Closing the window ends the running program at once with status 0, even the drill
     started by the menu, blocked waiting for a key."""
-    menu = start_menu(env, work)
-    window = find_window(env)
+    menu, window = open_menu(env, work, "the close test")
     if window is None:
-        give_up_on(menu)
-        check(False, "the menu opens a window for the close test")
         return
     focus(env, window)
     wait_for_picture(env, window, page0)
@@ -287,11 +292,8 @@ def cursor_cells(env, window, expected, timeout=DEADLINE / 3):
 def shift_and_kana_test(env, work, prompt):
     """SHIFT held with RETURN reaches the menu through read_shift_state; F12 is the kana lock and
     the window title tells its state."""
-    menu = start_menu(env, work)
-    window = find_window(env)
+    menu, window = open_menu(env, work, "the shift test")
     if window is None:
-        give_up_on(menu)
-        check(False, "the menu opens a window for the shift test")
         return
     focus(env, window)
     xdotool(env, "key", "F12")
@@ -313,11 +315,8 @@ def jis_host_test(env, work, typed, typed_end, page0):
     does: the key right of P gives @ and the key right of ; gives :. The X keymap stays the US
     one (Xvfb keeps its keymap), so the same keys would give [ and ' on a US host."""
     jis = dict(env, RUDATYPE_KEYBOARD="jis")
-    menu = start_menu(jis, work)
-    window = find_window(jis)
+    menu, window = open_menu(jis, work, "the JIS host check")
     if window is None:
-        give_up_on(menu)
-        check(False, "the menu opens a window for the JIS host check")
         return
     focus(jis, window)
     wait_for_picture(jis, window, page0)
