@@ -37,7 +37,7 @@ void append_record_on_close() {
 
 void set_up_screen() {
     clear_screen(0);
-    set_video_mode(0x51);
+    set_video_mode(graphics_and_text_mode);
     show_text_cursor(0);
 }
 
@@ -57,7 +57,7 @@ void restore_screen() {
     screen_restored = true;
     clear_screen(0);
     show_text_cursor(1);
-    set_video_mode(3);
+    set_video_mode(text_only_mode);
 }
 
 void drill_main(int argc, char** argv) {

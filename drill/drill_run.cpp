@@ -3,6 +3,7 @@
 #include "drill/drill_run.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "drill/time_and_speed.h"
 #include "screen/boxes.h"
@@ -20,17 +21,17 @@ const char* const arrow_forms[] = {"↑", "←", "→", "↓"};
 
 bool is_control(uint8_t c) { return c <= 0x1F || c == 0x7F; }
 
-int question_column(int length) { return 41 - length; }
+int question_column(int length) { return centre_column - length; }
 
 // The marker covers the character cell of position k and a pixel more on each side, two rows
 // of pixels above it and three below.
 void draw_marker_rectangle(int length, int k) {
     int col = question_column(length) + 2 * k;
-    draw_rectangle(3, 8 * col - 9, 14, 8 * col + 8, 34);
+    draw_rectangle(shape_filled, 8 * col - 9, 14, 8 * col + 8, 34);
 }
 
 void erase_feedback_box(const feedback_box& box) {
-    fill_text_panel(box.top, box.left, box.bottom, box.right, 5, 4, 3, 0, solid_pattern, 1);
+    fill_text_panel(box.top, box.left, box.bottom, box.right, 5, 4, 3, colour_black, solid_pattern, 1);
 }
 
 void praise(drill_run* run) {
@@ -39,15 +40,15 @@ void praise(drill_run* run) {
             erase_feedback_box(run->box);
             run->reproach_shown = 0;
         }
-        run->praise_word = praise_words[random_index(3)];
+        run->praise_word = praise_words[random_index(static_cast<int>(std::size(praise_words)))];
         int bytes = static_cast<int>(std::strlen(run->praise_word));
         run->box.top = run->box.bottom = 12;
-        run->box.left = 41 - bytes / 2;
+        run->box.left = centred_column(bytes);
         run->box.right = run->box.left + bytes - 1;
-        draw_text_box(12, run->box.left, 12, run->box.right, 5, 4, 3, 2, 6, 0);
+        draw_text_box(12, run->box.left, 12, run->box.right, 5, 4, 3, colour_green, colour_yellow, colour_black);
         run->praise_shown = 1;
     }
-    set_text_colour(2);
+    set_text_colour(colour_green);
     set_text_position(12, run->box.left);
     console_puts(run->praise_word);
 }
@@ -59,15 +60,15 @@ void reproach(drill_run* run) {
             erase_feedback_box(run->box);
             run->praise_shown = 0;
         }
-        run->reproach_word = reproach_words[random_index(5)];
+        run->reproach_word = reproach_words[random_index(static_cast<int>(std::size(reproach_words)))];
         int bytes = static_cast<int>(std::strlen(run->reproach_word));
         run->box.top = run->box.bottom = 12;
-        run->box.left = 41 - bytes / 2 - length;
+        run->box.left = centred_column(bytes) - length;
         run->box.right = run->box.left + bytes + 2 * length - 1;
-        draw_text_box(12, run->box.left, 12, run->box.right, 5, 4, 3, 5, 4, 0);
+        draw_text_box(12, run->box.left, 12, run->box.right, 5, 4, 3, colour_magenta, colour_red, colour_black);
         run->reproach_shown = 1;
     }
-    set_text_colour(4);
+    set_text_colour(colour_red);
     set_text_position(12, run->box.left);
     console_puts(run->reproach_word);
     for (char c : run->answer) {
@@ -106,7 +107,10 @@ void judge(drill_run* run) {
 
 }  // namespace
 
-void draw_question_box(int length) { draw_text_box(2, 41 - length, 2, 40 + length, 5, 4, 4, 1, 3, 0); }
+void draw_question_box(int length) {
+    draw_text_box(2, centre_column - length, 2, centre_column - 1 + length, 5, 4, 4, colour_blue, colour_cyan,
+                  colour_black);
+}
 
 key_meaning classify_key(int key) {
     uint8_t character = static_cast<uint8_t>(key & 0xFF);
@@ -137,7 +141,7 @@ void start_run(drill_run* run, lesson* drill_lesson, const drill_options* option
 void start_question(drill_run* run) {
     int length = run->drill_lesson->length;
     if (!run->reproach_shown || run->question.empty()) choose_question(run);
-    set_text_colour(6);
+    set_text_colour(colour_yellow);
     set_text_position(2, question_column(length));
     for (char c : run->question) {
         char form[3];
@@ -153,10 +157,10 @@ void mark_position(const drill_run* run) {
     if (length <= 1) return;
     if (run->position != 0 || run->count != 0) {
         int previous = run->position == 0 ? length - 1 : run->position - 1;
-        set_draw_colour(0);
+        set_draw_colour(colour_black);
         draw_marker_rectangle(length, previous);
     }
-    set_draw_colour(3);
+    set_draw_colour(colour_cyan);
     set_fill_mask(dotted_pattern);
     draw_marker_rectangle(length, run->position);
     set_fill_mask(solid_pattern);
@@ -180,7 +184,7 @@ key_outcome take_key(drill_run* run, int key) {
 }
 
 int clear_drill_boxes(int length, const feedback_box& box, int praise_shown, int reproach_shown) {
-    fill_text_panel(2, 41 - length, 2, 40 + length, 5, 4, 4, 0, solid_pattern, 1);
+    fill_text_panel(2, centre_column - length, 2, centre_column - 1 + length, 5, 4, 4, colour_black, solid_pattern, 1);
     if (!praise_shown && !reproach_shown) return 0;
     erase_feedback_box(box);
     return 1;

@@ -20,15 +20,15 @@ void show_lesson_characters(const std::vector<std::string>& sections, int length
     int width = total < 10 ? static_cast<int>(total) : total <= 90 ? 10 : 20;
     if (width < 1) width = 1;
     int height = static_cast<int>((total + width - 1) / width);
-    int left = 41 - width, right = 40 + width;
+    int left = centre_column - width, right = centre_column - 1 + width;
     int top = 16 - height / 2, bottom = top + height - 1;
-    draw_text_box(top, left, bottom, right, 5, 4, 2, 3, 6, 0);
+    draw_text_box(top, left, bottom, right, 5, 4, 2, colour_cyan, colour_yellow, colour_black);
 
     int row = top;
     set_text_position(row, left);
     long printed = 0;
     for (int k = 0; k < length; ++k) {
-        set_text_colour(k % 2 == 0 ? 7 : 6);
+        set_text_colour(k % 2 == 0 ? colour_white : colour_yellow);
         for (char c : sections[k]) {
             char form[3];
             display_form(static_cast<uint8_t>(c), form);
@@ -39,11 +39,11 @@ void show_lesson_characters(const std::vector<std::string>& sections, int length
 
     int prompt_row = (row + 25) / 2;
     set_text_position(prompt_row, 20);
-    set_text_colour(7);
+    set_text_colour(colour_white);
     console_puts(key_prompt);
     read_char();
 
-    fill_text_panel(top, left, bottom, right, 5, 4, 2, 0, solid_pattern, 1);
+    fill_text_panel(top, left, bottom, right, 5, 4, 2, colour_black, solid_pattern, 1);
     set_text_position(prompt_row, 20);
     for (size_t i = 0; i < std::strlen(key_prompt); ++i) console_putc(' ');
 }

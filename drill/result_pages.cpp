@@ -65,7 +65,7 @@ result_geometry result_geometry_for(int n) {
         g.blocks = rows_needed < 3 ? rows_needed : 3;
     }
     g.top = 25 - 6 * g.blocks;
-    g.left = 41 - (cell_width * g.cols + g.label_width) / 2;
+    g.left = centred_column(cell_width * g.cols + g.label_width);
     int page_size = 3 * g.cols;
     g.pages = (n + page_size - 1) / page_size;
     return g;
@@ -97,13 +97,13 @@ void format_rate_cell(int32_t correct, int32_t asked, char out[6]) {
 
 void draw_result_frame(int left, int top, int w, int cols, int blocks) {
     grid_box box = grid_rectangle(left, top, w, cols, blocks);
-    draw_pixel_box(box.x1, box.y1, box.x2, box.y2, 5, 6, 5, 0);
-    set_draw_colour(5);
-    draw_rectangle(3, 8 * (left + w) - 5, box.y1 + 5, 8 * (left + w) - 3, box.y2 - 5);
-    set_text_colour(3);
+    draw_pixel_box(box.x1, box.y1, box.x2, box.y2, 5, colour_yellow, colour_magenta, colour_black);
+    set_draw_colour(colour_magenta);
+    draw_rectangle(shape_filled, 8 * (left + w) - 5, box.y1 + 5, 8 * (left + w) - 3, box.y2 - 5);
+    set_text_colour(colour_cyan);
     for (int k = 0; k < blocks; ++k) {
         int r = top + 6 * k;
-        if (k > 0) draw_rectangle(3, box.x1 + 5, 16 * (r - 2) + 7, box.x2 - 5, 16 * (r - 2) + 9);
+        if (k > 0) draw_rectangle(shape_filled, box.x1 + 5, 16 * (r - 2) + 7, box.x2 - 5, 16 * (r - 2) + 9);
         set_text_position(r, left);
         console_puts(labels[0]);
         dotted_horizontal(box.x1 + 5, box.x2 - 5, 16 * r + 8);
@@ -129,7 +129,7 @@ void show_result_page(const char* first, const tally* tallies_from_first, int le
         if (in_row < 0) in_row = 0;
 
         set_text_position(r, column);
-        set_text_colour(3);
+        set_text_colour(colour_cyan);
         for (int i = 0; i < in_row; ++i) {
             char form[3];
             display_form(static_cast<uint8_t>(first[from + i]), form);
@@ -137,7 +137,7 @@ void show_result_page(const char* first, const tally* tallies_from_first, int le
         }
         for (int i = in_row; i < cols; ++i) console_puts(blank_cell);
 
-        set_text_colour(7);
+        set_text_colour(colour_white);
         set_text_position(r + 2, column);
         for (int i = 0; i < in_row; ++i) {
             const tally& t = tallies_from_first[from + i];
@@ -182,7 +182,7 @@ int show_result_pages(const char* pool, const tally* tallies) {
         if (g.pages < most_pages) names[g.pages - 1] = "最終頁";
         if (g.pages > 1)
             draw_pixel_box(8 * g.left - 18, 16 * g.top - 57, 8 * (g.left + static_cast<int>(std::strlen(names[0]))) + 2,
-                           16 * g.top - 25, 4, 6, 5, 0);
+                           16 * g.top - 25, 4, colour_yellow, colour_magenta, colour_black);
     }
 
     int page = 0;
@@ -191,7 +191,7 @@ int show_result_pages(const char* pool, const tally* tallies) {
         if (redraw && g.pages > 0) {
             if (g.pages > 1) {
                 set_text_position(g.top - 2, g.left);
-                set_text_colour(2);
+                set_text_colour(colour_green);
                 console_puts(names[page]);
             }
             int first = page * 3 * g.cols;

@@ -30,23 +30,17 @@ void format_time_and_speed(double elapsed, int32_t count, int length, char* time
     std::snprintf(speed_text, time_text_size, "平均速度：%lld 字／分", speed);
 }
 
-namespace {
-
-int centred_column(const char* text) { return 41 - static_cast<int>(std::strlen(text)) / 2; }
-
-}  // namespace
-
 void show_time_and_speed(double elapsed, int32_t count, int length) {
     char time_text[time_text_size], speed_text[time_text_size];
     format_time_and_speed(elapsed, count, length, time_text, speed_text);
-    int time_column = centred_column(time_text), speed_column = centred_column(speed_text);
-    int left = time_column < speed_column ? time_column : speed_column;
     int time_length = static_cast<int>(std::strlen(time_text));
     int speed_length = static_cast<int>(std::strlen(speed_text));
+    int time_column = centred_column(time_length), speed_column = centred_column(speed_length);
+    int left = time_column < speed_column ? time_column : speed_column;
     int width = time_length > speed_length ? time_length : speed_length;
 
-    draw_pixel_box(8 * left - 15, 10, 8 * (left + width) - 1, 70, 2, 5, 3, 0);
-    set_draw_colour(3);
+    draw_pixel_box(8 * left - 15, 10, 8 * (left + width) - 1, 70, 2, colour_magenta, colour_cyan, colour_black);
+    set_draw_colour(colour_cyan);
     move_to(8 * left - 13, 40);
     screen_point start = get_pen_position();
     for (int x = start.x; x <= 8 * (left + width) - 3; x += 2) set_pixel(x, start.y);

@@ -143,10 +143,10 @@ void add_menu_page(int columns, const char* title, menu_page* page, const menu_p
     for (int k = 0; k < n; ++k) {
         menu_item& item = page->items[k];
         const int length = static_cast<int>(std::strlen(pairs[k].caption));
-        // Each caption is centred in a cell of its own width, and the cells of a line on column 41.
+        // Each caption is centred in a cell of its own width, and the cells of a line on the centre.
         const int width = length <= 12 ? 16 : length + 4;
         item.row = static_cast<int16_t>((k / a) * 4 + 6);
-        item.column = static_cast<int16_t>((k % a) * width + ((1 - a) * width) / 2 - length / 2 + 41);
+        item.column = static_cast<int16_t>((k % a) * width + ((1 - a) * width) / 2 - length / 2 + centre_column);
         item.x = static_cast<int16_t>(item.column * 8 - 4);
         item.y = static_cast<int16_t>(item.row * 16 - 8);
         item.caption = LoadString(pairs[k].caption);
@@ -167,7 +167,7 @@ void add_menu_page(int columns, const char* title, menu_page* page, const menu_p
     if (title) {
         page->title = LoadString(title);
         page->title_row = static_cast<int16_t>(page->items[n - 1].row + 4 - (compressed ? 1 : 0));
-        page->title_column = static_cast<int16_t>(41 - static_cast<int>(std::strlen(title)) / 2);
+        page->title_column = static_cast<int16_t>(centred_column(static_cast<int>(std::strlen(title))));
         if (page->title_row > 24) move_page_rows(page, -(page->title_row - 24));
     }
 

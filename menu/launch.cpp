@@ -21,8 +21,8 @@ void append(char* buffer, const char* text) {
 
 int launch_menu_item(const menu_item& item, bool keyboard_101, program_starter start) {
     // SHIFT and CTRL count as held when they are down right after RETURN chose the item.
-    const bool shift = (read_shift_state() & 0x01) != 0;
-    const bool ctrl = (read_shift_state() & 0x10) != 0;
+    const bool shift = (read_shift_state() & shift_key_bit) != 0;
+    const bool ctrl = (read_shift_state() & ctrl_key_bit) != 0;
     const char* command = item.command ? item.command : "";
     const size_t reserve = keyboard_101 ? keyboard_101_option_length : 0;
     char buffer[command_buffer_size] = {};

@@ -11,6 +11,13 @@ constexpr double wave_arc_angle = 1.5;
 constexpr int left_wave_arcs = 25;
 constexpr int right_wave_arcs = 26;
 
+// The ribbons' edges and the middle's crosses are green, so every fill of the frame stops at
+// green; the bands between the ribbons are yellow.
+constexpr int frame_colour = colour_green;
+constexpr int band_colour = colour_yellow;
+// The drawing colours above 7 draw as white; the ring's middle line has always been set as 15.
+constexpr int ring_middle_colour = 15;
+
 int partner_kind(int kind) { return kind ^ 1; }
 bool horizontal_kind(int kind) { return kind == bulge_up || kind == bulge_down; }
 
@@ -105,7 +112,7 @@ void erase_page_tab(int page, int row, int column) {
     const int width = last_tab_width;
     const tab_place t = place_tab(page, row, column, width);
     set_fill_mask(solid_pattern);
-    set_draw_colour(0);
+    set_draw_colour(colour_black);
     if (vertical_tab(page)) {
         for (int r = 0; r < width; ++r) {
             set_text_position(t.label_row + r, t.label_column);
@@ -115,11 +122,11 @@ void erase_page_tab(int page, int row, int column) {
         set_text_position(row, column);
         for (int i = 0; i < width; ++i) console_putc(' ');
     }
-    draw_rectangle(3, t.x1, t.y1, t.x2, t.y2);
+    draw_rectangle(shape_filled, t.x1, t.y1, t.x2, t.y2);
     // The ring covered part of the background: the whole box gets the middle's crosses again.
     set_fill_mask(cross_pattern);
-    set_draw_colour(2);
-    draw_rectangle(3, t.x1, t.y1, t.x2, t.y2);
+    set_draw_colour(frame_colour);
+    draw_rectangle(shape_filled, t.x1, t.y1, t.x2, t.y2);
 }
 
 }  // namespace
@@ -164,47 +171,47 @@ void draw_wave(int kind, int radius, double arc_angle, int forward, int count, s
 void draw_menu_frame() {
     // Left side, from the screen edge inward. Each ribbon or band is filled while its two edges
     // have the colour the fill stops at; the inner edge is then drawn again in the next colour.
-    set_draw_colour(2);
+    set_draw_colour(frame_colour);
     const wave_result w13 = frame_wave(13, -1, left_wave_arcs);
     const wave_result w18_first = frame_wave(18, -1, left_wave_arcs);
-    fill_beside(w13, 10, 2);
+    fill_beside(w13, 10, frame_colour);
 
     set_fill_mask(dotted_pattern);
-    set_draw_colour(6);
+    set_draw_colour(band_colour);
     const wave_result w18 = frame_wave(18, -1, left_wave_arcs);
     frame_wave(34, -1, left_wave_arcs);
-    fill_beside(w18, 4, 6);
+    fill_beside(w18, 4, band_colour);
 
     set_fill_mask(solid_pattern);
-    set_draw_colour(2);
+    set_draw_colour(frame_colour);
     const wave_result w34 = frame_wave(34, -1, left_wave_arcs);
     frame_wave(39, -1, left_wave_arcs);
-    fill_beside(w34, 10, 2);
+    fill_beside(w34, 10, frame_colour);
 
     // The right side starts one arc higher, so at every height its waves bulge the other way.
     const int right_y = -1 - w18_first.step.y;
-    set_draw_colour(2);
+    set_draw_colour(frame_colour);
     const wave_result w627 = frame_wave(627, right_y, right_wave_arcs);
     frame_wave(622, right_y, right_wave_arcs);
-    fill_beside(w627, 14, 2);
+    fill_beside(w627, 14, frame_colour);
 
     set_fill_mask(dotted_pattern);
-    set_draw_colour(6);
+    set_draw_colour(band_colour);
     const wave_result w622 = frame_wave(622, right_y, right_wave_arcs);
     frame_wave(606, right_y, right_wave_arcs);
-    fill_beside(w622, 20, 6);
+    fill_beside(w622, 20, band_colour);
 
     set_fill_mask(solid_pattern);
-    set_draw_colour(2);
+    set_draw_colour(frame_colour);
     const wave_result w606 = frame_wave(606, right_y, right_wave_arcs);
     frame_wave(601, right_y, right_wave_arcs);
-    fill_beside(w606, 14, 2);
+    fill_beside(w606, 14, frame_colour);
 
     set_fill_mask(diagonal_pattern);
-    flood_fill(6, 5, 2);
-    flood_fill(634, 5, 2);
+    flood_fill(6, 5, frame_colour);
+    flood_fill(634, 5, frame_colour);
     set_fill_mask(cross_pattern);
-    flood_fill(320, 380, 2);
+    flood_fill(320, 380, frame_colour);
 }
 
 void draw_page_tab(int page, int row, int column) {
@@ -213,7 +220,7 @@ void draw_page_tab(int page, int row, int column) {
         return;
     }
     set_text_position(row, column);
-    set_text_colour(6);
+    set_text_colour(colour_yellow);
     int width = 14;
     if (vertical_tab(page)) {
         width = vertical_label_rows;
@@ -236,15 +243,15 @@ void draw_page_tab(int page, int row, int column) {
         print_numeral(page - 10);
     }
 
-    set_draw_colour(4);
-    draw_ellipse(2, t.x1, t.y1, t.x2, t.y2);
-    set_draw_colour(15);  // drawn as white
-    draw_ellipse(2, t.x1 + 1, t.y1 + 1, t.x2 - 1, t.y2 - 1);
-    set_draw_colour(3);
-    draw_ellipse(2, t.x1 + 2, t.y1 + 2, t.x2 - 2, t.y2 - 2);
+    set_draw_colour(colour_red);
+    draw_ellipse(shape_outline, t.x1, t.y1, t.x2, t.y2);
+    set_draw_colour(ring_middle_colour);
+    draw_ellipse(shape_outline, t.x1 + 1, t.y1 + 1, t.x2 - 1, t.y2 - 1);
+    set_draw_colour(colour_cyan);
+    draw_ellipse(shape_outline, t.x1 + 2, t.y1 + 2, t.x2 - 2, t.y2 - 2);
     // The label stands on black inside the ring.
     set_fill_mask(solid_pattern);
-    set_draw_colour(0);
-    flood_fill(t.inside_x, t.inside_y, 3);
+    set_draw_colour(colour_black);
+    flood_fill(t.inside_x, t.inside_y, colour_cyan);
     last_tab_width = static_cast<int16_t>(width);
 }

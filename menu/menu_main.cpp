@@ -16,7 +16,7 @@ namespace {
 void restore_screen() {
     clear_screen(0);
     show_text_cursor(1);
-    set_video_mode(3);
+    set_video_mode(text_only_mode);
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ menu_arguments read_menu_arguments(int argc, char** argv) {
 int run_menu(int argc, char** argv) {
     const menu_catalogue& catalogue = build_catalogue();
     clear_screen(0);
-    set_video_mode(0x51);
+    set_video_mode(graphics_and_text_mode);
     show_text_cursor(0);
     const menu_arguments arguments = read_menu_arguments(argc, argv);
     if (arguments.show_welcome) show_welcome_panel();

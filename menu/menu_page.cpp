@@ -10,10 +10,13 @@ int16_t selected_item = 0;
 
 namespace {
 
-constexpr int caption_colour = 5;
-constexpr int highlighted_colour = 6;
-constexpr int title_colour = 3;
-constexpr int arrow_colour = 3;
+constexpr int caption_colour = colour_magenta;
+constexpr int highlighted_colour = colour_yellow;
+constexpr int title_colour = colour_cyan;
+constexpr int arrow_colour = colour_cyan;
+constexpr int highlight_fill_colour = colour_cyan;
+// Every item box has a green border, which the highlight's fill stops at.
+constexpr int box_border_colour = colour_green;
 
 const char arrow[] = "→";
 
@@ -26,17 +29,17 @@ void print_caption(const menu_item& item, int colour) {
 }
 
 void highlight(const menu_item& item) {
-    set_draw_colour(3);
+    set_draw_colour(highlight_fill_colour);
     set_fill_mask(dotted_pattern);
-    flood_fill(item.x, item.y, 2);
+    flood_fill(item.x, item.y, box_border_colour);
     // The arrows of a highlighted caption stay yellow with the rest of it.
     print_caption(item, highlighted_colour);
 }
 
 void remove_highlight(const menu_item& item) {
-    set_draw_colour(0);
+    set_draw_colour(colour_black);
     set_fill_mask(solid_pattern);
-    flood_fill(item.x, item.y, 2);
+    flood_fill(item.x, item.y, box_border_colour);
     print_caption(item, caption_colour);
     if (item.caption && std::strstr(item.caption, arrow)) draw_caption_arrows(item.caption, item.row, item.column);
 }
@@ -64,7 +67,7 @@ void draw_menu_page(const menu_page& page, int draw_items) {
             set_text_position(item.row, item.column);
             console_puts(item.caption);
             if (item.caption && std::strstr(item.caption, arrow)) draw_caption_arrows(item.caption, item.row, item.column);
-            draw_text_box(item.row, item.column, item.row, item.column + text_length(item.caption) - 1, 4, 3, 6, 6, 2, 0);
+            draw_text_box(item.row, item.column, item.row, item.column + text_length(item.caption) - 1, 4, 3, 6, colour_yellow, box_border_colour, colour_black);
         }
     }
     if (page.title) {
@@ -72,7 +75,7 @@ void draw_menu_page(const menu_page& page, int draw_items) {
         set_text_colour(title_colour);
         console_puts(page.title);
         draw_text_box(page.title_row, page.title_column, page.title_row,
-                      page.title_column + text_length(page.title) - 1, 4, 3, 6, 4, 2, 0);
+                      page.title_column + text_length(page.title) - 1, 4, 3, 6, colour_red, box_border_colour, colour_black);
     }
 }
 
@@ -108,11 +111,11 @@ void erase_menu_page(const menu_page& page, int erase_items) {
     if (erase_items) {
         for (int k = 0; k < page.item_count; ++k) {
             const menu_item& item = page.items[k];
-            fill_text_panel(item.row, item.column, item.row, item.column + text_length(item.caption) - 1, 4, 3, 6, 2,
-                            cross_pattern, 1);
+            fill_text_panel(item.row, item.column, item.row, item.column + text_length(item.caption) - 1, 4, 3, 6,
+                            colour_green, cross_pattern, 1);
         }
     }
     if (page.title)
         fill_text_panel(page.title_row, page.title_column, page.title_row,
-                        page.title_column + text_length(page.title) - 1, 4, 3, 6, 2, cross_pattern, 1);
+                        page.title_column + text_length(page.title) - 1, 4, 3, 6, colour_green, cross_pattern, 1);
 }

@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr int prompt_colour = 6;
-constexpr int typed_colour = 7;
-constexpr int complaint_colour = 4;
-constexpr int current_digit_colour = 2;
+constexpr int prompt_colour = colour_yellow;
+constexpr int typed_colour = colour_white;
+constexpr int complaint_colour = colour_red;
+constexpr int current_digit_colour = colour_green;
 
 const char free_options_prompt[] = "あなたのオプションを入力し、実行キーを押してください。";
 const char statistics_file_prompt[] = "統計表を書き込むファイル名を入力し、実行キーを押してください。";
@@ -59,7 +59,7 @@ int previous_position(int position) {
 }
 
 constexpr int time_row = 12;
-constexpr int first_digit_column = 41;
+constexpr int first_digit_column = centre_column;
 
 }  // namespace
 
@@ -87,7 +87,7 @@ size_t refused_word_length(const char* word) {
 void ask_free_options(char* buffer, size_t reserve) {
     clear_screen(0);
     show_text_cursor(1);
-    draw_text_box(6, 14, 6, 67, 5, 4, 7, 3, 6, 0);
+    draw_text_box(6, 14, 6, 67, 5, 4, 7, colour_cyan, colour_yellow, colour_black);
     set_text_position(6, 14);
     set_text_colour(prompt_colour);
     console_puts(free_options_prompt);
@@ -146,7 +146,7 @@ void ask_practice_time(char* buffer) {
     char* digits = time_text + 7;
 
     set_text_position(time_row, 35);
-    draw_text_box(time_row, 35, time_row, 45, 4, 4, 4, 3, 6, 0);
+    draw_text_box(time_row, 35, time_row, 45, 4, 4, 4, colour_cyan, colour_yellow, colour_black);
     set_text_colour(typed_colour);
     console_puts(time_text + 1);
     int position = 0;
@@ -166,14 +166,14 @@ void ask_practice_time(char* buffer) {
             set_text_position(time_row, first_digit_column + position);
         }
     }
-    fill_text_panel(time_row, 35, time_row, 45, 4, 4, 4, 0, solid_pattern, 1);
+    fill_text_panel(time_row, 35, time_row, 45, 4, 4, 4, colour_black, solid_pattern, 1);
     if (std::strlen(buffer) + std::strlen(time_text) <= command_text_limit) std::strcat(buffer, time_text);
 }
 
 void ask_statistics_file(char* buffer, size_t reserve) {
     clear_screen(0);
     show_text_cursor(1);
-    draw_text_box(6, 10, 6, 71, 5, 4, 7, 3, 2, 0);
+    draw_text_box(6, 10, 6, 71, 5, 4, 7, colour_cyan, colour_green, colour_black);
     set_text_position(6, 10);
     set_text_colour(prompt_colour);
     console_puts(statistics_file_prompt);

@@ -17,23 +17,23 @@ constexpr int ctrl_w = 0x17;
 
 void show_welcome_panel() {
     clear_screen(0);
-    set_video_mode(0x51);
+    set_video_mode(graphics_and_text_mode);
     show_text_cursor(0);
     set_fill_mask(nullptr);
 
-    set_draw_colour(5);
-    for (const logo_letter& letter : logo_letters) draw_polygon(3, letter.outer, letter.outer_count);
-    set_draw_colour(1);
-    for (const logo_letter& letter : logo_letters) draw_polygon(3, letter.inner, letter.inner_count);
+    set_draw_colour(colour_magenta);
+    for (const logo_letter& letter : logo_letters) draw_polygon(shape_filled, letter.outer, letter.outer_count);
+    set_draw_colour(colour_blue);
+    for (const logo_letter& letter : logo_letters) draw_polygon(shape_filled, letter.inner, letter.inner_count);
 
     const int title_length = static_cast<int>(std::strlen(welcome_title));
     const int notice_length = static_cast<int>(std::strlen(welcome_notice));
     const int widest = title_length > notice_length ? title_length : notice_length;
-    const int left = 41 - widest / 2;
-    draw_text_box(22, left, 23, left + widest - 1, 4, 4, 6, 3, 2, 0);
-    set_text_position(22, 41 - title_length / 2);
+    const int left = centred_column(widest);
+    draw_text_box(22, left, 23, left + widest - 1, 4, 4, 6, colour_cyan, colour_green, colour_black);
+    set_text_position(22, centred_column(title_length));
     console_puts(welcome_title);
-    set_text_position(23, 41 - notice_length / 2);
+    set_text_position(23, centred_column(notice_length));
     console_puts(welcome_notice);
 
     // Keys typed while the panel comes up are swallowed; Ctrl-W holds it until one more key.

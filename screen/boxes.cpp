@@ -41,8 +41,8 @@ void restore_pattern(const kept_drawing_state& kept) {
 // inside shows black and not what was there before.
 void clear_to_black(const pixel_rectangle& r, const kept_drawing_state& kept) {
     if (kept.had_pattern) set_fill_mask(solid_pattern);
-    set_draw_colour(0);
-    draw_rectangle(3, r.x1, r.y1, r.x2, r.y2);
+    set_draw_colour(colour_black);
+    draw_rectangle(shape_filled, r.x1, r.y1, r.x2, r.y2);
 }
 
 // Both outlines, then the band filled from a seed half a band in from the outer corner. With a
@@ -50,8 +50,8 @@ void clear_to_black(const pixel_rectangle& r, const kept_drawing_state& kept) {
 void draw_outlines_and_band(int x1, int y1, int x2, int y2, int band, int band_colour,
                             int border_colour) {
     set_draw_colour(border_colour);
-    draw_rectangle(2, x1, y1, x2, y2);
-    draw_rectangle(2, x1 + band, y1 + band, x2 - band, y2 - band);
+    draw_rectangle(shape_outline, x1, y1, x2, y2);
+    draw_rectangle(shape_outline, x1 + band, y1 + band, x2 - band, y2 - band);
     set_draw_colour(band_colour);
     flood_fill(x1 + band / 2, y1 + band / 2, border_colour);
 }
@@ -100,7 +100,7 @@ void fill_text_panel(int top_row, int left_column, int bottom_row, int right_col
     clear_to_black(r, kept);
     set_draw_colour(colour);
     set_fill_mask(pattern);
-    draw_rectangle(3, r.x1, r.y1, r.x2, r.y2);
+    draw_rectangle(shape_filled, r.x1, r.y1, r.x2, r.y2);
     if (blank_text) {
         for (int row = top_row; row <= bottom_row; ++row) {
             set_text_position(row, left_column);

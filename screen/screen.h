@@ -4,12 +4,35 @@
 //
 // Screen state (text position, text colour, drawing colour, fill pattern, pen position) is global
 // and stays as last set. Coordinates are pixels, (0, 0) top left, y downward; text rows and
-// columns count from 1. Drawing controls: 2 draws the outline, 3 fills through the pattern.
+// columns count from 1.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+
+// --- the numbers the services take, by name ----------------------------------------------------
+
+// The colour numbers, for drawing and for text.
+enum screen_colour : int {
+    colour_black = 0, colour_blue = 1, colour_green = 2, colour_cyan = 3,
+    colour_red = 4, colour_magenta = 5, colour_yellow = 6, colour_white = 7,
+};
+
+// The drawing control of the shape routines: the outline alone, or the shape filled through
+// the fill pattern.
+enum shape_control : int { shape_outline = 2, shape_filled = 3 };
+
+// The video modes of set_video_mode.
+enum video_mode : int { graphics_and_text_mode = 0x51, text_only_mode = 3 };
+
+// The bits of read_shift_state that the programs look at.
+constexpr int shift_key_bit = 0x01;
+constexpr int ctrl_key_bit = 0x10;
+
+// Texts are centred on this column: a text of n bytes starts at centre_column - n / 2.
+constexpr int centre_column = 41;
+constexpr int centred_column(int length) { return centre_column - length / 2; }
 
 // --- start-up --------------------------------------------------------------------------------
 
@@ -22,7 +45,8 @@ struct screen_point {
     int16_t x, y;
 };
 
-void set_video_mode(int mode);      // 0x51: graphics with text over it, both cleared; 3: text only
+// graphics_and_text_mode: graphics with text over it, both planes cleared; text_only_mode: text.
+void set_video_mode(int mode);
 void clear_screen(int how);         // clears both planes; text position to row 1, column 1
 void show_text_cursor(int on);
 void set_text_position(int row, int column);  // clamped to 1-25, 1-80
@@ -59,7 +83,7 @@ enum key_code_number : int {
 constexpr int esc_character = 0x1B;  // the character code of ESC, the same in every shift state
 
 int read_key();           // waits; key code in the high byte, character code in the low byte
-int read_shift_state();   // bit 0 SHIFT, bit 4 CTRL, as held right now
+int read_shift_state();   // shift_key_bit, ctrl_key_bit and the others, as held right now
 
 // --- DOS console input -----------------------------------------------------------------------
 
