@@ -14,23 +14,25 @@
 
 namespace {
 
+machine_state machine;
+
 constexpr size_t rgb_frame_bytes = screen_width_px * screen_height_px * 3;
 constexpr size_t xrgb_frame_bytes = screen_width_px * screen_height_px * 4;
 
 // The graphics full of a pattern, and half the text plane full of double-byte characters in
 // every attribute, some reversed and some blinking.
 void set_up_busy_screen() {
-    reset_machine();
+    reset_machine(machine);
     machine.graphics_shown = true;
     for (int y = 0; y < screen_height_px; ++y)
         for (int x = 0; x < screen_width_px; ++x) machine.graphics[y][x] = static_cast<uint8_t>((x / 7 + y / 5) % 8);
     const std::string characters = "漢字練習仮名文字列左手右手";
     for (int row = 1; row <= text_rows; ++row) {
-        text_set_position(row, row % 2 ? 1 : 41);
-        text_set_attribute(row % 32);
+        text_set_position(machine, row, row % 2 ? 1 : 41);
+        text_set_attribute(machine, row % 32);
         for (int i = 0; i < 20; ++i) {
             const size_t at = (2 * (row + i)) % characters.size();
-            text_write(characters.data() + at, 2);
+            text_write(machine, characters.data() + at, 2);
         }
     }
 }
@@ -53,12 +55,14 @@ void run_compose(benchmark::State& state, size_t frame_bytes, compose_one compos
 
 void BM_ComposeFrameRgb(benchmark::State& state) {
     std::vector<uint8_t> out(rgb_frame_bytes);
-    run_compose(state, rgb_frame_bytes, [&](bool blink_visible) { compose_frame_rgb(out.data(), blink_visible); });
+    run_compose(state, rgb_frame_bytes,
+                [&](bool blink_visible) { compose_frame_rgb(planes_of(machine), out.data(), blink_visible); });
 }
 
 void BM_ComposeFrameXrgb(benchmark::State& state) {
     std::vector<uint32_t> out(screen_width_px * screen_height_px);
-    run_compose(state, xrgb_frame_bytes, [&](bool blink_visible) { compose_frame_xrgb(out.data(), blink_visible); });
+    run_compose(state, xrgb_frame_bytes,
+                [&](bool blink_visible) { compose_frame_xrgb(planes_of(machine), out.data(), blink_visible); });
 }
 
 void BM_Memcpy(benchmark::State& state) {

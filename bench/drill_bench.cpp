@@ -16,8 +16,11 @@
 #include "platform/compose.h"
 #include "platform/machine.h"
 #include "platform/scripted_keys.h"
+#include "screen/screen_machine.h"
 
 namespace {
+
+machine_state& machine = screen_machine();
 
 std::vector<uint8_t> frame(screen_width_px * screen_height_px * 3);
 
@@ -45,7 +48,7 @@ int typing(uint8_t c) {
 // Right and wrong answers in turn, so that every key press redraws the feedback box.
 template <bool with_frame>
 void run_judged_keys(benchmark::State& state, std::vector<std::string> words) {
-    use_scripted_keys({});
+    use_scripted_keys(machine, {});
     us_layout = 0;
     static drill_options options{};
     static lesson drill_lesson;
@@ -54,7 +57,7 @@ void run_judged_keys(benchmark::State& state, std::vector<std::string> words) {
     start_run(&run, &drill_lesson, &options);
     start_question(&run);
     machine.graphics_shown = true;
-    const double reference = compose_seconds();
+    const double reference = compose_seconds(machine);
     bool right = true;
     const double start = now_seconds();
     for (auto _ : state) {
@@ -65,7 +68,7 @@ void run_judged_keys(benchmark::State& state, std::vector<std::string> words) {
             take_key(&run, right || k + 1 < length ? typing(c) : 0x3A00);
         }
         right = !right;
-        if (with_frame) compose_frame_rgb(frame.data(), true);
+        if (with_frame) compose_frame_rgb(planes_of(machine), frame.data(), true);
         benchmark::ClobberMemory();
     }
     report(state, start, reference);
@@ -79,9 +82,9 @@ void BM_JudgedKeyPressWithoutFrame(benchmark::State& state) { run_judged_keys<fa
 void BM_QuestionOfTheLargestLessonWithFrame(benchmark::State& state) { run_judged_keys<true>(state, largest_lesson); }
 
 void run_build(benchmark::State& state, const std::vector<std::string>& words) {
-    use_scripted_keys({});
+    use_scripted_keys(machine, {});
     us_layout = 0;
-    const double reference = compose_seconds();
+    const double reference = compose_seconds(machine);
     const double start = now_seconds();
     for (auto _ : state) {
         lesson built = build_lesson(words);
@@ -94,10 +97,10 @@ void BM_BuildLargestLesson(benchmark::State& state) { run_build(state, largest_l
 void BM_BuildWholeKeyboard(benchmark::State& state) { run_build(state, {"ruda", "kbrd"}); }
 
 void BM_ComposeFrame(benchmark::State& state) {
-    use_scripted_keys({});
+    use_scripted_keys(machine, {});
     machine.graphics_shown = true;
     for (auto _ : state) {
-        compose_frame_rgb(frame.data(), true);
+        compose_frame_rgb(planes_of(machine), frame.data(), true);
         benchmark::ClobberMemory();
     }
 }

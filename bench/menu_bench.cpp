@@ -15,13 +15,16 @@
 #include "platform/machine.h"
 #include "platform/scripted_keys.h"
 #include "screen/screen.h"
+#include "screen/screen_machine.h"
 
 namespace {
+
+machine_state& machine = screen_machine();
 
 std::vector<uint8_t> frame(screen_width_px * screen_height_px * 3);
 
 void compose() {
-    compose_frame_rgb(frame.data(), true);
+    compose_frame_rgb(planes_of(machine), frame.data(), true);
     benchmark::ClobberMemory();
 }
 
@@ -29,7 +32,7 @@ constexpr int tab_places[4][2] = {{2, 10}, {2, 58}, {24, 10}, {24, 58}};
 
 // The menu as the page loop leaves it on page p, highlight on item 0.
 void show_menu_page(int p) {
-    use_scripted_keys({});
+    use_scripted_keys(machine, {});
     set_video_mode(0x51);
     draw_menu_frame();
     const menu_page& page = build_catalogue().pages[p];
@@ -47,7 +50,7 @@ void run_case(benchmark::State& state, step one_step) {
         compose();
     }
     const double case_seconds = (now_seconds() - start) / static_cast<double>(state.iterations());
-    const double compose_alone = compose_seconds();
+    const double compose_alone = compose_seconds(machine);
     state.counters["case_ms"] = case_seconds * 1e3;
     state.counters["compose_ms"] = compose_alone * 1e3;
     state.counters["x_compose"] = case_seconds / compose_alone;
@@ -59,7 +62,7 @@ void BM_ComposeAlone(benchmark::State& state) {
 }
 
 void BM_DrawMenuFrame(benchmark::State& state) {
-    use_scripted_keys({});
+    use_scripted_keys(machine, {});
     set_video_mode(0x51);
     run_case(state, [] {
         clear_screen(0);

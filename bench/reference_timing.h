@@ -43,11 +43,11 @@ inline double memcpy_seconds(size_t bytes) {
     });
 }
 
-// One RGB frame composed from the screen as it stands.
-inline double compose_seconds() {
+// One RGB frame composed from the machine's screen as it stands.
+inline double compose_seconds(const machine_state& m) {
     static std::vector<uint8_t> frame(static_cast<size_t>(screen_width_px) * screen_height_px * 3);
-    return median_seconds(15, 20, [] {
-        compose_frame_rgb(frame.data(), true);
+    return median_seconds(15, 20, [&m] {
+        compose_frame_rgb(planes_of(m), frame.data(), true);
         benchmark::ClobberMemory();
     });
 }

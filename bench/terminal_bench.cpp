@@ -11,10 +11,12 @@
 
 namespace {
 
+machine_state machine;
+
 // Half the cells full-width, in changing colours, over graphics with boxes and patterns: about
 // what the menu shows.
 void set_up_busy_screen() {
-    reset_machine();
+    reset_machine(machine);
     machine.graphics_shown = true;
     const char* kanji = "漢字仮名文字列練習";
     for (int row = 0; row < text_rows; ++row) {
@@ -35,7 +37,7 @@ void set_up_busy_screen() {
             machine.graphics[y][x] = static_cast<uint8_t>((x / 64 + y / 80) % 3 == 0 ? (x / 64) % 8
                                                           : ((x ^ y) & 1)          ? blue
                                                                                    : black);
-    machine_changed();
+    machine_changed(machine);
 }
 
 void report_beside_memcpy(benchmark::State& state, double start, size_t bytes) {
@@ -55,7 +57,7 @@ void BM_TerminalFrameBuild(benchmark::State& state) {
     const double start = now_seconds();
     for (auto _ : state) {
         frame.clear();
-        build_terminal_frame(&frame, 80, 25, nullptr);
+        build_terminal_frame(machine, &frame, 80, 25, nullptr);
         benchmark::DoNotOptimize(frame.data());
     }
     report_beside_memcpy(state, start, frame.size());
@@ -68,7 +70,7 @@ void BM_TerminalCellBackgrounds(benchmark::State& state) {
     uint8_t backgrounds[text_rows][text_columns];
     const double start = now_seconds();
     for (auto _ : state) {
-        approximate_cell_backgrounds(backgrounds);
+        approximate_cell_backgrounds(machine, backgrounds);
         benchmark::DoNotOptimize(backgrounds);
     }
     report_beside_memcpy(state, start, sizeof machine.graphics);

@@ -21,8 +21,11 @@
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "platform/window/window_backend.h"
+#include "screen/screen_machine.h"
 
 namespace {
+
+machine_state& machine = screen_machine();
 
 double now_ns() { return now_seconds() * 1e9; }
 
@@ -35,7 +38,7 @@ std::vector<uint32_t> frame_a(screen_width_px * screen_height_px), frame_b(frame
 void open_window_once() {
     static bool opened = false;
     if (opened) return;
-    platform_open_with(&window_backend);
+    platform_open_with(machine, &window_backend);
     machine.graphics_shown = true;
     opened = true;
 }
@@ -44,7 +47,7 @@ void show_typed(uint16_t code) {
     text_cell& cell = machine.text[0][0];
     cell.byte = static_cast<uint8_t>(code & 0x7F) | 0x40;
     cell.attribute = white;
-    machine_changed();
+    machine_changed(machine);
 }
 
 void BM_FrameCopy(benchmark::State& state) {
@@ -61,7 +64,7 @@ void BM_ComposeFrame(benchmark::State& state) {
     double start = now_ns();
     int64_t n = 0;
     for (auto _ : state) {
-        compose_frame_xrgb(frame_a.data(), true);
+        compose_frame_xrgb(planes_of(machine), frame_a.data(), true);
         benchmark::DoNotOptimize(frame_a.data());
         ++n;
     }
@@ -146,10 +149,10 @@ BENCHMARK(BM_ForkExecOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK(BM_HandOverToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 int next_program() {
-    platform_open_with(&window_backend);
+    platform_open_with(machine, &window_backend);
     machine.graphics_shown = true;
     std::memset(machine.graphics, blue, sizeof machine.graphics);
-    machine_changed();
+    machine_changed(machine);
     window_show_frame_now();
     return 0;
 }

@@ -1,21 +1,23 @@
 // The boundary between the machine and whatever shows it. The programs and the screen library
 // never see a back end; they go through platform.h, which calls the one selected at start.
 //
-// A back end shows the planes of machine.h and supplies keys and time. The blocking calls
-// (wait_key, wait_until) are where it presents the frame, when machine.generation moved since
-// it last did, and pumps its events.
+// A back end shows the planes of a machine (machine.h) and supplies keys and time. The blocking
+// calls (wait_key, wait_until) are where it presents the frame, when the machine's generation
+// moved since it last did, and pumps its events.
 #pragma once
 
 #include <cstdint>
 
-#include "keyboard.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
 
 struct backend {
     const char* name;
 
-    // Called once by platform_open, before the programs draw anything. Exits with status 2 and a
-    // message on standard error when the back end cannot run (a bad setting, no display).
-    void (*open)();
+    // Called once by platform_open, before the programs draw anything, with the machine it shows
+    // from then on. Exits with status 2 and a message on standard error when the back end cannot
+    // run (a bad setting, no display).
+    void (*open)(const machine_state& shown);
 
     // Waits for the next key press. Shows the frame first when it changed.
     key_press (*wait_key)();

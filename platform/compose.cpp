@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "platform/glyphs.h"
-#include "platform/machine.h"
 
 const uint32_t colour_rgb[8] = {0x000000, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
 
@@ -79,11 +78,11 @@ void blend_cells(uint8_t* band, int column, int cells, const uint8_t* glyph, int
 
 // The colour numbers of the 16 pixel rows under one text row: the graphics itself when no cell
 // draws anything, else band with the text over them.
-const uint8_t* compose_band(int row, bool blink_visible, uint8_t* band) {
+const uint8_t* compose_band(const screen_planes& planes, int row, bool blink_visible, uint8_t* band) {
     static const uint8_t black_band[band_pixels] = {};
     static const uint8_t no_pixels[2 * cell_height_px] = {};
-    const uint8_t* graphics = machine.graphics_shown ? machine.graphics[row * cell_height_px] : black_band;
-    const text_cell* cells = machine.text[row];
+    const uint8_t* graphics = planes.graphics_shown ? planes.graphics[row * cell_height_px] : black_band;
+    const text_cell* cells = planes.text[row];
     bool copied = false;
     for (int column = 0; column < text_columns; ++column) {
         const uint8_t attribute = cells[column].attribute;
@@ -177,14 +176,20 @@ FRAME_CONVERSION void colours_to_xrgb(const uint8_t* __restrict colours, uint32_
 }
 
 template <typename unit, typename convert>
-void compose(unit* out, int units_per_band, bool blink_visible, convert colours_to_output) {
+void compose(const screen_planes& planes, unit* out, int units_per_band, bool blink_visible,
+             convert colours_to_output) {
     uint8_t band[band_pixels];
     for (int row = 0; row < text_rows; ++row)
-        colours_to_output(compose_band(row, blink_visible, band), out + static_cast<long>(row) * units_per_band);
+        colours_to_output(compose_band(planes, row, blink_visible, band),
+                          out + static_cast<long>(row) * units_per_band);
 }
 
 }  // namespace
 
-void compose_frame_rgb(uint8_t* out, bool blink_visible) { compose(out, 3 * band_pixels, blink_visible, colours_to_rgb); }
+void compose_frame_rgb(const screen_planes& planes, uint8_t* out, bool blink_visible) {
+    compose(planes, out, 3 * band_pixels, blink_visible, colours_to_rgb);
+}
 
-void compose_frame_xrgb(uint32_t* out, bool blink_visible) { compose(out, band_pixels, blink_visible, colours_to_xrgb); }
+void compose_frame_xrgb(const screen_planes& planes, uint32_t* out, bool blink_visible) {
+    compose(planes, out, band_pixels, blink_visible, colours_to_xrgb);
+}

@@ -7,11 +7,23 @@
 
 #include <cstdint>
 
+#include "platform/machine.h"
+
 // The eight colours as 0xRRGGBB.
 extern const uint32_t colour_rgb[8];
 
+// What a frame is made of: the two planes and whether the graphics show. A machine lends its own
+// (planes_of); the window's display process composes from the copies it was sent.
+struct screen_planes {
+    const uint8_t (*graphics)[screen_width_px];  // screen_height_px rows
+    const text_cell (*text)[text_columns];        // text_rows rows
+    bool graphics_shown;
+};
+
+inline screen_planes planes_of(const machine_state& m) { return {m.graphics, m.text, m.graphics_shown}; }
+
 // 640 x 400 pixels, 3 bytes each (R, G, B), row by row from the top left.
-void compose_frame_rgb(uint8_t* out, bool blink_visible);
+void compose_frame_rgb(const screen_planes& planes, uint8_t* out, bool blink_visible);
 
 // 640 x 400 pixels, one 32-bit 0x00RRGGBB word each, for back ends that present XRGB8888.
-void compose_frame_xrgb(uint32_t* out, bool blink_visible);
+void compose_frame_xrgb(const screen_planes& planes, uint32_t* out, bool blink_visible);

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "platform/machine.h"
+
 // Waits for one key and gives its character code (0 for keys that give none).
 int console_read_char();
 
@@ -11,7 +13,7 @@ int console_read_char();
 int console_key_waiting();
 
 // Reads a line into buffer (size bytes, so at most size - 1 characters and a NUL), echoing each
-// character at the text position in the text colour. BS removes the last character (a
+// character at the text position of m in its text colour. BS removes the last character (a
 // double-byte character whole); RETURN ends the line and is not stored; other control keys are
 // ignored, and characters beyond the buffer are refused. Returns the length read.
-size_t console_read_line(char* buffer, size_t size);
+size_t console_read_line(machine_state& m, char* buffer, size_t size);

@@ -2,7 +2,8 @@
 // with an 80 x 25 text plane over it, and the drawing state the graphics library keeps.
 //
 // Everything lives in plain memory and knows nothing of windows or terminals; a back end only
-// reads these planes to show them (see backend.h). There is exactly one machine per process.
+// reads these planes to show them (see backend.h). The raster, text-plane and compose functions
+// take the machine they work on; the screen library holds the one that the programs draw on.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,10 @@ struct text_cell {
     cell_kind kind;
 };
 
+struct pixel_point {
+    int x, y;
+};
+
 struct machine_state {
     uint8_t graphics[screen_height_px][screen_width_px];  // colour number 0-7 per pixel
     text_cell text[text_rows][text_columns];               // [row - 1][column - 1]
@@ -37,18 +42,25 @@ struct machine_state {
     int text_column;       // text position, 1-80
     uint8_t text_attribute;
 
+    // Output that filled column 80 of wrap_row waits there to wrap (see text_plane.cpp).
+    bool wrap_pending;
+    int wrap_row;
+
     int draw_colour;       // as set; raster_colour() gives the colour 0-7 it draws in
     bool has_fill_pattern;
     uint8_t fill_pattern[8];  // one byte per pixel row (y mod 8), bit 7 the leftmost pixel
     int pen_x, pen_y;
 
+    // The last arc drawn: its two end pixels and a pixel inside its ellipse (raster_arc_points).
+    bool arc_drawn;
+    pixel_point arc_first, arc_second, arc_inside;
+
     // Bumped by every change a person could see, so a back end redraws only when it moved.
     uint32_t generation;
 };
 
-extern machine_state machine;
+// Puts the machine in its power-on state: both planes cleared, text mode, white text at 1,1,
+// no wrap waiting and no arc drawn.
+void reset_machine(machine_state& m);
 
-// Puts the machine in its power-on state: both planes cleared, text mode, white text at 1,1.
-void reset_machine();
-
-inline void machine_changed() { ++machine.generation; }
+inline void machine_changed(machine_state& m) { ++m.generation; }

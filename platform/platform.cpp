@@ -52,18 +52,18 @@ const backend* choose_backend() {
 
 }  // namespace
 
-void platform_open(int, char**) {
+void platform_open(machine_state& m, int, char**) {
     if (active) return;
-    reset_machine();
+    reset_machine(m);
     active = choose_backend();
     std::atexit(close_backend);
-    active->open();
+    active->open(m);
 }
 
-void platform_open_with(const backend* b) {
-    reset_machine();
+void platform_open_with(machine_state& m, const backend* b) {
+    reset_machine(m);
     active = b;
-    if (active->open) active->open();
+    if (active->open) active->open(m);
 }
 
 key_press platform_read_key() { return active->wait_key(); }

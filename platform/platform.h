@@ -5,16 +5,18 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "keyboard.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
 
-// Selects the back end from RUDATYPE_DISPLAY (headless, window or terminal; unset: window when
-// a display is available and it was built, else terminal when standard input is a terminal) and
-// opens it. Any setting that cannot work ends the program with a message and exit status 2.
-void platform_open(int argc, char** argv);
+// Resets the machine m and shows it with the back end selected from RUDATYPE_DISPLAY (headless,
+// window or terminal; unset: window when a display is available and it was built, else terminal
+// when standard input is a terminal). Any setting that cannot work ends the program with a
+// message and exit status 2.
+void platform_open(machine_state& m, int argc, char** argv);
 
-// For tests and fuzzers: resets the machine and drives it with b instead of the selected back end.
+// For tests and fuzzers: resets m and drives it with b instead of the selected back end.
 struct backend;
-void platform_open_with(const backend* b);
+void platform_open_with(machine_state& m, const backend* b);
 
 // Keys. platform_read_key waits; platform_key_waiting takes nothing.
 key_press platform_read_key();

@@ -6,17 +6,17 @@
 #include "platform/machine.h"
 #include "platform/raster_paint.h"
 
-int plane_pixel(int x, int y) {
+int plane_pixel(const machine_state& m, int x, int y) {
     if (x < 0 || x >= screen_width_px || y < 0 || y >= screen_height_px) return -1;
-    return machine.graphics[y][x];
+    return m.graphics[y][x];
 }
 
-void raster_pixel(int x, int y) {
-    plot_pixel(x, y);
-    machine_changed();
+void raster_pixel(machine_state& m, int x, int y) {
+    plot_pixel(m, x, y);
+    machine_changed(m);
 }
 
-void raster_clear() {
-    std::memset(machine.graphics, 0, sizeof machine.graphics);
-    machine_changed();
+void raster_clear(machine_state& m) {
+    std::memset(m.graphics, 0, sizeof m.graphics);
+    machine_changed(m);
 }

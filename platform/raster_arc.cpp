@@ -58,15 +58,9 @@ struct arc_end {
 
 int64_t length_squared(direction d) { return dot(d, d); }
 
-struct last_arc_points {
-    bool drawn;
-    pixel_point first, second, inside;
-};
-last_arc_points last_arc;
-
 }  // namespace
 
-void raster_arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+void raster_arc(machine_state& m, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
     ellipse_box box = ellipse_box_of(x1, y1, x2, y2);
     direction from = ray_direction(box, x3, y3), to = ray_direction(box, x4, y4);
     bool whole_turn = half_turn(from, to) == 0 && cross(from, to) == 0;
@@ -78,7 +72,7 @@ void raster_arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) 
                 direction p{2 * u - (box.width - 1), (box.height - 1) - 2 * v};
                 if (!earliest.found || !reached_no_later(from, earliest.d, p)) earliest = {true, u, v, p};
                 if (!whole_turn && !reached_no_later(from, p, to)) continue;
-                plot_pixel(box.left + u, box.top + v);
+                plot_pixel(m, box.left + u, box.top + v);
                 if (!first.found || !reached_no_later(from, first.d, p) ||
                     (reached_no_later(from, p, first.d) && length_squared(p) > length_squared(first.d)))
                     first = {true, u, v, p};
@@ -92,20 +86,22 @@ void raster_arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) 
     // that every arc has ends.
     if (!first.found) {
         first = last = earliest;
-        plot_pixel(box.left + first.u, box.top + first.v);
+        plot_pixel(m, box.left + first.u, box.top + first.v);
     }
     auto on_screen = [&](int64_t u, int64_t v) {
         return pixel_point{static_cast<int>(box.left + u), static_cast<int>(box.top + v)};
     };
-    last_arc = {true, on_screen(first.u, first.v), on_screen(last.u, last.v),
-                on_screen((box.width - 1) / 2, (box.height - 1) / 2)};
-    machine_changed();
+    m.arc_drawn = true;
+    m.arc_first = on_screen(first.u, first.v);
+    m.arc_second = on_screen(last.u, last.v);
+    m.arc_inside = on_screen((box.width - 1) / 2, (box.height - 1) / 2);
+    machine_changed(m);
 }
 
-bool raster_arc_points(pixel_point* first, pixel_point* second, pixel_point* inside) {
-    if (!last_arc.drawn) return false;
-    if (first) *first = last_arc.first;
-    if (second) *second = last_arc.second;
-    if (inside) *inside = last_arc.inside;
+bool raster_arc_points(const machine_state& m, pixel_point* first, pixel_point* second, pixel_point* inside) {
+    if (!m.arc_drawn) return false;
+    if (first) *first = m.arc_first;
+    if (second) *second = m.arc_second;
+    if (inside) *inside = m.arc_inside;
     return true;
 }

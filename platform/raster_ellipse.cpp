@@ -47,7 +47,7 @@ outline_row ellipse_outline_row(const ellipse_box& box, int64_t v) {
     return {{row.first, inner_first - 1}, {inner_last + 1, row.last}};
 }
 
-void raster_ellipse(int control, int x1, int y1, int x2, int y2) {
+void raster_ellipse(machine_state& m, int control, int x1, int y1, int x2, int y2) {
     if (control != draw_outline && control != draw_filled) return;
     ellipse_box box = ellipse_box_of(x1, y1, x2, y2);
     int64_t first_v = std::max<int64_t>(0, -box.top);
@@ -56,12 +56,12 @@ void raster_ellipse(int control, int x1, int y1, int x2, int y2) {
         int64_t y = box.top + v;
         if (control == draw_filled) {
             pixel_run row = ellipse_row(box, v);
-            fill_run(y, box.left + row.first, box.left + row.last);
+            fill_run(m, y, box.left + row.first, box.left + row.last);
         } else {
             outline_row outline = ellipse_outline_row(box, v);
-            plot_run(y, box.left + outline.left.first, box.left + outline.left.last);
-            plot_run(y, box.left + outline.right.first, box.left + outline.right.last);
+            plot_run(m, y, box.left + outline.left.first, box.left + outline.left.last);
+            plot_run(m, y, box.left + outline.right.first, box.left + outline.right.last);
         }
     }
-    machine_changed();
+    machine_changed(m);
 }

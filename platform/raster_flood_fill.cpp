@@ -2,7 +2,8 @@
 // pass finds the region: a bit for every pixel that is not of the boundary colour, then a span
 // fill that takes whole runs of such bits at a time and clears them as it reaches them. Only
 // then does the second pass paint what was reached, through the pattern, eight pixels at a time;
-// so what the fill paints can never change the region it finds.
+// so what the fill paints can never change the region it finds. The bitmaps and the seed list are
+// scratch room, reused from fill to fill; nothing in them outlasts a fill.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -47,19 +48,19 @@ uint64_t pixels_of_colour(const uint8_t* p, uint8_t colour) {
     return bits;
 }
 
-void mark_open_pixels(uint8_t boundary) {
+void mark_open_pixels(const machine_state& m, uint8_t boundary) {
     for (int y = 0; y < screen_height_px; ++y)
         for (int w = 0; w < words_per_row; ++w)
-            unreached[y][w] = open_pixels[y][w] = ~pixels_of_colour(&machine.graphics[y][64 * w], boundary);
+            unreached[y][w] = open_pixels[y][w] = ~pixels_of_colour(&m.graphics[y][64 * w], boundary);
 }
 
 #if defined(__x86_64__)
 // The same with 32 pixels to a comparison, on processors that have them.
-__attribute__((target("avx2"))) void mark_open_pixels_avx2(uint8_t boundary) {
+__attribute__((target("avx2"))) void mark_open_pixels_avx2(const machine_state& m, uint8_t boundary) {
     __m256i wanted = _mm256_set1_epi8(static_cast<char>(boundary));
     for (int y = 0; y < screen_height_px; ++y)
         for (int w = 0; w < words_per_row; ++w) {
-            const uint8_t* p = &machine.graphics[y][64 * w];
+            const uint8_t* p = &m.graphics[y][64 * w];
             __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
             __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
             uint64_t matches = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, wanted))) |
@@ -70,7 +71,7 @@ __attribute__((target("avx2"))) void mark_open_pixels_avx2(uint8_t boundary) {
 }
 #endif
 
-void find_open_pixels(int boundary) {
+void find_open_pixels(const machine_state& m, int boundary) {
     if (boundary < 0 || boundary > 255) {
         std::memset(open_pixels, 0xFF, sizeof open_pixels);
         std::memset(unreached, 0xFF, sizeof unreached);
@@ -78,9 +79,9 @@ void find_open_pixels(int boundary) {
     }
 #if defined(__x86_64__)
     static const bool has_avx2 = __builtin_cpu_supports("avx2");
-    if (has_avx2) return mark_open_pixels_avx2(static_cast<uint8_t>(boundary));
+    if (has_avx2) return mark_open_pixels_avx2(m, static_cast<uint8_t>(boundary));
 #endif
-    mark_open_pixels(static_cast<uint8_t>(boundary));
+    mark_open_pixels(m, static_cast<uint8_t>(boundary));
 }
 
 bool bit_set(const row_bits& row, int x) { return row[x >> 6] >> (x & 63) & 1; }
@@ -152,13 +153,13 @@ void take_run(int y, const word_span& s) {
     }
 }
 
-void paint_reached(int top, int bottom) {
-    uint64_t colour = raster_colour() * uint64_t{0x0101010101010101};
+void paint_reached(machine_state& m, int top, int bottom) {
+    uint64_t colour = raster_colour(m) * uint64_t{0x0101010101010101};
     for (int y = top; y <= bottom; ++y) {
-        uint8_t pattern = pattern_pixel_bits(y);
+        uint8_t pattern = pattern_pixel_bits(m, y);
         if (!pattern) continue;
         uint64_t pattern_mask = bytes_of_bits(pattern);
-        uint8_t* row = machine.graphics[y];
+        uint8_t* row = m.graphics[y];
         for (int w = 0; w < words_per_row; ++w) {
             uint64_t reached = open_pixels[y][w] & ~unreached[y][w];
             if (reached == ~uint64_t{0}) {
@@ -175,9 +176,9 @@ void paint_reached(int top, int bottom) {
 
 }  // namespace
 
-void raster_flood_fill(int x, int y, int boundary) {
-    if (plane_pixel(x, y) < 0 || plane_pixel(x, y) == boundary) return;
-    find_open_pixels(boundary);
+void raster_flood_fill(machine_state& m, int x, int y, int boundary) {
+    if (plane_pixel(m, x, y) < 0 || plane_pixel(m, x, y) == boundary) return;
+    find_open_pixels(m, boundary);
     int top = y, bottom = y;
     seeds.clear();
     seeds.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y)});
@@ -190,6 +191,6 @@ void raster_flood_fill(int x, int y, int boundary) {
         top = std::min<int>(top, s.y);
         bottom = std::max<int>(bottom, s.y);
     }
-    paint_reached(top, bottom);
-    machine_changed();
+    paint_reached(m, top, bottom);
+    machine_changed(m);
 }

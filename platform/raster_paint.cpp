@@ -20,46 +20,46 @@ bool on_plane(int64_t x, int64_t y) {
 
 }  // namespace
 
-uint8_t raster_colour() {
-    return static_cast<uint8_t>(machine.draw_colour < 0 ? 0 : std::min(machine.draw_colour, 7));
+uint8_t raster_colour(const machine_state& m) {
+    return static_cast<uint8_t>(m.draw_colour < 0 ? 0 : std::min(m.draw_colour, 7));
 }
 
-uint8_t pattern_pixel_bits(int64_t y) {
-    if (!machine.has_fill_pattern) return 0xFF;
+uint8_t pattern_pixel_bits(const machine_state& m, int64_t y) {
+    if (!m.has_fill_pattern) return 0xFF;
     // The pattern keeps the leftmost pixel in bit 7; pixel order has it in bit 0.
-    uint8_t row = machine.fill_pattern[y & 7];
+    uint8_t row = m.fill_pattern[y & 7];
     uint8_t bits = 0;
     for (int i = 0; i < 8; ++i)
         if (row & (0x80 >> i)) bits |= static_cast<uint8_t>(1 << i);
     return bits;
 }
 
-void plot_pixel(int64_t x, int64_t y) {
-    if (on_plane(x, y)) machine.graphics[y][x] = raster_colour();
+void plot_pixel(machine_state& m, int64_t x, int64_t y) {
+    if (on_plane(x, y)) m.graphics[y][x] = raster_colour(m);
 }
 
-void plot_run(int64_t y, int64_t x_first, int64_t x_last) {
+void plot_run(machine_state& m, int64_t y, int64_t x_first, int64_t x_last) {
     if (y < 0 || y >= screen_height_px) return;
     x_first = std::max<int64_t>(x_first, 0);
     x_last = std::min<int64_t>(x_last, screen_width_px - 1);
     if (x_first > x_last) return;
-    std::memset(&machine.graphics[y][x_first], raster_colour(), static_cast<size_t>(x_last - x_first + 1));
+    std::memset(&m.graphics[y][x_first], raster_colour(m), static_cast<size_t>(x_last - x_first + 1));
 }
 
-void fill_pixel(int64_t x, int64_t y) {
-    if (on_plane(x, y) && (pattern_pixel_bits(y) >> (x & 7) & 1)) machine.graphics[y][x] = raster_colour();
+void fill_pixel(machine_state& m, int64_t x, int64_t y) {
+    if (on_plane(x, y) && (pattern_pixel_bits(m, y) >> (x & 7) & 1)) m.graphics[y][x] = raster_colour(m);
 }
 
-void fill_run(int64_t y, int64_t x_first, int64_t x_last) {
-    uint8_t bits = pattern_pixel_bits(y);
-    if (bits == 0xFF) return plot_run(y, x_first, x_last);
+void fill_run(machine_state& m, int64_t y, int64_t x_first, int64_t x_last) {
+    uint8_t bits = pattern_pixel_bits(m, y);
+    if (bits == 0xFF) return plot_run(m, y, x_first, x_last);
     if (bits == 0 || y < 0 || y >= screen_height_px) return;
     int first = static_cast<int>(std::max<int64_t>(x_first, 0));
     int last = static_cast<int>(std::min<int64_t>(x_last, screen_width_px - 1));
     if (first > last) return;
     uint64_t pattern = bytes_of_bits(bits);
-    uint64_t colour = raster_colour() * uint64_t{0x0101010101010101};
-    uint8_t* row = machine.graphics[y];
+    uint64_t colour = raster_colour(m) * uint64_t{0x0101010101010101};
+    uint8_t* row = m.graphics[y];
     int first_group = first >> 3, last_group = last >> 3;
     uint64_t head = pattern & (~uint64_t{0} << (8 * (first & 7)));
     uint64_t tail = pattern & (~uint64_t{0} >> (8 * (7 - (last & 7))));

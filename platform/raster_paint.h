@@ -8,15 +8,17 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/machine.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 // The drawing colour as the hardware shows it: anything above 7 draws in 7, below 0 in 0.
-uint8_t raster_colour();
+uint8_t raster_colour(const machine_state& m);
 
 // The pattern of row y as pixel bits: bit i is the pixel with x % 8 == i. 0xFF without pattern.
-uint8_t pattern_pixel_bits(int64_t y);
+uint8_t pattern_pixel_bits(const machine_state& m, int64_t y);
 
 // One byte per pixel bit: byte i of the result is 0xFF when bit i of bits is set.
 inline constexpr std::array<uint64_t, 256> byte_masks = [] {
@@ -50,12 +52,12 @@ inline void blend_groups(uint8_t* at, int groups, uint64_t mask, uint64_t colour
 }
 
 // Outline pixels: solid in the drawing colour, clipped.
-void plot_pixel(int64_t x, int64_t y);
-void plot_run(int64_t y, int64_t x_first, int64_t x_last);
+void plot_pixel(machine_state& m, int64_t x, int64_t y);
+void plot_run(machine_state& m, int64_t y, int64_t x_first, int64_t x_last);
 
 // Fill pixels: through the fill pattern, clipped.
-void fill_pixel(int64_t x, int64_t y);
-void fill_run(int64_t y, int64_t x_first, int64_t x_last);
+void fill_pixel(machine_state& m, int64_t x, int64_t y);
+void fill_run(machine_state& m, int64_t y, int64_t x_first, int64_t x_last);
 
 // The ellipse inscribed in a bounding box, in coordinates relative to the box's top-left pixel.
 // Sizes above ellipse_extent_limit are cut to it: no 16-bit caller reaches it, and it keeps an

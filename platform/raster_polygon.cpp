@@ -22,7 +22,7 @@ int64_t floor_div(int64_t a, int64_t b) {  // b > 0
 // A line steps one pixel along its longer axis at a time; the other coordinate is the nearest
 // one to the true line (halves round down the screen or to the right). The pixels depend on the
 // ends only, never on the clipping, and only visible steps are walked.
-void draw_line(corner a, corner b, void (*paint)(int64_t, int64_t)) {
+void draw_line(machine_state& m, corner a, corner b, void (*paint)(machine_state&, int64_t, int64_t)) {
     int64_t dx = b.x - a.x, dy = b.y - a.y;
     bool steep = std::abs(dy) > std::abs(dx);
     if (steep ? dy < 0 : dx < 0) {
@@ -30,16 +30,16 @@ void draw_line(corner a, corner b, void (*paint)(int64_t, int64_t)) {
         dx = -dx;
         dy = -dy;
     }
-    if (dx == 0 && dy == 0) return paint(a.x, a.y);
+    if (dx == 0 && dy == 0) return paint(m, a.x, a.y);
     int64_t major = steep ? dy : dx, minor = steep ? dx : dy;
     int64_t start = steep ? a.y : a.x, limit = steep ? screen_height_px - 1 : screen_width_px - 1;
     int64_t first = std::max<int64_t>(0, -start), last = std::min(major, limit - start);
     for (int64_t i = first; i <= last; ++i) {
         int64_t off = floor_div(2 * i * minor + major, 2 * major);
         if (steep)
-            paint(a.x + off, a.y + i);
+            paint(m, a.x + off, a.y + i);
         else
-            paint(a.x + i, a.y + off);
+            paint(m, a.x + i, a.y + off);
     }
 }
 
@@ -49,7 +49,7 @@ struct crossing {
     int64_t last_inside;   // the last pixel at or left of it
 };
 
-void fill_scanlines(const int16_t* points, int n) {
+void fill_scanlines(machine_state& m, const int16_t* points, int n) {
     int64_t top = points[1], bottom = points[1];
     for (int i = 1; i < n; ++i) {
         top = std::min<int64_t>(top, points[2 * i + 1]);
@@ -74,19 +74,19 @@ void fill_scanlines(const int16_t* points, int n) {
         std::sort(crossings.begin(), crossings.end(),
                   [](const crossing& l, const crossing& r) { return l.x < r.x; });
         for (size_t k = 0; k + 1 < crossings.size(); k += 2)
-            fill_run(y, crossings[k].first_inside, crossings[k + 1].last_inside);
+            fill_run(m, y, crossings[k].first_inside, crossings[k + 1].last_inside);
     }
 }
 
 }  // namespace
 
-void raster_polygon(int control, const int16_t* points, int n) {
+void raster_polygon(machine_state& m, int control, const int16_t* points, int n) {
     if (!points || n < 3 || (control != draw_outline && control != draw_filled)) return;
-    if (control == draw_filled) fill_scanlines(points, n);
+    if (control == draw_filled) fill_scanlines(m, points, n);
     for (int i = 0; i < n; ++i) {
         int j = (i + 1) % n;
-        draw_line({points[2 * i], points[2 * i + 1]}, {points[2 * j], points[2 * j + 1]},
+        draw_line(m, {points[2 * i], points[2 * i + 1]}, {points[2 * j], points[2 * j + 1]},
                   control == draw_filled ? fill_pixel : plot_pixel);
     }
-    machine_changed();
+    machine_changed(m);
 }

@@ -5,21 +5,21 @@
 #include "platform/raster.h"
 #include "platform/raster_paint.h"
 
-void raster_rectangle(int control, int x1, int y1, int x2, int y2) {
+void raster_rectangle(machine_state& m, int control, int x1, int y1, int x2, int y2) {
     if (control != draw_outline && control != draw_filled) return;
     int64_t left = std::min(x1, x2), right = std::max(x1, x2);
     int64_t top = std::min(y1, y2), bottom = std::max(y1, y2);
     int64_t first_row = std::max<int64_t>(top, 0);
     int64_t last_row = std::min<int64_t>(bottom, screen_height_px - 1);
     if (control == draw_filled) {
-        for (int64_t y = first_row; y <= last_row; ++y) fill_run(y, left, right);
+        for (int64_t y = first_row; y <= last_row; ++y) fill_run(m, y, left, right);
     } else {
-        plot_run(top, left, right);
-        plot_run(bottom, left, right);
+        plot_run(m, top, left, right);
+        plot_run(m, bottom, left, right);
         for (int64_t y = first_row; y <= last_row; ++y) {
-            plot_pixel(left, y);
-            plot_pixel(right, y);
+            plot_pixel(m, left, y);
+            plot_pixel(m, right, y);
         }
     }
-    machine_changed();
+    machine_changed(m);
 }

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "platform/machine.h"
 
-// Resets the machine and drives it with this back end from now on.
-void use_scripted_keys(const std::vector<key_press>& keys, int64_t clock = 741880980);
+// Resets m and drives it with this back end from now on.
+void use_scripted_keys(machine_state& m, const std::vector<key_press>& keys, int64_t clock = 741880980);
 
 // More keys at the end of the list.
 void add_scripted_keys(const std::vector<key_press>& keys);

@@ -8,12 +8,21 @@
 
 #include "platform/console_input.h"
 #include "platform/dos.h"
-#include "platform/machine.h"
 #include "platform/platform.h"
 #include "platform/raster.h"
 #include "platform/text_plane.h"
+#include "screen/screen_machine.h"
 
-void open_screen(int argc, char** argv) { platform_open(argc, argv); }
+namespace {
+
+// The machine the programs draw on: every service below works on it, and the back end shows it.
+machine_state machine;
+
+}  // namespace
+
+machine_state& screen_machine() { return machine; }
+
+void open_screen(int argc, char** argv) { platform_open(machine, argc, argv); }
 
 // Mode 3 only hides the graphics: the plane keeps what was drawn, and the text stays. Modes
 // other than 0x51 and 3 change nothing, so a stray number cannot lose the screen.
@@ -21,28 +30,28 @@ void set_video_mode(int mode) {
     if (mode == 0x51) {
         // A fresh graphics screen: both planes cleared and white text, which the welcome panel
         // relies on before it has set any colour.
-        raster_clear();
-        text_clear();
+        raster_clear(machine);
+        text_clear(machine);
         machine.graphics_shown = true;
         machine.text_attribute = 7;
     } else if (mode == 3) {
         machine.graphics_shown = false;
     }
-    machine_changed();
+    machine_changed(machine);
 }
 
 void clear_screen(int) {
-    raster_clear();
-    text_clear();
+    raster_clear(machine);
+    text_clear(machine);
 }
 
 void show_text_cursor(int on) {
     machine.cursor_shown = on != 0;
-    machine_changed();
+    machine_changed(machine);
 }
 
-void set_text_position(int row, int column) { text_set_position(row, column); }
-int set_text_colour(int colour) { return text_set_attribute(colour); }
+void set_text_position(int row, int column) { text_set_position(machine, row, column); }
+int set_text_colour(int colour) { return text_set_attribute(machine, colour); }
 int get_text_colour() { return machine.text_attribute; }
 
 // The number is kept as given, so a caller that set 15 reads 15 back; drawing turns it into 7.
@@ -65,8 +74,8 @@ const uint8_t* get_fill_mask(uint8_t* buffer) {
     return buffer;
 }
 
-void draw_rectangle(int control, int x1, int y1, int x2, int y2) { raster_rectangle(control, x1, y1, x2, y2); }
-void draw_ellipse(int control, int x1, int y1, int x2, int y2) { raster_ellipse(control, x1, y1, x2, y2); }
+void draw_rectangle(int control, int x1, int y1, int x2, int y2) { raster_rectangle(machine, control, x1, y1, x2, y2); }
+void draw_ellipse(int control, int x1, int y1, int x2, int y2) { raster_ellipse(machine, control, x1, y1, x2, y2); }
 
 void draw_polygon(int control, const screen_point* points, int n) {
     if (!points || n < 3) return;
@@ -75,23 +84,23 @@ void draw_polygon(int control, const screen_point* points, int n) {
         xy[2 * i] = points[i].x;
         xy[2 * i + 1] = points[i].y;
     }
-    raster_polygon(control, xy.data(), n);
+    raster_polygon(machine, control, xy.data(), n);
 }
 
 void draw_arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
-    raster_arc(x1, y1, x2, y2, x3, y3, x4, y4);
+    raster_arc(machine, x1, y1, x2, y2, x3, y3, x4, y4);
 }
 
 int get_arc_points(screen_point* first, screen_point* second, screen_point* inside) {
     pixel_point a, b, c;
-    if (!raster_arc_points(&a, &b, &c)) return 0;
+    if (!raster_arc_points(machine, &a, &b, &c)) return 0;
     if (first) *first = {static_cast<int16_t>(a.x), static_cast<int16_t>(a.y)};
     if (second) *second = {static_cast<int16_t>(b.x), static_cast<int16_t>(b.y)};
     if (inside) *inside = {static_cast<int16_t>(c.x), static_cast<int16_t>(c.y)};
     return 1;
 }
 
-void flood_fill(int x, int y, int boundary) { raster_flood_fill(x, y, boundary); }
+void flood_fill(int x, int y, int boundary) { raster_flood_fill(machine, x, y, boundary); }
 
 void move_to(int x, int y) {
     machine.pen_x = x;
@@ -102,7 +111,7 @@ screen_point get_pen_position() {
     return {static_cast<int16_t>(machine.pen_x), static_cast<int16_t>(machine.pen_y)};
 }
 
-void set_pixel(int x, int y) { raster_pixel(x, y); }
+void set_pixel(int x, int y) { raster_pixel(machine, x, y); }
 
 void console_printf(const char* format, ...) {
     char small[512];
@@ -117,22 +126,22 @@ void console_printf(const char* format, ...) {
         return;
     }
     if (static_cast<size_t>(n) < sizeof small) {
-        text_write(small, static_cast<size_t>(n));
+        text_write(machine, small, static_cast<size_t>(n));
     } else {
         std::vector<char> big(static_cast<size_t>(n) + 1);
         std::vsnprintf(big.data(), big.size(), format, again);
-        text_write(big.data(), static_cast<size_t>(n));
+        text_write(machine, big.data(), static_cast<size_t>(n));
     }
     va_end(again);
 }
 
 void console_puts(const char* text) {
-    if (text) text_write(text, std::strlen(text));
+    if (text) text_write(machine, text, std::strlen(text));
 }
 
 void console_putc(int byte) {
     char c = static_cast<char>(byte);
-    text_write(&c, 1);
+    text_write(machine, &c, 1);
 }
 
 int read_key() { return platform_read_key().code; }
@@ -140,7 +149,7 @@ int read_shift_state() { return platform_shift_state(); }
 
 int read_char() { return console_read_char(); }
 int key_waiting() { return console_key_waiting(); }
-void read_line(char* buffer, size_t size) { console_read_line(buffer, size); }
+void read_line(char* buffer, size_t size) { console_read_line(machine, buffer, size); }
 
 // There is no mouse pointer on this machine; the box routines still call these in pairs.
 void pointer_hide() {}

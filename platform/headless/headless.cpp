@@ -18,6 +18,7 @@
 
 namespace {
 
+const machine_state* shown = nullptr;
 script_reader reader = {-1, "", 0};
 std::string snapshot_folder;
 bool clock_is_virtual = false;
@@ -71,7 +72,7 @@ bool read_pending() {
 
 void carry_out_snap() {
     std::string error;
-    if (!write_snapshot(snapshot_folder, pending.text, &error)) fail("RUDATYPE_SNAPSHOTS: " + error, 2);
+    if (!write_snapshot(*shown, snapshot_folder, pending.text, &error)) fail("RUDATYPE_SNAPSHOTS: " + error, 2);
     has_pending = false;
 }
 
@@ -121,7 +122,8 @@ void open_script(const char* path) {
     if (!check_rest_of_script(reader, &error)) fail(error, 2);
 }
 
-void open_headless() {
+void open_headless(const machine_state& m) {
+    shown = &m;
     const char* keys = std::getenv("RUDATYPE_KEYS");
     if (!keys || !*keys)
         fail("RUDATYPE_DISPLAY=headless needs RUDATYPE_KEYS, the path of a key script", 2);

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/compose.h"
-#include "platform/machine.h"
 #include "platform/png_image.h"
 #include "platform/sjis.h"
 
@@ -37,8 +36,8 @@ void append_half_width_kana(std::string* out, uint8_t b) {
     out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
 }
 
-std::string row_as_utf8(int row) {
-    const text_cell* cells = machine.text[row];
+std::string row_as_utf8(const machine_state& m, int row) {
+    const text_cell* cells = m.text[row];
     std::string out;
     for (int col = 0; col < text_columns; ++col) {
         const text_cell& c = cells[col];
@@ -101,9 +100,9 @@ bool write_file_atomically(const std::string& path, const void* data, size_t n, 
     return ok;
 }
 
-bool write_png_atomically(const std::string& path, std::string* error) {
+bool write_png_atomically(const machine_state& m, const std::string& path, std::string* error) {
     std::vector<uint8_t> rgb(static_cast<size_t>(screen_width_px) * screen_height_px * 3);
-    compose_frame_rgb(rgb.data(), true);
+    compose_frame_rgb(planes_of(m), rgb.data(), true);
     std::string temporary = temporary_path(path);
     std::string why;
     if (!write_png_rgb(temporary, rgb.data(), screen_width_px, screen_height_px, &why)) {
@@ -121,17 +120,17 @@ bool write_png_atomically(const std::string& path, std::string* error) {
 
 }  // namespace
 
-std::string text_plane_as_utf8() {
+std::string text_plane_as_utf8(const machine_state& m) {
     std::string out;
-    for (int row = 0; row < text_rows; ++row) out += row_as_utf8(row) + "\n";
+    for (int row = 0; row < text_rows; ++row) out += row_as_utf8(m, row) + "\n";
     return out;
 }
 
-std::string text_attributes_as_letters() {
+std::string text_attributes_as_letters(const machine_state& m) {
     static const char letters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
     std::string out;
     for (int row = 0; row < text_rows; ++row) {
-        for (int col = 0; col < text_columns; ++col) out.push_back(letters[machine.text[row][col].attribute & 31]);
+        for (int col = 0; col < text_columns; ++col) out.push_back(letters[m.text[row][col].attribute & 31]);
         out.push_back('\n');
     }
     return out;
@@ -163,14 +162,15 @@ bool make_snapshot_folder(const std::string& folder, std::string* error) {
     return true;
 }
 
-bool write_snapshot(const std::string& folder, const std::string& name, std::string* error) {
+bool write_snapshot(const machine_state& m, const std::string& folder, const std::string& name, std::string* error) {
     std::string base = (folder.empty() ? "." : folder) + "/" + name;
-    std::string text = text_plane_as_utf8();
-    std::string attributes = text_attributes_as_letters();
+    std::string text = text_plane_as_utf8(m);
+    std::string attributes = text_attributes_as_letters(m);
     std::vector<uint8_t> plane(static_cast<size_t>(screen_width_px) * screen_height_px);
     for (int y = 0; y < screen_height_px; ++y)
-        for (int x = 0; x < screen_width_px; ++x) plane[static_cast<size_t>(y) * screen_width_px + x] = machine.graphics[y][x] & 7;
-    return write_png_atomically(base + ".png", error) &&
+        for (int x = 0; x < screen_width_px; ++x)
+            plane[static_cast<size_t>(y) * screen_width_px + x] = m.graphics[y][x] & 7;
+    return write_png_atomically(m, base + ".png", error) &&
            write_file_atomically(base + ".txt", text.data(), text.size(), error) &&
            write_file_atomically(base + ".attr", attributes.data(), attributes.size(), error) &&
            write_file_atomically(base + ".plane", plane.data(), plane.size(), error);

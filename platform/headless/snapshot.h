@@ -4,14 +4,16 @@
 
 #include <string>
 
+#include "platform/machine.h"
+
 // Creates the folder and its parents when missing. False with the cause when that fails or
 // the folder cannot be written.
 bool make_snapshot_folder(const std::string& folder, std::string* error);
 
-// Writes the four files of the screen as it is now. Each goes to a temporary name first and is
-// renamed into place, NAME.plane last, so a reader that sees NAME.plane sees all four whole.
-bool write_snapshot(const std::string& folder, const std::string& name, std::string* error);
+// Writes the four files of the machine's screen as it is now. Each goes to a temporary name first
+// and is renamed into place, NAME.plane last, so a reader that sees NAME.plane sees all four whole.
+bool write_snapshot(const machine_state& m, const std::string& folder, const std::string& name, std::string* error);
 
 // The contents of NAME.txt and NAME.attr.
-std::string text_plane_as_utf8();
-std::string text_attributes_as_letters();
+std::string text_plane_as_utf8(const machine_state& m);
+std::string text_attributes_as_letters(const machine_state& m);

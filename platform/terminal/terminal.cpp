@@ -34,6 +34,7 @@ constexpr int escape_timeout_ms = 30;
 const char enter_sequence[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[>4;1m\x1b[0m\x1b[2J";
 const char leave_sequence[] = "\x1b[>4m\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
+const machine_state* shown = nullptr;
 termios user_settings;
 bool terminal_taken = false;
 
@@ -125,7 +126,8 @@ host_layout layout_from_environment() {
     std::exit(2);
 }
 
-void open_terminal() {
+void open_terminal(const machine_state& m) {
+    shown = &m;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         std::fprintf(stderr, "RUDATYPE_DISPLAY=terminal: standard input and output must both be a terminal\n");
         std::exit(2);
@@ -191,16 +193,16 @@ void present_if_changed() {
     }
     bool resized = window_resized || width != shown_width || height != shown_height;
     bool status_moved = keys.kana_lock != shown_keys.kana_lock || keys.latches != shown_keys.latches;
-    if (shown_once && machine.generation == shown_generation && !resized && !status_moved) return;
+    if (shown_once && shown->generation == shown_generation && !resized && !status_moved) return;
     window_resized = 0;
 
     static std::string frame;
     frame.clear();
     if (resized) frame.append("\x1b[0m\x1b[2J");
-    build_terminal_frame(&frame, width, height, status_line());
+    build_terminal_frame(*shown, &frame, width, height, status_line());
     write_all(frame.data(), frame.size());
     shown_once = true;
-    shown_generation = machine.generation;
+    shown_generation = shown->generation;
     shown_width = width;
     shown_height = height;
     shown_keys = keys;

@@ -56,9 +56,9 @@ void set_rendition(std::string* out, rendition* now, const rendition& want) {
 }
 
 // One row of text cells, clipped to width columns.
-void append_row(std::string* out, rendition* now, int row, int width, const uint8_t backgrounds[text_columns]) {
+void append_row(std::string* out, rendition* now, const text_cell* cells, int width,
+                const uint8_t backgrounds[text_columns]) {
     static const utf8_char blank = {{' '}, 1, false};
-    const text_cell* cells = machine.text[row];
     int columns = width < text_columns ? width : text_columns;
     for (int column = 0; column < columns; ++column) {
         const text_cell& cell = cells[column];
@@ -140,8 +140,8 @@ uint64_t count_eight_pixels(uint64_t eight) {
 
 }  // namespace
 
-void approximate_cell_backgrounds(uint8_t backgrounds[text_rows][text_columns]) {
-    if (!machine.graphics_shown) {
+void approximate_cell_backgrounds(const machine_state& m, uint8_t backgrounds[text_rows][text_columns]) {
+    if (!m.graphics_shown) {
         std::memset(backgrounds, 0, sizeof(uint8_t) * text_rows * text_columns);
         return;
     }
@@ -149,7 +149,7 @@ void approximate_cell_backgrounds(uint8_t backgrounds[text_rows][text_columns]) 
     for (int row = 0; row < text_rows; ++row) {
         uint64_t lanes[text_columns] = {};
         for (int y = row * cell_height_px; y < (row + 1) * cell_height_px; ++y) {
-            const uint8_t* line = machine.graphics[y];
+            const uint8_t* line = m.graphics[y];
             for (int column = 0; column < text_columns; ++column) {
                 uint64_t eight;
                 std::memcpy(&eight, line + column * cell_width_px, sizeof eight);
@@ -171,16 +171,16 @@ void approximate_cell_backgrounds(uint8_t backgrounds[text_rows][text_columns]) 
     }
 }
 
-void build_terminal_frame(std::string* out, int width, int height, const char* status_line) {
+void build_terminal_frame(const machine_state& m, std::string* out, int width, int height, const char* status_line) {
     uint8_t backgrounds[text_rows][text_columns];
-    approximate_cell_backgrounds(backgrounds);
+    approximate_cell_backgrounds(m, backgrounds);
 
     out->append("\x1b[?25l\x1b[0m");
     rendition now = {-1, -1, false, false};
     int rows = height < text_rows ? height : text_rows;
     for (int row = 0; row < rows; ++row) {
         move_cursor(out, row + 1, 1);
-        append_row(out, &now, row, width, backgrounds[row]);
+        append_row(out, &now, m.text[row], width, backgrounds[row]);
     }
     if (width < text_columns || height < text_rows) {
         char note[96];
@@ -190,9 +190,9 @@ void build_terminal_frame(std::string* out, int width, int height, const char* s
         append_note(out, text_rows + 1, width, status_line, 7, 0);
     }
     out->append("\x1b[0m");
-    bool cursor_fits = machine.text_row <= rows && machine.text_column <= width;
-    if (machine.cursor_shown && cursor_fits) {
-        move_cursor(out, machine.text_row, machine.text_column);
+    bool cursor_fits = m.text_row <= rows && m.text_column <= width;
+    if (m.cursor_shown && cursor_fits) {
+        move_cursor(out, m.text_row, m.text_column);
         out->append("\x1b[?25h");
     }
 }

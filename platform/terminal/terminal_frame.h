@@ -14,10 +14,10 @@ inline uint8_t ansi_colour(uint8_t colour) {
 
 // For each text cell, the most frequent colour other than black among its 8 x 16 graphics pixels
 // when it covers at least a quarter of them, else black. All black when the graphics are hidden.
-void approximate_cell_backgrounds(uint8_t backgrounds[text_rows][text_columns]);
+void approximate_cell_backgrounds(const machine_state& m, uint8_t backgrounds[text_rows][text_columns]);
 
-// Appends to out the escape sequences and text that draw the whole text plane on a terminal of
-// width x height cells, and put the cursor at the text position when machine.cursor_shown. A
+// Appends to out the escape sequences and text that draw the whole text plane of m on a terminal
+// of width x height cells, and put the cursor at the text position when m.cursor_shown. A
 // terminal smaller than 80 x 25 gets what fits and a note asking for more room in its last row.
 // A status line, when given, goes in row 26 if the terminal has one.
-void build_terminal_frame(std::string* out, int width, int height, const char* status_line);
+void build_terminal_frame(const machine_state& m, std::string* out, int width, int height, const char* status_line);

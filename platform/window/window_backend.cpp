@@ -41,6 +41,7 @@ struct connection_state {
     text_header sent_state;
 };
 
+const machine_state* shown = nullptr;
 connection_state display_link;
 uint8_t sent_graphics[screen_height_px][screen_width_px];
 text_cell sent_text[text_rows][text_columns];
@@ -103,9 +104,9 @@ void send_graphics_rows(int first, int count) {
         int rows = count < rows_per_message ? count : rows_per_message;
         rows_header header{message_rows, 0, static_cast<uint16_t>(first), static_cast<uint16_t>(rows)};
         std::memcpy(message, &header, sizeof header);
-        std::memcpy(message + sizeof header, machine.graphics[first], size_t(rows) * screen_width_px);
+        std::memcpy(message + sizeof header, shown->graphics[first], size_t(rows) * screen_width_px);
         send_message(message, sizeof header + size_t(rows) * screen_width_px);
-        std::memcpy(sent_graphics[first], machine.graphics[first], size_t(rows) * screen_width_px);
+        std::memcpy(sent_graphics[first], shown->graphics[first], size_t(rows) * screen_width_px);
         first += rows;
         count -= rows;
     }
@@ -114,32 +115,32 @@ void send_graphics_rows(int first, int count) {
 // Sends only what the display does not have yet: runs of changed graphics rows, the text plane
 // when it changed.
 void present_if_changed() {
-    if (display_link.frame_sent && machine.generation == display_link.sent_generation) return;
+    if (display_link.frame_sent && shown->generation == display_link.sent_generation) return;
     int run_start = -1;
     for (int y = 0; y <= screen_height_px; ++y) {
-        bool changed = y < screen_height_px &&
-                       (!display_link.frame_sent || std::memcmp(sent_graphics[y], machine.graphics[y], screen_width_px) != 0);
+        bool changed = y < screen_height_px && (!display_link.frame_sent ||
+                                                std::memcmp(sent_graphics[y], shown->graphics[y], screen_width_px) != 0);
         if (changed && run_start < 0) run_start = y;
         if (!changed && run_start >= 0) {
             send_graphics_rows(run_start, y - run_start);
             run_start = -1;
         }
     }
-    text_header state{message_text, machine.graphics_shown, machine.cursor_shown,
-                      static_cast<uint8_t>(machine.text_row), static_cast<uint8_t>(machine.text_column)};
+    text_header state{message_text, shown->graphics_shown, shown->cursor_shown,
+                      static_cast<uint8_t>(shown->text_row), static_cast<uint8_t>(shown->text_column)};
     if (!display_link.frame_sent || std::memcmp(&state, &display_link.sent_state, sizeof state) != 0 ||
-        std::memcmp(sent_text, machine.text, sizeof sent_text) != 0) {
-        static uint8_t message[sizeof state + sizeof machine.text];
+        std::memcmp(sent_text, shown->text, sizeof sent_text) != 0) {
+        static uint8_t message[sizeof state + sizeof(machine_state::text)];
         std::memcpy(message, &state, sizeof state);
-        std::memcpy(message + sizeof state, machine.text, sizeof machine.text);
+        std::memcpy(message + sizeof state, shown->text, sizeof shown->text);
         send_message(message, sizeof message);
-        std::memcpy(sent_text, machine.text, sizeof sent_text);
+        std::memcpy(sent_text, shown->text, sizeof sent_text);
         display_link.sent_state = state;
     }
     present_message present{message_present, ++display_link.frame_number};
     send_message(&present, sizeof present);
     display_link.frame_sent = true;
-    display_link.sent_generation = machine.generation;
+    display_link.sent_generation = shown->generation;
 }
 
 bool checked_settings() {
@@ -197,7 +198,7 @@ void use_terminal_instead(const std::string& why) {
     }
     std::fputs("window: using the terminal instead\n", stderr);
     display_link.on_terminal = true;
-    terminal_backend.open();
+    terminal_backend.open(*shown);
 }
 
 // The display process is a child started before any SDL call, so that nothing of SDL lives in
@@ -250,13 +251,14 @@ void start_display() {
 // the terminal, without trying the display again or writing its reason over the screen.
 constexpr const char* handed_to_terminal = "terminal";
 
-void open_window() {
+void open_window(const machine_state& m) {
+    shown = &m;
     if (!checked_settings()) std::exit(2);
     const char* handed = std::getenv(handover_variable);
     if (handed && std::strcmp(handed, handed_to_terminal) == 0) {
         unsetenv(handover_variable);
         display_link.on_terminal = true;
-        terminal_backend.open();
+        terminal_backend.open(*shown);
         return;
     }
     if (handed && adopt_handed_connection(handed)) return;

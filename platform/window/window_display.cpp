@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "platform/compose.h"
-#include "platform/machine.h"
 #include "platform/window/window_keys.h"
 #include "platform/window/window_protocol.h"
 
@@ -24,7 +23,8 @@ namespace {
 constexpr Uint32 blink_half_period_ms = 500;
 constexpr Uint32 unanswered_close_ms = 3000;
 
-// The planes as the reader thread assembles them, and the last complete frame it handed on.
+// The planes as the reader thread assembles them, and the last complete frame it handed on, which
+// the window is composed from.
 struct frame_planes {
     uint8_t graphics[screen_height_px][screen_width_px];
     text_cell text[text_rows][text_columns];
@@ -45,8 +45,6 @@ struct display_state {
 
     std::mutex handed_lock;
     frame_planes handed;  // guarded by handed_lock
-    bool frame_waiting;   // guarded by handed_lock
-    text_header shown_state;
     uint32_t shown_frame;
     bool anything_blinks;
 };
@@ -109,7 +107,6 @@ void read_connection() {
             {
                 std::lock_guard<std::mutex> hold(display.handed_lock);
                 std::memcpy(&display.handed, &assembling, sizeof assembling);
-                display.frame_waiting = true;
             }
             post(news_frame);
             break;
@@ -151,28 +148,38 @@ void set_title() {
 
 bool blink_visible_now() { return (SDL_GetTicks() / blink_half_period_ms) % 2 == 0; }
 
-bool frame_blinks() {
-    if (display.shown_state.cursor_shown) return true;
-    for (const auto& row : machine.text)
+bool frame_blinks(const frame_planes& frame) {
+    if (frame.state.cursor_shown) return true;
+    for (const auto& row : frame.text)
         for (const text_cell& cell : row)
             if (cell.attribute >= 16 && cell.attribute <= 31) return true;
     return false;
 }
 
 // The cursor is an underline in the cell, in the cell's colour, blinking with the text.
-void draw_cursor() {
-    int row = display.shown_state.text_row, column = display.shown_state.text_column;
+void draw_cursor(const frame_planes& frame) {
+    int row = frame.state.text_row, column = frame.state.text_column;
     if (row < 1 || row > text_rows || column < 1 || column > text_columns) return;
-    uint32_t colour = colour_rgb[machine.text[row - 1][column - 1].attribute % 8];
+    uint32_t colour = colour_rgb[frame.text[row - 1][column - 1].attribute % 8];
     for (int y = row * cell_height_px - 2; y < row * cell_height_px; ++y)
         for (int x = (column - 1) * cell_width_px; x < column * cell_width_px; ++x)
             frame_pixels[y * screen_width_px + x] = colour;
 }
 
+// Composes the frame last handed on into frame_pixels, and notes its number and whether anything
+// in it blinks. The reader thread waits meanwhile with the next frame.
+void compose_handed_frame(bool blink_visible) {
+    std::lock_guard<std::mutex> hold(display.handed_lock);
+    const frame_planes& frame = display.handed;
+    compose_frame_xrgb({frame.graphics, frame.text, frame.state.graphics_shown != 0}, frame_pixels, blink_visible);
+    if (frame.state.cursor_shown && blink_visible) draw_cursor(frame);
+    display.shown_frame = frame.frame_number;
+    display.anything_blinks = frame_blinks(frame);
+}
+
 // Gives the microseconds that SDL took to put the composed frame on the screen.
 uint16_t render(bool blink_visible) {
-    compose_frame_xrgb(frame_pixels, blink_visible);
-    if (display.shown_state.cursor_shown && blink_visible) draw_cursor();
+    compose_handed_frame(blink_visible);
     Uint64 start = SDL_GetPerformanceCounter();
     SDL_UpdateTexture(display.texture, nullptr, frame_pixels, screen_width_px * sizeof(uint32_t));
     SDL_RenderClear(display.renderer);
@@ -180,17 +187,6 @@ uint16_t render(bool blink_visible) {
     SDL_RenderPresent(display.renderer);
     Uint64 us = (SDL_GetPerformanceCounter() - start) * 1000000 / SDL_GetPerformanceFrequency();
     return static_cast<uint16_t>(us < 65535 ? us : 65535);
-}
-
-void take_frame() {
-    std::lock_guard<std::mutex> hold(display.handed_lock);
-    if (!display.frame_waiting) return;
-    display.frame_waiting = false;
-    std::memcpy(machine.graphics, display.handed.graphics, sizeof machine.graphics);
-    std::memcpy(machine.text, display.handed.text, sizeof machine.text);
-    machine.graphics_shown = display.handed.state.graphics_shown != 0;
-    display.shown_state = display.handed.state;
-    display.shown_frame = display.handed.frame_number;
 }
 
 void handle_key_down(const SDL_KeyboardEvent& key) {
@@ -293,11 +289,7 @@ bool handle_event(const SDL_Event& event, bool* redraw, bool* shift_asked) {
         if (event.type != display.user_event) break;
         if (event.user.code == news_end) return false;
         if (event.user.code == news_query_shift) *shift_asked = true;
-        if (event.user.code == news_frame) {
-            take_frame();
-            display.anything_blinks = frame_blinks();
-            *redraw = true;
-        }
+        if (event.user.code == news_frame) *redraw = true;
         break;
     }
     return true;

@@ -62,4 +62,4 @@ struct display_event {
 // Graphics rows per message, so that a message stays well inside the socket buffer.
 constexpr int rows_per_message = 64;
 constexpr int largest_message = sizeof(rows_header) + rows_per_message * screen_width_px;
-static_assert(sizeof(text_header) + sizeof(machine.text) < largest_message);
+static_assert(sizeof(text_header) + sizeof(machine_state::text) < largest_message);

@@ -12,8 +12,11 @@
 #include "platform/machine.h"
 #include "platform/scripted_keys.h"
 #include "screen/strings.h"
+#include "screen/screen_machine.h"
 
 namespace {
+
+machine_state& machine = screen_machine();
 
 constexpr int64_t start_clock = 741880980;
 
@@ -36,7 +39,7 @@ int typing(char c) {
 struct drill_fixture : public ::testing::Test {
     void SetUp() override {
         us_layout = 0;
-        use_scripted_keys({}, start_clock);
+        use_scripted_keys(machine, {}, start_clock);
     }
     void start(std::vector<std::string> words, drill_options with = {}) {
         words.insert(words.begin(), "ruda");

@@ -8,8 +8,11 @@
 #include "drill/result_pages.h"
 #include "platform/machine.h"
 #include "platform/scripted_keys.h"
+#include "screen/screen_machine.h"
 
 namespace {
+
+machine_state& machine = screen_machine();
 
 std::string text_row(int row) {
     std::string s;
@@ -64,7 +67,7 @@ TEST(ResultCells, Formats) {
 }
 
 TEST(ResultPages, ABlockRowOfThreeCells) {
-    use_scripted_keys({return_key});
+    use_scripted_keys(machine, {return_key});
     const char pool[] = " ab";
     const tally tallies[] = {{0, 3}, {10, 2}, {105, 0}};
     EXPECT_EQ(show_result_pages(pool, tallies), -1);
@@ -97,7 +100,7 @@ TEST(ResultPages, KeysThatEndThePages) {
         {{roll_up, roll_down, key(0x3F00), key(0x1E61), esc}, -2},  // ignored keys first
     };
     for (const auto& c : cases) {
-        use_scripted_keys(c.keys);
+        use_scripted_keys(machine, c.keys);
         EXPECT_EQ(show_result_pages(pool, tallies), c.result);
         EXPECT_EQ(scripted_keys_left(), 0u);
     }
@@ -108,7 +111,7 @@ TEST(ResultPages, TurningToAShorterPageBlanksWhatItDoesNotReach) {
     std::string pool;
     for (int i = 0; i < 40; ++i) pool += static_cast<char>('!' + i);
     std::vector<tally> tallies(40, tally{1, 1});
-    use_scripted_keys({roll_down, roll_up, roll_up, esc});
+    use_scripted_keys(machine, {roll_down, roll_up, roll_up, esc});
     // Look at the screen when the last key is read: the second page.
     EXPECT_EQ(show_result_pages(pool.c_str(), tallies.data()), -2);
     EXPECT_EQ(text_at(5, 5, 6), "最終頁");
@@ -132,7 +135,7 @@ TEST(ResultPages, FivePagesKeepTheirNames) {
         // On the last page a further ROLL UP changes nothing.
         std::vector<key_press> keys(static_cast<size_t>(page == 4 ? 5 : page), roll_up);
         keys.push_back(esc);
-        use_scripted_keys(keys);
+        use_scripted_keys(machine, keys);
         show_result_pages(pool.c_str(), tallies.data());
         EXPECT_EQ(text_at(5, 5, 6), names[page]) << page;
     }

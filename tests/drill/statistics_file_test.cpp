@@ -15,8 +15,11 @@
 #include "platform/machine.h"
 #include "platform/scripted_keys.h"
 #include "screen/screen.h"
+#include "screen/screen_machine.h"
 
 namespace {
+
+machine_state& machine = screen_machine();
 
 // 1993-07-05 14:03:00 UTC, a Monday.
 constexpr int64_t example_clock = 741880980;
@@ -54,7 +57,7 @@ class StatisticsFile : public ::testing::Test {
         tzset();
         char pattern[] = "/tmp/statistics-XXXXXX";
         folder = mkdtemp(pattern);
-        use_scripted_keys({}, example_clock);
+        use_scripted_keys(machine, {}, example_clock);
     }
     void TearDown() override { std::system(("rm -rf " + folder).c_str()); }
     std::string folder;

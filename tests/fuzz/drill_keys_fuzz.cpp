@@ -14,8 +14,11 @@
 #include "drill/statistics_file.h"
 #include "platform/scripted_keys.h"
 #include "screen/screen.h"
+#include "screen/screen_machine.h"
 
 namespace {
+
+machine_state& machine = screen_machine();
 
 const char* const lessons[] = {"a", "lhj + rhj", "kbrd", "got8 + got10 + c", "d4 d4s + d4j", "-101 kbrd + us"};
 
@@ -45,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // which ends every screen.
     std::vector<key_press> keys;
     for (size_t i = 2; i + 1 < size; i += 2) keys.push_back({static_cast<uint16_t>(data[i] << 8 | data[i + 1]), 0});
-    use_scripted_keys(keys);
+    use_scripted_keys(machine, keys);
     read_options(words, &options, [](const char*) { return true; });
     lesson built = build_lesson(words);
 

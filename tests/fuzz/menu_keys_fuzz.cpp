@@ -16,8 +16,11 @@
 #include "platform/keyboard.h"
 #include "platform/scripted_keys.h"
 #include "screen/screen.h"
+#include "screen/screen_machine.h"
 
 namespace {
+
+machine_state& machine = screen_machine();
 
 // Keys the menu reacts to, and some it must ignore.
 const uint16_t interesting_keys[] = {
@@ -45,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             keys.push_back({interesting_keys[k], modifiers});
         }
     }
-    use_scripted_keys(keys);
+    use_scripted_keys(machine, keys);
     set_video_mode(0x51);
     draw_menu_frame();
     const menu_catalogue& catalogue = build_catalogue();

@@ -10,8 +10,11 @@
 #include "platform/machine.h"
 #include "platform/scripted_keys.h"
 #include "screen/screen.h"
+#include "screen/screen_machine.h"
 
 namespace {
+
+machine_state& machine = screen_machine();
 
 bool pattern_bit(const uint8_t* pattern, int x, int y) { return (pattern[y % 8] >> (7 - x % 8)) & 1; }
 
@@ -35,7 +38,7 @@ void expect_ribbon(int y, int x1, int x2, const char* where) {
 class MenuFrame : public ::testing::Test {
 protected:
     void SetUp() override {
-        use_scripted_keys({});
+        use_scripted_keys(machine, {});
         set_video_mode(0x51);
         draw_menu_frame();
     }
@@ -67,7 +70,7 @@ TEST_F(MenuFrame, TheMiddleIsGreenCrossesAndNothingLeakedIntoIt) {
 }
 
 TEST(DrawWave, ArcsJoinAndTheStepIsOneArcDown) {
-    use_scripted_keys({});
+    use_scripted_keys(machine, {});
     set_video_mode(0x51);
     set_draw_colour(7);
     screen_point step{}, centre{};

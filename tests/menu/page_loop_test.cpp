@@ -10,15 +10,18 @@
 #include "platform/machine.h"
 #include "platform/scripted_keys.h"
 #include "screen/screen.h"
+#include "screen/screen_machine.h"
 
 namespace {
+
+machine_state& machine = screen_machine();
 
 std::vector<key_press> repeat(uint8_t key_code, int times) {
     return std::vector<key_press>(static_cast<size_t>(times), special_key(key_code));
 }
 
 menu_choice run_with(const std::vector<key_press>& keys) {
-    use_scripted_keys(keys);
+    use_scripted_keys(machine, keys);
     set_video_mode(0x51);
     draw_menu_frame();
     return run_page_loop(build_catalogue());

@@ -8,8 +8,11 @@
 #include "menu_keys.h"
 #include "platform/machine.h"
 #include "platform/scripted_keys.h"
+#include "screen/screen_machine.h"
 
 namespace {
+
+machine_state& machine = screen_machine();
 
 constexpr int64_t start_clock = 741880980;
 
@@ -24,7 +27,7 @@ TEST(WelcomePanel, SwallowsTypedKeysAndStaysEightSeconds) {
         {"Ctrl-W holds it for one more key only", {{0x1117, ctrl_held}, typed("x")[0], typed("y")[0]}, 1},
     };
     for (const auto& c : cases) {
-        use_scripted_keys(c.keys, start_clock);
+        use_scripted_keys(machine, c.keys, start_clock);
         show_welcome_panel();
         EXPECT_EQ(scripted_keys_left(), c.keys_left) << c.what;
         EXPECT_EQ(scripted_clock(), start_clock + 8) << c.what;
@@ -44,7 +47,7 @@ int count_colour(int colour) {
 // and the letter stands within the logo's region at its height.
 TEST(WelcomePanel, EveryLetterKeepsAMagentaRimInsideTheLogoRegion) {
     for (const logo_letter& letter : logo_letters) {
-        use_scripted_keys({});
+        use_scripted_keys(machine, {});
         set_video_mode(0x51);
         set_draw_colour(5);
         draw_polygon(3, letter.outer, letter.outer_count);

@@ -11,11 +11,13 @@
 
 namespace {
 
+machine_state machine;
+
 constexpr uint32_t black_rgb = 0x000000, blue_rgb = 0x0000FF, green_rgb = 0x00FF00, red_rgb = 0xFF0000;
 
 std::vector<uint32_t> frame(bool blink_visible = true) {
     std::vector<uint32_t> pixels(screen_width_px * screen_height_px);
-    compose_frame_xrgb(pixels.data(), blink_visible);
+    compose_frame_xrgb(planes_of(machine), pixels.data(), blink_visible);
     return pixels;
 }
 
@@ -26,9 +28,9 @@ bool glyph_bit(const uint8_t* glyph, int bytes_per_row, int x, int y) {
 }
 
 void write_at(int row, int column, int attribute, const std::string& text) {
-    text_set_position(row, column);
-    text_set_attribute(attribute);
-    text_write(text.data(), text.size());
+    text_set_position(machine, row, column);
+    text_set_attribute(machine, attribute);
+    text_write(machine, text.data(), text.size());
 }
 
 void fill_graphics(uint8_t colour) {
@@ -50,7 +52,7 @@ void expect_cell(const std::vector<uint32_t>& pixels, int row, int column, const
 class Compose : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset_machine();
+        reset_machine(machine);
         machine.graphics_shown = true;
         fill_graphics(blue);
     }
@@ -144,7 +146,7 @@ TEST_F(Compose, RgbAndXrgbFramesAgree) {
     for (bool visible : {true, false}) {
         const auto xrgb = frame(visible);
         std::vector<uint8_t> rgb(screen_width_px * screen_height_px * 3);
-        compose_frame_rgb(rgb.data(), visible);
+        compose_frame_rgb(planes_of(machine), rgb.data(), visible);
         for (size_t i = 0; i < xrgb.size(); ++i) {
             const uint32_t from_rgb = uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
             ASSERT_EQ(from_rgb, xrgb[i]) << "pixel " << i % screen_width_px << "," << i / screen_width_px;

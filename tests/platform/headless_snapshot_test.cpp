@@ -12,6 +12,8 @@
 
 namespace {
 
+machine_state machine;
+
 std::string utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
 std::string read_file(const std::string& path) {
@@ -31,12 +33,12 @@ std::string line_of(const std::string& text, int n) {
 // The screen of the tests: a line of mixed text on row 2, a control byte on row 3, and a
 // couple of graphics pixels.
 void draw_fixture() {
-    reset_machine();
-    text_clear();
-    text_set_position(2, 3);
-    text_set_attribute(13);
+    reset_machine(machine);
+    text_clear(machine);
+    text_set_position(machine, 2, 3);
+    text_set_attribute(machine, 13);
     const char row2[] = "A\\~漢ｱ ";  // stored as code page 932
-    text_write(row2, sizeof row2 - 1);
+    text_write(machine, row2, sizeof row2 - 1);
     machine.text[2][0].byte = 0x07;
     machine.text[2][0].attribute = 31;
     machine.graphics[0][0] = 4;
@@ -45,7 +47,7 @@ void draw_fixture() {
 
 TEST(HeadlessSnapshot, TextIsUtf8WithDoubleByteAndKanaAndTrimmedLines) {
     draw_fixture();
-    std::string text = text_plane_as_utf8();
+    std::string text = text_plane_as_utf8(machine);
     EXPECT_EQ(line_of(text, 0), "");
     EXPECT_EQ(line_of(text, 1), utf8(u8"  A\\~漢ｱ"));
     EXPECT_EQ(line_of(text, 2), "");
@@ -57,7 +59,7 @@ TEST(HeadlessSnapshot, TextIsUtf8WithDoubleByteAndKanaAndTrimmedLines) {
 
 TEST(HeadlessSnapshot, AttributesAreOneLetterPerCell) {
     draw_fixture();
-    std::string attr = text_attributes_as_letters();
+    std::string attr = text_attributes_as_letters(machine);
     ASSERT_EQ(attr.size(), 25u * 81);
     EXPECT_EQ(line_of(attr, 1).substr(0, 10), "77DDDDDDD7");
     EXPECT_EQ(line_of(attr, 2)[0], 'V');
@@ -69,15 +71,15 @@ TEST(HeadlessSnapshot, WritesTheFourFilesAndNoTemporaryOnes) {
     char folder_template[] = "/tmp/snaps-XXXXXX";
     std::string folder = mkdtemp(folder_template);
     std::string error;
-    ASSERT_TRUE(write_snapshot(folder, "shot", &error)) << error;
+    ASSERT_TRUE(write_snapshot(machine, folder, "shot", &error)) << error;
 
     std::string plane = read_file(folder + "/shot.plane");
     ASSERT_EQ(plane.size(), 256000u);
     EXPECT_EQ(plane[0], 4);
     EXPECT_EQ(plane[255999], 7);
     EXPECT_EQ(plane[1], 0);
-    EXPECT_EQ(read_file(folder + "/shot.txt"), text_plane_as_utf8());
-    EXPECT_EQ(read_file(folder + "/shot.attr"), text_attributes_as_letters());
+    EXPECT_EQ(read_file(folder + "/shot.txt"), text_plane_as_utf8(machine));
+    EXPECT_EQ(read_file(folder + "/shot.attr"), text_attributes_as_letters(machine));
     EXPECT_EQ(read_file(folder + "/shot.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
 
     int files = 0;
@@ -90,7 +92,7 @@ TEST(HeadlessSnapshot, WritesTheFourFilesAndNoTemporaryOnes) {
 TEST(HeadlessSnapshot, UnwritableFolderIsReportedWithTheCause) {
     draw_fixture();
     std::string error;
-    EXPECT_FALSE(write_snapshot("/proc/self/no-such-folder", "shot", &error));
+    EXPECT_FALSE(write_snapshot(machine, "/proc/self/no-such-folder", "shot", &error));
     EXPECT_NE(error.find("/proc/self/no-such-folder/shot.png"), std::string::npos) << error;
     EXPECT_FALSE(make_snapshot_folder("/proc/self/status/x", &error));
     EXPECT_NE(error.find("/proc/self/status/x"), std::string::npos) << error;

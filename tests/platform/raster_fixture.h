@@ -9,13 +9,16 @@
 #include "platform/machine.h"
 #include "platform/raster.h"
 
+// The machine the raster tests draw on.
+inline machine_state machine;
+
 using pattern_bytes = std::array<uint8_t, 8>;
 constexpr pattern_bytes cross_pattern{0x00, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x00};
 constexpr pattern_bytes dotted_pattern{0x55, 0x00, 0x55, 0x00, 0x55, 0x00, 0x55, 0x00};
 constexpr pattern_bytes diagonal_pattern{0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81};
 
 inline void fresh_machine(uint8_t colour) {
-    reset_machine();
+    reset_machine(machine);
     machine.draw_colour = colour;
 }
 
@@ -47,11 +50,13 @@ inline int count_colour(int colour) {
     return n;
 }
 
-// Everything in the machine but the graphics plane and the change counter, to show that no
-// drawing wrote past the plane.
+// Everything in the machine but the graphics plane, the last arc's points and the change counter,
+// to show that no drawing wrote past the plane.
 inline std::vector<uint8_t> rest_of_machine() {
     machine_state copy = machine;
     std::memset(copy.graphics, 0, sizeof copy.graphics);
+    copy.arc_drawn = false;
+    copy.arc_first = copy.arc_second = copy.arc_inside = {};
     copy.generation = 0;
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&copy);
     return std::vector<uint8_t>(bytes, bytes + sizeof copy);

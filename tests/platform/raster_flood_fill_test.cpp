@@ -11,7 +11,7 @@ namespace {
 // The region as a plain breadth-first search finds it, one pixel at a time.
 std::vector<bool> reference_region(int seed_x, int seed_y, int boundary) {
     std::vector<bool> region(screen_width_px * screen_height_px);
-    if (plane_pixel(seed_x, seed_y) < 0 || plane_pixel(seed_x, seed_y) == boundary) return region;
+    if (plane_pixel(machine, seed_x, seed_y) < 0 || plane_pixel(machine, seed_x, seed_y) == boundary) return region;
     std::deque<pixel_point> next{{seed_x, seed_y}};
     region[seed_y * screen_width_px + seed_x] = true;
     while (!next.empty()) {
@@ -19,7 +19,7 @@ std::vector<bool> reference_region(int seed_x, int seed_y, int boundary) {
         next.pop_front();
         const pixel_point neighbours[] = {{p.x - 1, p.y}, {p.x + 1, p.y}, {p.x, p.y - 1}, {p.x, p.y + 1}};
         for (pixel_point n : neighbours) {
-            int c = plane_pixel(n.x, n.y);
+            int c = plane_pixel(machine, n.x, n.y);
             if (c < 0 || c == boundary || region[n.y * screen_width_px + n.x]) continue;
             region[n.y * screen_width_px + n.x] = true;
             next.push_back(n);
@@ -49,7 +49,7 @@ TEST(RasterFloodFill, PaintsTheSameRegionAsAPlainSearch) {
             plane_copy before = copy_plane();
             machine.draw_colour = 4;
             if (pattern) use_pattern(*pattern);
-            raster_flood_fill(seed.x, seed.y, 2);
+            raster_flood_fill(machine, seed.x, seed.y, 2);
             int wrong = 0;
             for (int y = 0; y < screen_height_px; ++y)
                 for (int x = 0; x < screen_width_px; ++x) {
@@ -65,24 +65,24 @@ TEST(RasterFloodFill, PaintsTheSameRegionAsAPlainSearch) {
 // the region is found first, so its own painting cannot cut it short.
 TEST(RasterFloodFill, FindsTheRegionBeforePainting) {
     fresh_machine(6);
-    raster_rectangle(draw_outline, 10, 10, 60, 40);
+    raster_rectangle(machine, draw_outline, 10, 10, 60, 40);
     use_pattern(dotted_pattern);
-    raster_flood_fill(30, 11, 6);
+    raster_flood_fill(machine, 30, 11, 6);
     for (int y = 11; y < 40; ++y)
         for (int x = 11; x < 60; ++x)
-            ASSERT_EQ(plane_pixel(x, y), pattern_paints(dotted_pattern, x, y) ? 6 : 0) << x << "," << y;
-    EXPECT_EQ(plane_pixel(9, 20), 0);
-    EXPECT_EQ(plane_pixel(61, 20), 0);
+            ASSERT_EQ(plane_pixel(machine, x, y), pattern_paints(dotted_pattern, x, y) ? 6 : 0) << x << "," << y;
+    EXPECT_EQ(plane_pixel(machine, 9, 20), 0);
+    EXPECT_EQ(plane_pixel(machine, 61, 20), 0);
 }
 
 TEST(RasterFloodFill, DoesNothingFromASeedOffThePlaneOrOnTheBoundary) {
     const pixel_point seeds[] = {{-1, 5}, {640, 5}, {5, -1}, {5, 400}, {20, 10}};
     for (pixel_point seed : seeds) {
         fresh_machine(3);
-        raster_rectangle(draw_outline, 10, 10, 30, 30);
+        raster_rectangle(machine, draw_outline, 10, 10, 30, 30);
         plane_copy before = copy_plane();
         machine.draw_colour = 5;
-        raster_flood_fill(seed.x, seed.y, 3);
+        raster_flood_fill(machine, seed.x, seed.y, 3);
         EXPECT_EQ(count_colour(5), 0) << seed.x << "," << seed.y;
         EXPECT_EQ(std::memcmp(before.pixels, machine.graphics, sizeof before.pixels), 0);
     }
@@ -90,23 +90,23 @@ TEST(RasterFloodFill, DoesNothingFromASeedOffThePlaneOrOnTheBoundary) {
 
 TEST(RasterFloodFill, IsHeldByADiagonalLineButPassesAGap) {
     fresh_machine(2);
-    for (int i = 0; i < 400; ++i) raster_pixel(100 + i, i);  // only corners touch: 8-connected
+    for (int i = 0; i < 400; ++i) raster_pixel(machine, 100 + i, i);  // only corners touch: 8-connected
     machine.draw_colour = 4;
-    raster_flood_fill(0, 399, 2);
-    EXPECT_EQ(plane_pixel(101, 0), 0);
-    EXPECT_EQ(plane_pixel(99, 0), 4);
+    raster_flood_fill(machine, 0, 399, 2);
+    EXPECT_EQ(plane_pixel(machine, 101, 0), 0);
+    EXPECT_EQ(plane_pixel(machine, 99, 0), 4);
 
     machine.graphics[200][300] = 0;  // a gap in the line lets the fill through
-    raster_flood_fill(0, 399, 2);
-    EXPECT_EQ(plane_pixel(101, 0), 4);
+    raster_flood_fill(machine, 0, 399, 2);
+    EXPECT_EQ(plane_pixel(machine, 101, 0), 4);
 }
 
 TEST(RasterFloodFill, BoundaryColourNotOnThePlaneFillsEverything) {
     for (int boundary : {-1, 9, 300}) {
         fresh_machine(2);
-        raster_rectangle(draw_outline, 10, 10, 30, 30);
+        raster_rectangle(machine, draw_outline, 10, 10, 30, 30);
         machine.draw_colour = 5;
-        raster_flood_fill(0, 0, boundary);
+        raster_flood_fill(machine, 0, 0, boundary);
         EXPECT_EQ(count_colour(5), screen_width_px * screen_height_px) << boundary;
     }
 }
@@ -127,21 +127,21 @@ TEST(RasterFloodFill, TabRingHoldsTheFillInside) {
         SCOPED_TRACE(testing::Message() << "tab at " << t.x1 << "," << t.y1);
         fresh_machine(2);
         use_pattern(cross_pattern);
-        raster_rectangle(draw_filled, 0, 0, 639, 399);
+        raster_rectangle(machine, draw_filled, 0, 0, 639, 399);
         const int ring_colours[] = {4, 7, 3};
         for (int i = 0; i < 3; ++i) {
             machine.draw_colour = static_cast<uint8_t>(ring_colours[i]);
-            raster_ellipse(draw_outline, t.x1 + i, t.y1 + i, t.x2 - i, t.y2 - i);
+            raster_ellipse(machine, draw_outline, t.x1 + i, t.y1 + i, t.x2 - i, t.y2 - i);
         }
         plane_copy ring = copy_plane();
         fresh_machine(1);
-        raster_ellipse(draw_filled, t.x1 + 2, t.y1 + 2, t.x2 - 2, t.y2 - 2);
+        raster_ellipse(machine, draw_filled, t.x1 + 2, t.y1 + 2, t.x2 - 2, t.y2 - 2);
         plane_copy inner_ellipse = copy_plane();
 
         std::memcpy(machine.graphics, ring.pixels, sizeof ring.pixels);
         machine.draw_colour = 0;
         use_pattern({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
-        raster_flood_fill(t.inside_x, t.inside_y, 3);
+        raster_flood_fill(machine, t.inside_x, t.inside_y, 3);
         for (int y = 0; y < screen_height_px; ++y)
             for (int x = 0; x < screen_width_px; ++x) {
                 if (!inner_ellipse.pixels[y][x]) {
@@ -157,15 +157,15 @@ TEST(RasterFloodFill, TabRingHoldsTheFillInside) {
 TEST(RasterFloodFill, FramedBoxBandAndInsideKeepApart) {
     fresh_machine(0);
     int x1 = 100, y1 = 50, x2 = 300, y2 = 150, band = 6;
-    raster_rectangle(draw_filled, x1, y1, x2, y2);
+    raster_rectangle(machine, draw_filled, x1, y1, x2, y2);
     machine.draw_colour = 2;
-    raster_rectangle(draw_outline, x1, y1, x2, y2);
-    raster_rectangle(draw_outline, x1 + band, y1 + band, x2 - band, y2 - band);
+    raster_rectangle(machine, draw_outline, x1, y1, x2, y2);
+    raster_rectangle(machine, draw_outline, x1 + band, y1 + band, x2 - band, y2 - band);
     use_pattern(dotted_pattern);
     machine.draw_colour = 3;
-    raster_flood_fill(x1 + band / 2, y1 + band / 2, 2);
+    raster_flood_fill(machine, x1 + band / 2, y1 + band / 2, 2);
     machine.draw_colour = 5;
-    raster_flood_fill((x1 + x2) / 2, (y1 + y2) / 2, 2);
+    raster_flood_fill(machine, (x1 + x2) / 2, (y1 + y2) / 2, 2);
     for (int y = y1; y <= y2; ++y)
         for (int x = x1; x <= x2; ++x) {
             bool inside_inner = x >= x1 + band && x <= x2 - band && y >= y1 + band && y <= y2 - band;
@@ -173,9 +173,9 @@ TEST(RasterFloodFill, FramedBoxBandAndInsideKeepApart) {
             bool outline = on_inner || x == x1 || x == x2 || y == y1 || y == y2;
             bool in_band = !outline && !inside_inner;
             int expected = outline ? 2 : !pattern_paints(dotted_pattern, x, y) ? 0 : in_band ? 3 : 5;
-            ASSERT_EQ(plane_pixel(x, y), expected) << x << "," << y;
+            ASSERT_EQ(plane_pixel(machine, x, y), expected) << x << "," << y;
         }
-    EXPECT_EQ(plane_pixel(x1 - 1, y1), 0);
+    EXPECT_EQ(plane_pixel(machine, x1 - 1, y1), 0);
 }
 
 }  // namespace

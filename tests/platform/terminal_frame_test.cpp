@@ -9,6 +9,8 @@
 
 namespace {
 
+machine_state machine;
+
 void put_text(int row, int column, const char* cp932, uint8_t attribute) {
     for (size_t i = 0; cp932[i]; ++i) {
         text_cell& cell = machine.text[row - 1][column - 1 + i];
@@ -20,7 +22,7 @@ void put_text(int row, int column, const char* cp932, uint8_t attribute) {
             machine.text[row - 1][column - 1 + i] = {static_cast<uint8_t>(cp932[i]), attribute, cell_trail};
         }
     }
-    machine_changed();
+    machine_changed(machine);
 }
 
 void fill_cell_pixels(int row, int column, int count, uint8_t colour) {
@@ -43,7 +45,7 @@ TEST(TerminalFrame, AnsiColoursSwapRedAndBlue) {
 }
 
 TEST(TerminalFrame, CellBackgroundIsTheCommonestColourCoveringAQuarter) {
-    reset_machine();
+    reset_machine(machine);
     machine.graphics_shown = true;
     fill_cell_pixels(1, 1, 32, blue);              // exactly a quarter
     fill_cell_pixels(1, 2, 31, blue);              // just less
@@ -52,7 +54,7 @@ TEST(TerminalFrame, CellBackgroundIsTheCommonestColourCoveringAQuarter) {
     fill_cell_pixels(2, 80, 128, white);           // the whole cell, bottom right of row 2
     for (int x = 0; x < 640; x += 2) machine.graphics[399][x] = cyan;  // 4 pixels per cell
     uint8_t backgrounds[text_rows][text_columns];
-    approximate_cell_backgrounds(backgrounds);
+    approximate_cell_backgrounds(machine, backgrounds);
     EXPECT_EQ(backgrounds[0][0], ansi_colour(blue));
     EXPECT_EQ(backgrounds[0][1], 0);
     EXPECT_EQ(backgrounds[0][2], 0);  // red 10 left, green 30: neither covers a quarter
@@ -61,18 +63,18 @@ TEST(TerminalFrame, CellBackgroundIsTheCommonestColourCoveringAQuarter) {
     EXPECT_EQ(backgrounds[24][5], 0);
 
     fill_cell_pixels(1, 3, 40, red);
-    approximate_cell_backgrounds(backgrounds);
+    approximate_cell_backgrounds(machine, backgrounds);
     EXPECT_EQ(backgrounds[0][2], ansi_colour(red));
 
     // Text mode hides the graphics.
     machine.graphics_shown = false;
-    approximate_cell_backgrounds(backgrounds);
+    approximate_cell_backgrounds(machine, backgrounds);
     EXPECT_EQ(backgrounds[0][0], 0);
     EXPECT_EQ(backgrounds[1][79], 0);
 }
 
 TEST(TerminalFrame, TextInUtf8WithColourCodesOnlyWhereTheyChange) {
-    reset_machine();
+    reset_machine(machine);
     machine.graphics_shown = true;
     put_text(1, 1, "漢A", 5);     // magenta: ANSI 35
     put_text(1, 4, "ｱ", 5);
@@ -82,7 +84,7 @@ TEST(TerminalFrame, TextInUtf8WithColourCodesOnlyWhereTheyChange) {
     machine.cursor_shown = false;
 
     std::string frame;
-    build_terminal_frame(&frame, 80, 25, nullptr);
+    build_terminal_frame(machine, &frame, 80, 25, nullptr);
     EXPECT_EQ(occurrences(frame, utf8(u8"漢")), 1u);
     EXPECT_NE(frame.find(utf8(u8"\x1b[1;1H\x1b[35;40m漢Aｱ  ")), std::string::npos);
     // Row 2: reverse red, then turning reverse off needs a reset; the blanks after it keep
@@ -98,25 +100,25 @@ TEST(TerminalFrame, TextInUtf8WithColourCodesOnlyWhereTheyChange) {
     machine.text_row = 5;
     machine.text_column = 7;
     frame.clear();
-    build_terminal_frame(&frame, 80, 25, nullptr);
+    build_terminal_frame(machine, &frame, 80, 25, nullptr);
     EXPECT_EQ(frame.substr(frame.size() - 12), "\x1b[5;7H\x1b[?25h");
 }
 
 TEST(TerminalFrame, AmbiguousWidthCharactersGetTheirColumnBack) {
-    reset_machine();
+    reset_machine(machine);
     put_text(1, 1, "■X", 7);  // ■ is one column wide in many terminals
     std::string frame;
-    build_terminal_frame(&frame, 80, 25, nullptr);
+    build_terminal_frame(machine, &frame, 80, 25, nullptr);
     EXPECT_NE(frame.find(utf8(u8"■\x1b[3GX")), std::string::npos);
 }
 
 TEST(TerminalFrame, SmallTerminalGetsWhatFitsAndANote) {
-    reset_machine();
+    reset_machine(machine);
     put_text(1, 1, "abcdefghij", 7);
     put_text(2, 10, "漢", 7);  // straddles the edge of a 10-column terminal
     put_text(20, 1, "hidden", 7);
     std::string frame;
-    build_terminal_frame(&frame, 10, 12, nullptr);
+    build_terminal_frame(machine, &frame, 10, 12, nullptr);
     EXPECT_EQ(frame.find("hidden"), std::string::npos);
     EXPECT_EQ(frame.find(utf8(u8"漢")), std::string::npos);
     EXPECT_NE(frame.find("abcdefghij"), std::string::npos);

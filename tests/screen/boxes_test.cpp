@@ -8,8 +8,11 @@
 #include "platform/machine.h"
 #include "platform/scripted_keys.h"
 #include "screen/screen.h"
+#include "screen/screen_machine.h"
 
 namespace {
+
+machine_state& machine = screen_machine();
 
 constexpr uint8_t dotted[8] = {0x55, 0x00, 0x55, 0x00, 0x55, 0x00, 0x55, 0x00};
 constexpr uint8_t cross[8] = {0x00, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x00};
@@ -23,7 +26,7 @@ bool pattern_paints(const uint8_t pattern[8], int x, int y) {
 // A fresh machine with the whole graphics plane in one colour, so that what a box clears or
 // leaves alone shows.
 void fresh_machine_painted(int colour) {
-    use_scripted_keys({});
+    use_scripted_keys(machine, {});
     std::memset(machine.graphics, colour, sizeof machine.graphics);
 }
 
@@ -149,7 +152,7 @@ std::string text_row(int row, int first_column, int last_column) {
 TEST(TextPanel, BlanksTheCellsOnlyWhenAsked) {
     for (int blank_text : {1, 0}) {
         SCOPED_TRACE("blank_text " + std::to_string(blank_text));
-        use_scripted_keys({});
+        use_scripted_keys(machine, {});
         for (int row = 4; row <= 8; ++row) {
             set_text_position(row, 1);
             console_puts("ABCDEFGHIJKL");
@@ -187,7 +190,7 @@ TEST(Boxes, LeaveTheCallersDrawingStateAsItWas) {
     for (const routine_case& r : routines) {
         for (bool with_pattern : {false, true}) {
             SCOPED_TRACE(std::string(r.name) + (with_pattern ? " under a pattern" : ""));
-            use_scripted_keys({});
+            use_scripted_keys(machine, {});
             set_draw_colour(cyan);
             set_fill_mask(with_pattern ? cross : nullptr);
             set_text_colour(13);

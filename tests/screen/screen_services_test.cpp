@@ -7,8 +7,11 @@
 
 #include "platform/machine.h"
 #include "platform/scripted_keys.h"
+#include "screen/screen_machine.h"
 
 namespace {
+
+machine_state& machine = screen_machine();
 
 constexpr uint8_t dotted[8] = {0x55, 0x00, 0x55, 0x00, 0x55, 0x00, 0x55, 0x00};
 
@@ -20,7 +23,7 @@ void draw_something() {
 }
 
 TEST(VideoMode, GraphicsModeClearsBothPlanesAndTextModeOnlyHidesTheGraphics) {
-    use_scripted_keys({});
+    use_scripted_keys(machine, {});
     draw_something();
     set_text_colour(5);
     set_video_mode(3);
@@ -50,7 +53,7 @@ TEST(VideoMode, GraphicsModeClearsBothPlanesAndTextModeOnlyHidesTheGraphics) {
 }
 
 TEST(Colours, SettersGiveThePreviousColourAndLargeDrawColoursDrawInWhite) {
-    use_scripted_keys({});
+    use_scripted_keys(machine, {});
     EXPECT_EQ(set_text_colour(12), 7);
     EXPECT_EQ(set_text_colour(40), 12);
     EXPECT_EQ(get_text_colour(), 7) << "outside 0-31 gives 7";
@@ -67,7 +70,7 @@ TEST(Colours, SettersGiveThePreviousColourAndLargeDrawColoursDrawInWhite) {
 }
 
 TEST(FillMask, IsCopiedAndNullMeansNone) {
-    use_scripted_keys({});
+    use_scripted_keys(machine, {});
     uint8_t buffer[8] = {};
     EXPECT_EQ(get_fill_mask(buffer), nullptr);
 
@@ -92,7 +95,7 @@ TEST(FillMask, IsCopiedAndNullMeansNone) {
 }
 
 TEST(PenPosition, ReadsBackWhatWasSet) {
-    use_scripted_keys({});
+    use_scripted_keys(machine, {});
     move_to(-20, 410);
     screen_point p = get_pen_position();
     EXPECT_EQ(p.x, -20);
