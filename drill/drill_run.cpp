@@ -21,35 +21,55 @@ const char* const arrow_forms[] = {"↑", "←", "→", "↓"};
 
 bool is_control(uint8_t c) { return c <= 0x1F || c == 0x7F; }
 
+constexpr int question_row = 2;
+constexpr int feedback_row = 12;
+
+constexpr box_look question_look = {5, 4, 4, colour_blue, colour_cyan, colour_black};
+// The praise and the reproach box differ in their colours only, so each erases the other's
+// pixels whole.
+constexpr box_look praise_look = {5, 4, 3, colour_green, colour_yellow, colour_black};
+constexpr box_look reproach_look = {5, 4, 3, colour_magenta, colour_red, colour_black};
+
 int question_column(int length) { return centre_column - length; }
+
+// Two columns per character, centred on the screen.
+text_box question_box(int length) {
+    return {question_row, question_column(length), question_row, centre_column - 1 + length, question_look};
+}
+
+text_box feedback_text_box(const feedback_box& box, const box_look& look) {
+    return {box.top, box.left, box.bottom, box.right, look};
+}
+
+// The box for a word of bytes bytes followed by answer_columns columns, on the feedback row.
+feedback_box place_feedback_box(int bytes, int answer_columns) {
+    int left = centred_column(bytes) - answer_columns / 2;
+    return {feedback_row, left, feedback_row, left + bytes + answer_columns - 1};
+}
 
 // The marker covers the character cell of position k and a pixel more on each side, two rows
 // of pixels above it and three below.
+constexpr int marker_top = 14;
+constexpr int marker_bottom = 34;
+
 void draw_marker_rectangle(int length, int k) {
     int col = question_column(length) + 2 * k;
-    draw_rectangle(shape_filled, 8 * col - 9, 14, 8 * col + 8, 34);
-}
-
-void erase_feedback_box(const feedback_box& box) {
-    fill_text_panel(box.top, box.left, box.bottom, box.right, 5, 4, 3, colour_black, solid_pattern, 1);
+    draw_rectangle(shape_filled, 8 * col - 9, marker_top, 8 * col + 8, marker_bottom);
 }
 
 void praise(drill_run* run) {
     if (!run->praise_shown || run->boxes_erased) {
         if (run->reproach_shown) {
-            erase_feedback_box(run->box);
+            erase_box(feedback_text_box(run->box, reproach_look), colour_black, solid_pattern);
             run->reproach_shown = 0;
         }
         run->praise_word = praise_words[random_index(static_cast<int>(std::size(praise_words)))];
-        int bytes = static_cast<int>(std::strlen(run->praise_word));
-        run->box.top = run->box.bottom = 12;
-        run->box.left = centred_column(bytes);
-        run->box.right = run->box.left + bytes - 1;
-        draw_text_box(12, run->box.left, 12, run->box.right, 5, 4, 3, colour_green, colour_yellow, colour_black);
+        run->box = place_feedback_box(static_cast<int>(std::strlen(run->praise_word)), 0);
+        draw_box(feedback_text_box(run->box, praise_look));
         run->praise_shown = 1;
     }
     set_text_colour(colour_green);
-    set_text_position(12, run->box.left);
+    set_text_position(feedback_row, run->box.left);
     console_puts(run->praise_word);
 }
 
@@ -57,19 +77,17 @@ void reproach(drill_run* run) {
     int length = run->drill_lesson->length;
     if (!run->reproach_shown || run->boxes_erased) {
         if (run->praise_shown) {
-            erase_feedback_box(run->box);
+            erase_box(feedback_text_box(run->box, praise_look), colour_black, solid_pattern);
             run->praise_shown = 0;
         }
         run->reproach_word = reproach_words[random_index(static_cast<int>(std::size(reproach_words)))];
-        int bytes = static_cast<int>(std::strlen(run->reproach_word));
-        run->box.top = run->box.bottom = 12;
-        run->box.left = centred_column(bytes) - length;
-        run->box.right = run->box.left + bytes + 2 * length - 1;
-        draw_text_box(12, run->box.left, 12, run->box.right, 5, 4, 3, colour_magenta, colour_red, colour_black);
+        // Room for the answer too, two columns a character.
+        run->box = place_feedback_box(static_cast<int>(std::strlen(run->reproach_word)), 2 * length);
+        draw_box(feedback_text_box(run->box, reproach_look));
         run->reproach_shown = 1;
     }
     set_text_colour(colour_red);
-    set_text_position(12, run->box.left);
+    set_text_position(feedback_row, run->box.left);
     console_puts(run->reproach_word);
     for (char c : run->answer) {
         uint8_t typed = static_cast<uint8_t>(c);
@@ -107,10 +125,7 @@ void judge(drill_run* run) {
 
 }  // namespace
 
-void draw_question_box(int length) {
-    draw_text_box(2, centre_column - length, 2, centre_column - 1 + length, 5, 4, 4, colour_blue, colour_cyan,
-                  colour_black);
-}
+void draw_question_box(int length) { draw_box(question_box(length)); }
 
 key_meaning classify_key(int key) {
     uint8_t character = static_cast<uint8_t>(key & 0xFF);
@@ -142,7 +157,7 @@ void start_question(drill_run* run) {
     int length = run->drill_lesson->length;
     if (!run->reproach_shown || run->question.empty()) choose_question(run);
     set_text_colour(colour_yellow);
-    set_text_position(2, question_column(length));
+    set_text_position(question_row, question_column(length));
     for (char c : run->question) {
         char form[3];
         display_form(static_cast<uint8_t>(c), form);
@@ -184,9 +199,9 @@ key_outcome take_key(drill_run* run, int key) {
 }
 
 int clear_drill_boxes(int length, const feedback_box& box, int praise_shown, int reproach_shown) {
-    fill_text_panel(2, centre_column - length, 2, centre_column - 1 + length, 5, 4, 4, colour_black, solid_pattern, 1);
+    erase_box(question_box(length), colour_black, solid_pattern);
     if (!praise_shown && !reproach_shown) return 0;
-    erase_feedback_box(box);
+    erase_box(feedback_text_box(box, praise_shown ? praise_look : reproach_look), colour_black, solid_pattern);
     return 1;
 }
 

@@ -12,6 +12,13 @@ namespace {
 
 const char key_prompt[] = "準備ができたらどれかキーを押してください。";
 
+constexpr box_look lesson_characters_look = {5, 4, 2, colour_cyan, colour_yellow, colour_black};
+
+// The box stands around row 16; the prompt halfway between the box's last row and row 25.
+constexpr int box_middle_row = 16;
+constexpr int bottom_text_row = 25;
+constexpr int prompt_column = 20;
+
 }  // namespace
 
 void show_lesson_characters(const std::vector<std::string>& sections, int length) {
@@ -21,8 +28,9 @@ void show_lesson_characters(const std::vector<std::string>& sections, int length
     if (width < 1) width = 1;
     int height = static_cast<int>((total + width - 1) / width);
     int left = centre_column - width, right = centre_column - 1 + width;
-    int top = 16 - height / 2, bottom = top + height - 1;
-    draw_text_box(top, left, bottom, right, 5, 4, 2, colour_cyan, colour_yellow, colour_black);
+    int top = box_middle_row - height / 2, bottom = top + height - 1;
+    const text_box box = {top, left, bottom, right, lesson_characters_look};
+    draw_box(box);
 
     int row = top;
     set_text_position(row, left);
@@ -37,14 +45,14 @@ void show_lesson_characters(const std::vector<std::string>& sections, int length
         }
     }
 
-    int prompt_row = (row + 25) / 2;
-    set_text_position(prompt_row, 20);
+    int prompt_row = (row + bottom_text_row) / 2;
+    set_text_position(prompt_row, prompt_column);
     set_text_colour(colour_white);
     console_puts(key_prompt);
     read_char();
 
-    fill_text_panel(top, left, bottom, right, 5, 4, 2, colour_black, solid_pattern, 1);
-    set_text_position(prompt_row, 20);
+    erase_box(box, colour_black, solid_pattern);
+    set_text_position(prompt_row, prompt_column);
     for (size_t i = 0; i < std::strlen(key_prompt); ++i) console_putc(' ');
 }
 

@@ -125,7 +125,7 @@ void erase_page_tab(int page, int row, int column) {
     draw_rectangle(shape_filled, t.x1, t.y1, t.x2, t.y2);
     // The ring covered part of the background: the whole box gets the middle's crosses again.
     set_fill_mask(cross_pattern);
-    set_draw_colour(frame_colour);
+    set_draw_colour(cross_colour);
     draw_rectangle(shape_filled, t.x1, t.y1, t.x2, t.y2);
 }
 

@@ -18,9 +18,23 @@ constexpr int highlight_fill_colour = colour_cyan;
 // Every item box has a green border, which the highlight's fill stops at.
 constexpr int box_border_colour = colour_green;
 
+constexpr box_look item_look = {4, 3, 6, colour_yellow, box_border_colour, colour_black};
+constexpr box_look title_look = {4, 3, 6, colour_red, box_border_colour, colour_black};
+
 const char arrow[] = "→";
 
 int text_length(const char* text) { return text ? static_cast<int>(std::strlen(text)) : 0; }
+
+text_box item_box(const menu_item& item) {
+    return {item.row, item.column, item.row, item.column + text_length(item.caption) - 1, item_look};
+}
+
+text_box title_box(const menu_page& page) {
+    return {page.title_row, page.title_column, page.title_row, page.title_column + text_length(page.title) - 1,
+            title_look};
+}
+
+void erase_to_background(const text_box& box) { erase_box(box, cross_colour, cross_pattern); }
 
 void print_caption(const menu_item& item, int colour) {
     set_text_colour(colour);
@@ -67,15 +81,14 @@ void draw_menu_page(const menu_page& page, int draw_items) {
             set_text_position(item.row, item.column);
             console_puts(item.caption);
             if (item.caption && std::strstr(item.caption, arrow)) draw_caption_arrows(item.caption, item.row, item.column);
-            draw_text_box(item.row, item.column, item.row, item.column + text_length(item.caption) - 1, 4, 3, 6, colour_yellow, box_border_colour, colour_black);
+            draw_box(item_box(item));
         }
     }
     if (page.title) {
         set_text_position(page.title_row, page.title_column);
         set_text_colour(title_colour);
         console_puts(page.title);
-        draw_text_box(page.title_row, page.title_column, page.title_row,
-                      page.title_column + text_length(page.title) - 1, 4, 3, 6, colour_red, box_border_colour, colour_black);
+        draw_box(title_box(page));
     }
 }
 
@@ -108,14 +121,7 @@ int select_menu_item(const menu_page& page, int keep) {
 }
 
 void erase_menu_page(const menu_page& page, int erase_items) {
-    if (erase_items) {
-        for (int k = 0; k < page.item_count; ++k) {
-            const menu_item& item = page.items[k];
-            fill_text_panel(item.row, item.column, item.row, item.column + text_length(item.caption) - 1, 4, 3, 6,
-                            colour_green, cross_pattern, 1);
-        }
-    }
-    if (page.title)
-        fill_text_panel(page.title_row, page.title_column, page.title_row,
-                        page.title_column + text_length(page.title) - 1, 4, 3, 6, colour_green, cross_pattern, 1);
+    if (erase_items)
+        for (int k = 0; k < page.item_count; ++k) erase_to_background(item_box(page.items[k]));
+    if (page.title) erase_to_background(title_box(page));
 }

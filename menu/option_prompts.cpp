@@ -61,6 +61,23 @@ int previous_position(int position) {
 constexpr int time_row = 12;
 constexpr int first_digit_column = centre_column;
 
+// The prompt boxes stand around their prompts on row 6, the practice time's around "-time HH:MM".
+constexpr text_box free_options_box = {6, 14, 6, 67, {5, 4, 7, colour_cyan, colour_yellow, colour_black}};
+constexpr text_box statistics_file_box = {6, 10, 6, 71, {5, 4, 7, colour_cyan, colour_green, colour_black}};
+constexpr text_box practice_time_box = {time_row, 35, time_row, 45, {4, 4, 4, colour_cyan, colour_yellow, colour_black}};
+
+constexpr int input_row = 10;
+constexpr int complaint_row = 13;
+constexpr int complaint_prompt_row = 15;
+
+// Shows text in its box, in the prompt colour.
+void show_prompt(const text_box& box, const char* text) {
+    draw_box(box);
+    set_text_position(box.top_row, box.left_column);
+    set_text_colour(prompt_colour);
+    console_puts(text);
+}
+
 }  // namespace
 
 const char* refused_option(const char* line) {
@@ -87,16 +104,13 @@ size_t refused_word_length(const char* word) {
 void ask_free_options(char* buffer, size_t reserve) {
     clear_screen(0);
     show_text_cursor(1);
-    draw_text_box(6, 14, 6, 67, 5, 4, 7, colour_cyan, colour_yellow, colour_black);
-    set_text_position(6, 14);
-    set_text_colour(prompt_colour);
-    console_puts(free_options_prompt);
+    show_prompt(free_options_box, free_options_prompt);
 
     // The launch may append " -101": the line editor is given only the room left for that, and
     // refuses characters beyond it at the end of the line.
     const size_t room = reserve < command_text_limit ? command_text_limit - reserve : 0;
     for (;;) {
-        set_text_position(10, 1);
+        set_text_position(input_row, 1);
         set_text_colour(typed_colour);
         read_line(buffer, room + 1);
         const char* refused = refused_option(buffer);
@@ -105,16 +119,16 @@ void ask_free_options(char* buffer, size_t reserve) {
         char word[option_word_length + 1] = {};
         std::memcpy(word, refused, refused_word_length(refused));
         char* complaint = join_strings("「", word, "」と言うのは、恐れ入りますが、私には理解できません。", nullptr);
-        set_text_position(13, 1);
+        set_text_position(complaint_row, 1);
         set_text_colour(complaint_colour);
         console_puts(complaint);
-        set_text_position(15, 1);
+        set_text_position(complaint_prompt_row, 1);
         console_puts(press_any_key);
         read_char();
 
-        print_blanks(10, 1, std::strlen(buffer));
-        print_blanks(13, 1, complaint ? std::strlen(complaint) : 0);
-        print_blanks(15, 1, std::strlen(press_any_key));
+        print_blanks(input_row, 1, std::strlen(buffer));
+        print_blanks(complaint_row, 1, complaint ? std::strlen(complaint) : 0);
+        print_blanks(complaint_prompt_row, 1, std::strlen(press_any_key));
         std::free(complaint);
     }
 }
@@ -145,8 +159,8 @@ void ask_practice_time(char* buffer) {
     char time_text[] = " -time 00:00";
     char* digits = time_text + 7;
 
-    set_text_position(time_row, 35);
-    draw_text_box(time_row, 35, time_row, 45, 4, 4, 4, colour_cyan, colour_yellow, colour_black);
+    set_text_position(time_row, practice_time_box.left_column);
+    draw_box(practice_time_box);
     set_text_colour(typed_colour);
     console_puts(time_text + 1);
     int position = 0;
@@ -166,24 +180,21 @@ void ask_practice_time(char* buffer) {
             set_text_position(time_row, first_digit_column + position);
         }
     }
-    fill_text_panel(time_row, 35, time_row, 45, 4, 4, 4, colour_black, solid_pattern, 1);
+    erase_box(practice_time_box, colour_black, solid_pattern);
     if (std::strlen(buffer) + std::strlen(time_text) <= command_text_limit) std::strcat(buffer, time_text);
 }
 
 void ask_statistics_file(char* buffer, size_t reserve) {
     clear_screen(0);
     show_text_cursor(1);
-    draw_text_box(6, 10, 6, 71, 5, 4, 7, colour_cyan, colour_green, colour_black);
-    set_text_position(6, 10);
-    set_text_colour(prompt_colour);
-    console_puts(statistics_file_prompt);
+    show_prompt(statistics_file_box, statistics_file_prompt);
 
     // The name gets the room that is left after the buffer, " -file " and what the launch
     // appends later; the line editor refuses characters beyond it at the end of the line.
     const size_t used = std::strlen(buffer) + std::strlen(" -file ") + reserve;
     const size_t room = used < command_text_limit ? command_text_limit - used : 0;
     char name[command_buffer_size] = {};
-    set_text_position(10, 1);
+    set_text_position(input_row, 1);
     set_text_colour(typed_colour);
     read_line(name, room + 1);
 

@@ -13,6 +13,10 @@ constexpr int key_window_polls = 3000;
 constexpr int display_seconds = 8;
 constexpr int ctrl_w = 0x17;
 
+constexpr int title_row = 22;
+constexpr int notice_row = 23;
+constexpr box_look box_of_the_lines = {4, 4, 6, colour_cyan, colour_green, colour_black};
+
 }  // namespace
 
 void show_welcome_panel() {
@@ -30,10 +34,10 @@ void show_welcome_panel() {
     const int notice_length = static_cast<int>(std::strlen(welcome_notice));
     const int widest = title_length > notice_length ? title_length : notice_length;
     const int left = centred_column(widest);
-    draw_text_box(22, left, 23, left + widest - 1, 4, 4, 6, colour_cyan, colour_green, colour_black);
-    set_text_position(22, centred_column(title_length));
+    draw_box({title_row, left, notice_row, left + widest - 1, box_of_the_lines});
+    set_text_position(title_row, centred_column(title_length));
     console_puts(welcome_title);
-    set_text_position(23, centred_column(notice_length));
+    set_text_position(notice_row, centred_column(notice_length));
     console_puts(welcome_notice);
 
     // Keys typed while the panel comes up are swallowed; Ctrl-W holds it until one more key.

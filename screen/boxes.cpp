@@ -91,6 +91,17 @@ void draw_pixel_frame(int x1, int y1, int x2, int y2, int band, int band_colour,
     pointer_show();
 }
 
+void draw_box(const text_box& box) {
+    draw_text_box(box.top_row, box.left_column, box.bottom_row, box.right_column, box.look.h_margin,
+                  box.look.v_margin, box.look.band, box.look.band_colour, box.look.border_colour,
+                  box.look.interior_colour);
+}
+
+void erase_box(const text_box& box, int colour, const uint8_t* pattern) {
+    fill_text_panel(box.top_row, box.left_column, box.bottom_row, box.right_column, box.look.h_margin,
+                    box.look.v_margin, box.look.band, colour, pattern, 1);
+}
+
 void fill_text_panel(int top_row, int left_column, int bottom_row, int right_column, int h_margin,
                      int v_margin, int band, int colour, const uint8_t* pattern, int blank_text) {
     pixel_rectangle r = text_box_rectangle(top_row, left_column, bottom_row, right_column,

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/machine.h"
 #include "platform/scripted_keys.h"
@@ -206,6 +207,36 @@ TEST(Boxes, LeaveTheCallersDrawingStateAsItWas) {
                 EXPECT_EQ(std::memcmp(pattern, cross, 8), 0);
             }
         }
+    }
+}
+
+// A box described once is drawn as draw_text_box draws its figures, and erasing it gives back
+// the ground it stood on, pixels and text alike.
+TEST(TextBoxDescription, DrawsItsFiguresAndErasesExactlyWhatItDrew) {
+    const text_box boxes[] = {
+        {6, 14, 6, 67, {5, 4, 7, colour_cyan, colour_yellow, colour_black}},
+        {12, 36, 12, 45, {5, 4, 3, colour_green, colour_yellow, colour_black}},
+        {14, 21, 18, 60, {5, 4, 2, colour_cyan, colour_yellow, colour_black}},
+    };
+    for (const text_box& box : boxes) {
+        SCOPED_TRACE("box at row " + std::to_string(box.top_row) + ", column " + std::to_string(box.left_column));
+        fresh_machine_painted(red);
+        draw_text_box(box.top_row, box.left_column, box.bottom_row, box.right_column, box.look.h_margin,
+                      box.look.v_margin, box.look.band, box.look.band_colour, box.look.border_colour,
+                      box.look.interior_colour);
+        std::vector<uint8_t> by_figures(&machine.graphics[0][0], &machine.graphics[0][0] + sizeof machine.graphics);
+
+        fresh_machine_painted(red);
+        draw_box(box);
+        set_text_position(box.top_row, box.left_column);
+        console_puts("TEXT");
+        std::vector<uint8_t> by_description(&machine.graphics[0][0], &machine.graphics[0][0] + sizeof machine.graphics);
+        EXPECT_EQ(by_description, by_figures);
+
+        erase_box(box, red, nullptr);
+        EXPECT_EQ(count_colour(red, 0, 0, screen_width_px - 1, screen_height_px - 1),
+                  screen_width_px * screen_height_px);
+        EXPECT_EQ(text_row(box.top_row, box.left_column, box.left_column + 3), "    ");
     }
 }
 
