@@ -12,6 +12,7 @@
 #include "drill/result_pages.h"
 #include "drill/start_up_message.h"
 #include "drill/statistics_file.h"
+#include "screen/program_screen.h"
 #include "screen/screen.h"
 
 namespace {
@@ -35,12 +36,6 @@ void append_record_on_close() {
     append_record(active_run->ended ? active_run->elapsed : drill_seconds(active_run));
 }
 
-void set_up_screen() {
-    clear_screen(0);
-    set_video_mode(graphics_and_text_mode);
-    show_text_cursor(0);
-}
-
 [[noreturn]] void start_menu() {
     const char* const args[] = {"Do_Not_Display_Welcome_Panel"};
     start_program("rudo", args, 1);
@@ -55,9 +50,7 @@ void set_up_screen() {
 void restore_screen() {
     if (screen_restored) return;
     screen_restored = true;
-    clear_screen(0);
-    show_text_cursor(1);
-    set_video_mode(text_only_mode);
+    restore_dos_screen();
 }
 
 void drill_main(int argc, char** argv) {
@@ -66,7 +59,7 @@ void drill_main(int argc, char** argv) {
         console_puts("このプログラムは直接に実行不可能、「RUDO」を使って下さい。\n");
         stop_with_message();
     }
-    set_up_screen();
+    set_up_program_screen();
 
     std::vector<std::string> words;
     for (int i = 0; i < argc; ++i) words.emplace_back(argv[i] ? argv[i] : "");

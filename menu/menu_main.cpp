@@ -9,17 +9,8 @@
 #include "menu/menu_page.h"
 #include "menu/page_loop.h"
 #include "menu/welcome_panel.h"
+#include "screen/program_screen.h"
 #include "screen/screen.h"
-
-namespace {
-
-void restore_screen() {
-    clear_screen(0);
-    show_text_cursor(1);
-    set_video_mode(text_only_mode);
-}
-
-}  // namespace
 
 menu_arguments read_menu_arguments(int argc, char** argv) {
     menu_arguments arguments{true, false};
@@ -32,21 +23,19 @@ menu_arguments read_menu_arguments(int argc, char** argv) {
 
 int run_menu(int argc, char** argv) {
     const menu_catalogue& catalogue = build_catalogue();
-    clear_screen(0);
-    set_video_mode(graphics_and_text_mode);
-    show_text_cursor(0);
+    set_up_program_screen();
     const menu_arguments arguments = read_menu_arguments(argc, argv);
     if (arguments.show_welcome) show_welcome_panel();
     draw_menu_frame();
 
     const menu_choice choice = run_page_loop(catalogue);
     if (choice.item == quit_wanted) {
-        restore_screen();
+        restore_dos_screen();
         return 0;
     }
     launch_menu_item(catalogue.pages[choice.page].items[choice.item], arguments.keyboard_101, start_program);
     // Only a drill program that could not be started comes back here.
-    restore_screen();
+    restore_dos_screen();
     std::fprintf(stderr, "rudo: cannot start ruda\n");
     return 255;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "screen/boxes.h"
+#include "screen/program_screen.h"
 
 const char welcome_title[] = "Rudatype.";
 const char welcome_notice[] = "PC-9801 キーボード練習";
@@ -20,9 +21,7 @@ constexpr box_look box_of_the_lines = {4, 4, 6, colour_cyan, colour_green, colou
 }  // namespace
 
 void show_welcome_panel() {
-    clear_screen(0);
-    set_video_mode(graphics_and_text_mode);
-    show_text_cursor(0);
+    set_up_program_screen();
     set_fill_mask(nullptr);
 
     set_draw_colour(colour_magenta);
