@@ -1,16 +1,13 @@
 // The lesson-characters screen that the HELP key opens: every section's characters in a box,
 // the sections in alternating colours.
-#include <cstring>
-
 #include "drill/drill_run.h"
 #include "screen/boxes.h"
 #include "screen/fill_patterns.h"
+#include "screen/key_prompt.h"
 #include "screen/screen.h"
 #include "screen/strings.h"
 
 namespace {
-
-const char key_prompt[] = "準備ができたらどれかキーを押してください。";
 
 constexpr box_look lesson_characters_look = {5, 4, 2, colour_cyan, colour_yellow, colour_black};
 
@@ -48,12 +45,10 @@ void show_lesson_characters(const std::vector<std::string>& sections, int length
     int prompt_row = (row + bottom_text_row) / 2;
     set_text_position(prompt_row, prompt_column);
     set_text_colour(colour_white);
-    console_puts(key_prompt);
-    read_char();
+    prompt_for_a_key();
 
     erase_box(box, colour_black, solid_pattern);
-    set_text_position(prompt_row, prompt_column);
-    for (size_t i = 0; i < std::strlen(key_prompt); ++i) console_putc(' ');
+    blank_key_prompt(prompt_row, prompt_column);
 }
 
 void run_lesson_characters_screen(drill_run* run) {

@@ -2,10 +2,11 @@
 
 #include <cstdlib>
 
+#include "screen/key_prompt.h"
 #include "screen/screen.h"
 
 void stop_with_message() {
-    console_puts("\n準備ができたらどれかキーを押してください。");
-    read_char();
+    console_puts("\n");
+    prompt_for_a_key();
     std::exit(0);
 }

@@ -5,6 +5,7 @@
 
 #include "menu/fill_patterns.h"
 #include "screen/boxes.h"
+#include "screen/key_prompt.h"
 #include "screen/screen.h"
 #include "screen/strings.h"
 
@@ -17,7 +18,6 @@ constexpr int current_digit_colour = colour_green;
 
 const char free_options_prompt[] = "あなたのオプションを入力し、実行キーを押してください。";
 const char statistics_file_prompt[] = "統計表を書き込むファイル名を入力し、実行キーを押してください。";
-const char press_any_key[] = "準備ができたらどれかキーを押してください。";
 
 // The greatest value of each position, so the time never exceeds 11:59.
 const char practice_time_limit[] = "11:59";
@@ -92,8 +92,7 @@ const char* refused_option(const char* line) {
 size_t refused_word_length(const char* word) {
     size_t n = 0;
     while (n < option_word_length && word[n] && word[n] != ' ' && word[n] != '\t') {
-        const unsigned char b = static_cast<unsigned char>(word[n]);
-        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        const bool lead = is_double_byte_lead(static_cast<uint8_t>(word[n]));
         const size_t width = lead && word[n + 1] ? 2 : 1;
         if (n + width > option_word_length) break;
         n += width;
@@ -123,12 +122,11 @@ void ask_free_options(char* buffer, size_t reserve) {
         set_text_colour(complaint_colour);
         console_puts(complaint);
         set_text_position(complaint_prompt_row, 1);
-        console_puts(press_any_key);
-        read_char();
+        prompt_for_a_key();
 
         print_blanks(input_row, 1, std::strlen(buffer));
         print_blanks(complaint_row, 1, complaint ? std::strlen(complaint) : 0);
-        print_blanks(complaint_prompt_row, 1, std::strlen(press_any_key));
+        blank_key_prompt(complaint_prompt_row, 1);
         std::free(complaint);
     }
 }

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/sjis.h"
+
 namespace {
 
 // Two bytes in Shift-JIS; the fuzz build's compiler keeps literals in UTF-8, three bytes each,
@@ -65,6 +67,8 @@ char* join_strings(const char* text, ...) {
     *end = '\0';
     return joined;
 }
+
+bool is_double_byte_lead(uint8_t byte) { return is_sjis_lead(byte); }
 
 void full_width_form(uint8_t character, char out[2]) {
     if (character >= 0x21 && character <= 0x7E)

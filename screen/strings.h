@@ -8,6 +8,9 @@
 // null; null when the memory cannot be allocated.
 char* join_strings(const char* text, ...) __attribute__((sentinel));
 
+// Whether byte opens a double-byte Shift-JIS character (the byte after it is its second half).
+bool is_double_byte_lead(uint8_t byte);
+
 // The full-width (JIS X 0208) form of a single-byte character, two bytes written to out[0..1]
 // (first byte first). Bytes with no full-width form give the full-width space.
 void full_width_form(uint8_t character, char out[2]);

@@ -32,6 +32,16 @@ TEST(JoinStrings, KeepsShiftJisBytesAsTheyAre) {
     EXPECT_EQ(joined(join_strings("仮名", "文字列", nullptr)), std::string("仮名文字列"));
 }
 
+// Lead bytes are 81-9F and E0-FC; ASCII and the half-width kana A1-DF stand alone.
+TEST(DoubleByteLead, TheTwoRangesOfLeadBytes) {
+    const struct {
+        uint8_t byte;
+        bool lead;
+    } cases[] = {{'A', false}, {0x80, false}, {0x81, true}, {0x9F, true}, {0xA0, false},
+                 {0xB1, false}, {0xDF, false}, {0xE0, true}, {0xFC, true}, {0xFD, false}};
+    for (const auto& c : cases) EXPECT_EQ(is_double_byte_lead(c.byte), c.lead) << "byte " << int(c.byte);
+}
+
 struct form_case {
     uint8_t byte;
     const char* full_width;  // the full-width form
