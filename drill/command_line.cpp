@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "drill/key_groups.h"
@@ -46,7 +45,7 @@ option_failure read_options(const std::vector<std::string>& words, drill_options
             options->limit = reading.limit;
             ++i;
         } else if (word == "-101") {
-            std::free(group_characters("-101"));
+            use_101_key_layout();
         }
     }
     return {options_read, ""};

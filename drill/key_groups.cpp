@@ -10,6 +10,8 @@
 
 int16_t us_layout = 0;
 
+void use_101_key_layout() { us_layout = 1; }
+
 const char default_characters[] = "qwertyuiopasdfghjklzxcvbnm1234567890";
 
 namespace {
@@ -199,7 +201,7 @@ char* join_groups(const key_group* const groups[4]) {
 
 char* group_characters(const char* code) {
     if (std::strcmp(code, "-101") == 0) {
-        us_layout = 1;
+        use_101_key_layout();
         return nullptr;
     }
     for (const vocabulary_entry& entry : vocabulary)

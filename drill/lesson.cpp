@@ -55,17 +55,6 @@ void merge_code(std::string* section, const std::string& code) {
 
 }  // namespace
 
-int count_sections(const std::vector<std::string>& words) {
-    int length = 1;
-    for (size_t i = 2; !ends_lesson(words, i); ++i) {
-        if (words[i] == "+" && !ends_lesson(words, i + 1)) {
-            ++length;
-            ++i;
-        }
-    }
-    return length;
-}
-
 lesson build_lesson(const std::vector<std::string>& words) {
     lesson built{};
     built.sections.emplace_back();

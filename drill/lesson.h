@@ -28,9 +28,6 @@ int compare_characters(const void* a, const void* b);
 
 bool is_option_word(const std::string& word);
 
-// Sections of the lesson in words (words[0] is the program, the lesson begins at words[1]).
-int count_sections(const std::vector<std::string>& words);
-
 // Builds the section pools, the sorted character pool and zeroed tallies. Group codes are looked
 // up in the layout in force, so the options must have been read first. A section left without
 // characters (no lesson on the line, or "-101" where a code belongs) is drilled with the

@@ -88,7 +88,6 @@ TEST_F(Lesson, SectionsAndTheirPools) {
         for (size_t i = 1; i < c.words.size(); ++i) shown += c.words[i] + " ";
         EXPECT_EQ(built.sections, c.sections) << shown;
         EXPECT_EQ(built.length, static_cast<int>(c.sections.size())) << shown;
-        EXPECT_EQ(count_sections(c.words), built.length) << shown;
         std::string all;
         for (const std::string& s : c.sections)
             for (char ch : s)
