@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // 1 once the 101-key layout is in force; the program never switches back.
 extern int16_t us_layout;
@@ -18,3 +20,12 @@ extern const char default_characters[];
 // groups, each byte at most once. "-101" switches the layout (use_101_key_layout) and gives null; any word outside
 // the vocabulary gives the default set. Null also when the memory cannot be allocated.
 char* group_characters(const char* code);
+
+struct group_code_meaning {
+    std::string code;
+    std::string meaning;  // what the code drills, in English
+};
+
+// Every group code of the vocabulary with what it drills: the rows, kana and kana-table codes,
+// then the finger and hand codes, then the whole keyboard.
+std::vector<group_code_meaning> group_code_meanings();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "drill/key_groups.h"
@@ -165,6 +166,19 @@ TEST_F(KeyGroups, TheLayoutSwitchIsForGood) {
     EXPECT_EQ(characters_of("rh").size(), 28u);
     for (const char* word : {"a1", "A1", "", "lhj"}) characters_of(word);
     EXPECT_EQ(us_layout, 1);
+}
+
+// The usage text and the manual page list the codes from here: every code once, none missing,
+// each with what it drills.
+TEST_F(KeyGroups, TheListedCodesAreTheVocabulary) {
+    std::set<std::string> expected = {"kbrd"};
+    for (const vocabulary_case& c : vocabulary_cases) expected.insert(c.code);
+    std::set<std::string> listed;
+    for (const group_code_meaning& entry : group_code_meanings()) {
+        EXPECT_TRUE(listed.insert(entry.code).second) << entry.code << " listed twice";
+        EXPECT_FALSE(entry.meaning.empty()) << entry.code;
+    }
+    EXPECT_EQ(listed, expected);
 }
 
 }  // namespace

@@ -1,0 +1,147 @@
+#include "drill/drill_help.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "drill/key_groups.h"
+
+namespace {
+
+// Sets longer than this (the whole keyboard) are counted rather than spelt out.
+constexpr size_t longest_spelt_set = 48;
+// The usage text keeps to a terminal of 80 columns.
+constexpr size_t text_columns = 79;
+
+constexpr uint8_t first_kana = 0xA1, last_kana = 0xDF;
+constexpr uint32_t halfwidth_kana_start = 0xFF61;  // the code point of byte 0xA1
+constexpr uint8_t yen_byte = 0x5C, overline_byte = 0x7E;
+
+void append_utf8(std::string* out, uint32_t code_point) {
+    if (code_point < 0x80) {
+        out->push_back(static_cast<char>(code_point));
+    } else if (code_point < 0x800) {
+        out->push_back(static_cast<char>(0xC0 | code_point >> 6));
+        out->push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+    } else {
+        out->push_back(static_cast<char>(0xE0 | code_point >> 12));
+        out->push_back(static_cast<char>(0x80 | (code_point >> 6 & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+    }
+}
+
+// A character as the PC-98 shows it: its keyboard has the yen sign and the overline where the
+// 101-key keyboard has the backslash and the tilde.
+void append_character(std::string* out, uint8_t byte) {
+    if (byte >= first_kana && byte <= last_kana) append_utf8(out, halfwidth_kana_start + (byte - first_kana));
+    else if (byte == yen_byte && !us_layout) append_utf8(out, 0x00A5);
+    else if (byte == overline_byte && !us_layout) append_utf8(out, 0x203E);
+    else out->push_back(static_cast<char>(byte));
+}
+
+const char* key_name(uint8_t byte) {
+    switch (byte) {
+    case '\b': return "BS";
+    case '\t': return "TAB";
+    case '\r': return "RETURN";
+    case ' ': return "SPACE";
+    default: return nullptr;
+    }
+}
+
+std::string characters_for_shell(const char* characters) {
+    const size_t count = std::strlen(characters);
+    if (count > longest_spelt_set) return "all " + std::to_string(count) + " characters";
+    std::string shown, names;
+    for (const char* p = characters; *p; ++p) {
+        const uint8_t byte = static_cast<uint8_t>(*p);
+        if (const char* name = key_name(byte)) names = names + " " + name;
+        else append_character(&shown, byte);
+    }
+    return shown.empty() ? names.substr(names.empty() ? 0 : 1) : shown + names;
+}
+
+// Columns as a terminal counts them: every character here is one column wide.
+size_t columns(const std::string& text) {
+    size_t n = 0;
+    for (char c : text) n += (static_cast<uint8_t>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+std::string padded(const std::string& text, size_t width) {
+    const size_t used = columns(text);
+    return used >= width ? text : text + std::string(width - used, ' ');
+}
+
+std::string group_code_table() {
+    const std::vector<group_code_line> lines = group_code_lines();
+    size_t code_width = 0, meaning_width = 0;
+    for (const group_code_line& line : lines) {
+        code_width = std::max(code_width, line.code.size());
+        meaning_width = std::max(meaning_width, line.meaning.size());
+    }
+    const std::string indent = "  ";
+    const size_t meaning_column = indent.size() + code_width + 2;
+    const size_t characters_column = meaning_column + meaning_width + 2;
+    std::string table;
+    for (const group_code_line& line : lines) {
+        std::string row = indent + padded(line.code, code_width + 2) + padded(line.meaning, meaning_width + 2);
+        // A set too long for the rest of the row goes on a row of its own, under the meaning.
+        if (characters_column + columns(line.characters) > text_columns)
+            row = row.substr(0, row.find_last_not_of(' ') + 1) + "\n" + std::string(meaning_column, ' ');
+        table += row + line.characters + "\n";
+    }
+    return table;
+}
+
+const char usage_head[] =
+    "Usage: ruda LESSON [-time TIME] [-file [NAME]] [-101]\n"
+    "       ruda --help [-101] | --version\n"
+    "\n"
+    "The drill of Rudatype, a touch-typing tutor for the NEC PC-9801 keyboard. It\n"
+    "asks the characters of LESSON key by key and judges each answer; at the end it\n"
+    "shows the time, the speed and how often each character was typed right. RETURN\n"
+    "on the result pages starts the menu, rudo, which is the usual way in; ESC ends.\n"
+    "\n"
+    "LESSON is group codes (below). Codes separated by blanks make one set; \" + \"\n"
+    "between sets makes each question one character from each set in turn, as in\n"
+    "\"lhj + rhj\". A word that is no group code drills the default set: the letters\n"
+    "and digits.\n"
+    "\n"
+    "Options:\n"
+    "  -time TIME    end the drill at the first key after TIME: minutes (at most 59)\n"
+    "                or HH:MM (at most 11:59)\n"
+    "  -file [NAME]  append a record of the drill to NAME, by default STATISTC.KBD,\n"
+    "                in the current folder; the file is Shift-JIS text, which\n"
+    "                iconv -f CP932 NAME shows\n"
+    "  -101          the 101-key (US) keyboard for every group code\n"
+    "  -h, --help    show this help and exit (with -101: the 101-key characters)\n"
+    "  --version     show the version and exit\n"
+    "\n"
+    "In a drill, type each character shown (kana with the kana lock on: F12); HELP\n"
+    "(End) shows the lesson's characters, ESC ends the drill. On the result pages\n"
+    "ROLL UP and ROLL DOWN (Page Down, Page Up) turn the pages. rudo --help lists\n"
+    "all the keys and the settings.\n"
+    "\n";
+
+}  // namespace
+
+std::vector<group_code_line> group_code_lines() {
+    std::vector<group_code_line> lines;
+    for (const group_code_meaning& entry : group_code_meanings()) {
+        char* characters = group_characters(entry.code.c_str());
+        lines.push_back({entry.code, entry.meaning, characters ? characters_for_shell(characters) : ""});
+        std::free(characters);
+    }
+    return lines;
+}
+
+std::string drill_usage(int argc, char** argv) {
+    for (int i = 2; i < argc; ++i)
+        if (argv[i] && std::strcmp(argv[i], "-101") == 0) std::free(group_characters("-101"));
+    const char* layout = us_layout ? "101-key (US)" : "PC-98 (JIS)";
+    return std::string(usage_head) + "Group codes, and the characters they drill on the " + layout +
+           " keyboard.\n"
+           "Rows count from the bottom: 1 the Z row, 2 the home row, 3 the Q row, 4 the\n"
+           "digit row.\n" +
+           group_code_table();
+}

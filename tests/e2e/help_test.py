@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""--help, -h and --version of every program: usage or version on standard output, status 0,
+and nothing started (no screen, no key script, no file).
+
+Usage: help_test.py BIN_DIR
+"""
+import os, re, shutil, subprocess, sys, tempfile
+
+from headless_session import fail
+
+PROGRAMS = ('rudo', 'ruda')
+
+
+def run(program, args, folder, env):
+    p = subprocess.run([program] + args, cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                       capture_output=True, timeout=60)
+    return p.returncode, p.stdout.decode('utf-8'), p.stderr.decode(errors='replace')
+
+
+def check_help_words(bin_dir, work):
+    # A back end that would open would fail here: headless without a key script ends with
+    # status 2, and so does a terminal with standard input that is no terminal.
+    settings = [dict(os.environ, RUDATYPE_DISPLAY='headless'), dict(os.environ, RUDATYPE_DISPLAY='terminal')]
+    for env in settings:
+        env.pop('RUDATYPE_KEYS', None)
+    versions = set()
+    for name in PROGRAMS:
+        program = os.path.join(bin_dir, name)
+        for env in settings:
+            for word in ('--help', '-h'):
+                status, out, err = run(program, [word], work, env)
+                if status != 0 or not out.startswith('Usage: %s ' % name) or err:
+                    fail('%s %s should print its usage and end with 0; got %s, %r, %r' % (name, word, status, out[:80], err))
+            status, out, err = run(program, ['--version'], work, env)
+            match = re.fullmatch(r'%s \(Rudatype\) (\d+\.\d+\.\d+)\n' % name, out)
+            if status != 0 or not match or err:
+                fail('%s --version should print one version line; got %s, %r, %r' % (name, status, out, err))
+            versions.add(match.group(1))
+        if os.listdir(work):
+            fail('%s --help left files behind: %s' % (name, os.listdir(work)))
+    if len(versions) != 1:
+        fail('the programs give different versions: %s' % versions)
+
+    # The usage fits a terminal of 80 columns; every line is UTF-8 (decoded above).
+    for name in PROGRAMS:
+        _, out, _ = run(os.path.join(bin_dir, name), ['--help'], work, settings[0])
+        long_lines = [line for line in out.split('\n') if len(line) > 79]
+        if long_lines:
+            fail('%s --help has lines longer than 79 columns: %r' % (name, long_lines))
+
+    # ruda lists every group code with its characters, in the layout -101 chooses.
+    ruda = os.path.join(bin_dir, 'ruda')
+    _, jis, _ = run(ruda, ['--help'], work, settings[0])
+    _, us, _ = run(ruda, ['--help', '-101'], work, settings[0])
+    expected = [
+        (jis, r'  k1 +kana, row 1 +ﾂｻｿﾋｺﾐﾓﾈﾙﾒﾛ\n'),
+        (jis, r'  d4r +right little finger +0p;/-@:\^\[\]¥ BS RETURN\n'),
+        (us, r'  d4r +right little finger +0p;/-\'=\[\]\\ BS RETURN\n'),
+        (jis, r'  kbrd +the whole keyboard +all 161 characters\n'),
+        (us, r'  kbrd +the whole keyboard +all 97 characters\n'),
+        (jis, r'  got10 +kana of the wa line and n +ﾜｦﾝ\n'),
+        (jis, r'  -file \[NAME\] +append a record of the drill to NAME, by default STATISTC.KBD,\n +in the current folder'),
+    ]
+    for text, pattern in expected:
+        if not re.search(pattern, text):
+            fail('ruda --help should hold %r' % pattern)
+    for text in (jis, us):
+        codes = re.findall(r'^  ([a-z][a-z0-9]*) +\S', text.split('Group codes')[1], re.M)
+        if len(codes) != 82 or len(set(codes)) != 82:
+            fail('ruda --help should list the 82 group codes once each; got %d' % len(codes))
+
+    # A failed write is no success.
+    with open('/dev/full', 'w') as full:
+        p = subprocess.run([ruda, '--help'], stdout=full, stderr=subprocess.PIPE, env=settings[0], timeout=60)
+    if p.returncode == 0 or b'cannot write' not in p.stderr:
+        fail('ruda --help onto a full disk should fail with a message; got %s %r' % (p.returncode, p.stderr))
+
+
+def main():
+    bin_dir = sys.argv[1]
+    work = tempfile.mkdtemp(prefix='help-')
+    try:
+        check_help_words(bin_dir, work)
+    finally:
+        shutil.rmtree(work)
+    print('help: all passed')
+
+
+if __name__ == '__main__':
+    main()
