@@ -6,7 +6,7 @@ Usage: drill_session_test.py BIN_DIR
 The menu program is a stand-in shell script beside a copy of ruda, which writes its arguments to
 a file, so that this test sees exactly what the drill hands over.
 """
-import os, shutil, sys, tempfile
+import os, sys, tempfile
 
 from headless_session import Session, ascii_key, cells, copy_program, fail, kana_key
 
@@ -69,9 +69,8 @@ def us_layout_drill(ruda, folder):
         fail('ESC on the result pages should end the drill with 0')
 
 
-def main():
+def main(work):
     bin_dir = sys.argv[1]
-    work = tempfile.mkdtemp(prefix='drill-session-')
     own_bin = os.path.join(work, 'bin')
     ruda = copy_program(bin_dir, 'ruda', own_bin)
     with open(os.path.join(own_bin, 'rudo'), 'w') as f:
@@ -155,8 +154,9 @@ def main():
     us_folder = os.path.join(work, 'us')
     os.mkdir(us_folder)
     us_layout_drill(ruda, us_folder)
-    shutil.rmtree(work)
     print('drill session: all checks hold')
 
 
-main()
+# The folder goes with everything in it, whether the checks pass or fail.
+with tempfile.TemporaryDirectory(prefix='drill-session-') as folder:
+    main(folder)

@@ -30,9 +30,8 @@ def run(program, args, keys, folder, extra_env=None):
     return p.returncode, p.stderr.decode(errors='replace'), texts
 
 
-def main():
+def main(work):
     bin_dir = sys.argv[1]
-    work = tempfile.mkdtemp(prefix='drill-start-up-')
     alone = os.path.join(work, 'alone')
     ruda = copy_program(bin_dir, 'ruda', alone)
 
@@ -105,8 +104,9 @@ def main():
         status, err, texts = run(ruda, args, ['type ab', 'key HELP', 'key a', 'key ESC', 'key ESC'], work)
         if status != 0:
             fail('a command line of %d words should run and end with 0, not %s: %s' % (len(args), status, err[-300:]))
-    shutil.rmtree(work)
     print('drill start-up: all checks hold')
 
 
-main()
+# The folder goes with everything in it, whether the checks pass or fail.
+with tempfile.TemporaryDirectory(prefix='drill-start-up-') as folder:
+    main(folder)

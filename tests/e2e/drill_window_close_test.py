@@ -7,7 +7,8 @@ missing or the drill was built without the window back end."""
 import os, shutil, subprocess, sys, tempfile
 
 from headless_session import fail, wait_for_exit
-from x_display import DEADLINE, close_window, find_window, focus, settled_picture, skip, start_xvfb, xdotool
+from x_display import (DEADLINE, close_window, find_window, focus, settled_picture, skip, start_xvfb, window_env,
+                       xdotool)
 
 
 def main():
@@ -18,9 +19,7 @@ def main():
     work = tempfile.mkdtemp(prefix='drill-close-')
     server, display = start_xvfb()
     try:
-        env = dict(os.environ, DISPLAY=display, RUDATYPE_DISPLAY='window', RUDATYPE_KEYBOARD='us')
-        for name in ('RUDATYPE_KEYS', 'RUDATYPE_SNAPSHOTS', 'RUDATYPE_CLOCK'):
-            env.pop(name, None)
+        env = window_env(display)
         stats = os.path.join(work, 'closed.kbd')
         drill = subprocess.Popen([ruda, 'c', '-file', 'closed.kbd'], env=env, cwd=work, stdin=subprocess.DEVNULL,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)

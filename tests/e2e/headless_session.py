@@ -201,6 +201,18 @@ def read_png_rgb(path):
     return bytes(out)
 
 
+def write_png_rgb(path, width, height, rgb):
+    """Writes RGB bytes, row by row, as an 8-bit RGB PNG."""
+    def chunk(kind, body):
+        return len(body).to_bytes(4, "big") + kind + body + zlib.crc32(kind + body).to_bytes(4, "big")
+    stride = width * 3
+    raw = b"".join(b"\0" + rgb[y * stride:(y + 1) * stride] for y in range(height))
+    header = width.to_bytes(4, "big") + height.to_bytes(4, "big") + bytes([8, 2, 0, 0, 0])
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw)) +
+                chunk(b"IEND", b""))
+
+
 def snapshot_png(folder, name):
     """A snapshot's pixels as RGB bytes, or empty when the run wrote none by that name."""
     path = os.path.join(folder, name + ".png")

@@ -10,19 +10,24 @@ import tempfile
 import time
 
 BIN = sys.argv[1]
-SESSION = "rudatype_terminal_test_%d" % os.getpid()
-# A tmux server of this test's own, apart from the user's and from other tests running alongside.
-SOCKET = SESSION
+SESSION = "rudatype"
+# The test's own folder: the tmux sockets and the pid file, removed when the test ends.
+WORK = tempfile.mkdtemp(prefix="rudatype-terminal-")
 # Where the shell writes the pid of the program it runs, so that the signal goes to this test's
 # program and never to one that another test started from the same binary.
-PID_FILE = os.path.join(tempfile.gettempdir(), SESSION + ".pid")
+PID_FILE = os.path.join(WORK, "pid")
+# Each session gets a tmux server of its own, on a socket of its own: a new session on a server
+# whose last session was just killed may meet that server still shutting down ("server exited
+# unexpectedly"). The server of the running session is the last one.
+sockets = []
 # Generous: a sanitizer build on a loaded machine is many times slower; waits end as soon as the
 # screen shows what they wait for.
 DEADLINE = 60
 
 
-def tmux(*args):
-    return subprocess.run(["tmux", "-L", SOCKET, *args], capture_output=True, text=True, check=False)
+def tmux(*args, socket=None):
+    return subprocess.run(["tmux", "-f", "/dev/null", "-S", socket or sockets[-1], *args],
+                          capture_output=True, text=True, check=False)
 
 
 def screen():
@@ -50,8 +55,16 @@ def start(command):
         os.remove(PID_FILE)
     run = "echo $$ > %s; exec %s" % (shlex.quote(PID_FILE), command)
     script = "sh -c %s; echo STATUS=$?; stty -a | tr ' ' '\\n' | grep -x -e echo -e icanon -e -echo -e -icanon; sleep 600" % shlex.quote(run)
-    tmux("new-session", "-d", "-s", SESSION, "-x", "80", "-y", "26",
-         "env", "RUDATYPE_DISPLAY=terminal", "LANG=C.UTF-8", "sh", "-c", script)
+    sockets.append(os.path.join(WORK, "tmux%d" % len(sockets)))
+    started = tmux("new-session", "-d", "-s", SESSION, "-x", "80", "-y", "26",
+                   "env", "RUDATYPE_DISPLAY=terminal", "LANG=C.UTF-8", "sh", "-c", script)
+    if started.returncode != 0:
+        raise AssertionError("tmux new-session failed with status %d: %s" % (started.returncode, started.stderr))
+
+
+def end_sessions():
+    for socket in sockets:
+        tmux("kill-server", socket=socket)
 
 
 def program_pid(name):
@@ -82,11 +95,11 @@ def check_cooked(shown):
 
 
 def main():
-    if not shutil.which("tmux"):
-        print("tmux is not installed: skipped")
-        return 0
     rudo = os.path.join(BIN, "rudo")
     try:
+        if not shutil.which("tmux"):
+            print("tmux is not installed: skipped")
+            return 0
         start(rudo)
         wait_for("メニュー頁一")
         tmux("send-keys", "-t", SESSION, "NPage")
@@ -106,7 +119,6 @@ def main():
         wait_for("メニュー頁一")
         tmux("send-keys", "-t", SESSION, "Escape")
         check_cooked(wait_for("STATUS=0"))
-        tmux("kill-session", "-t", SESSION)
 
         start(rudo + " Do_Not_Display_Welcome_Panel")
         wait_for("メニュー頁一")
@@ -116,9 +128,8 @@ def main():
         shown = wait_for("STATUS=143")
         check_cooked(shown)
     finally:
-        tmux("kill-server")
-        if os.path.exists(PID_FILE):
-            os.remove(PID_FILE)
+        end_sessions()
+        shutil.rmtree(WORK, ignore_errors=True)
     print("terminal: all checks passed")
     return 0
 

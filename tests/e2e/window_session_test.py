@@ -7,11 +7,13 @@ missing or the programs were built without the window back end."""
 
 import os, pty, select, shutil, subprocess, sys, tempfile, time
 
-from headless_session import CLOCK, headless_env, kana_key, snapshot_png as snapshot, wait_for_exit
+from headless_session import CLOCK, headless_env, kana_key, snapshot_png as snapshot, wait_for_exit, write_png_rgb
 from x_display import (DEADLINE, POLL, close_window, find_window, focus, poll_until, skip, start_xvfb,
-                       wait_for_title, window_gone, xdotool)
+                       wait_for_title, window_env, window_gone, window_pixels, xdotool)
 
 BIN = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/bin")
+# Kept after the test, for pictures that did not match: beside the build's programs.
+OUTPUT = os.path.join(os.path.dirname(BIN), "test-output", "window_session")
 SCALE = 2
 failures = []
 
@@ -31,18 +33,29 @@ def running_program(process):
 
 
 def screenshot(env, window):
-    """The window's pixels scaled down to 640 x 400 (every SCALE-th pixel) as RGB bytes."""
-    raw = subprocess.run(["import", "-window", window, "-depth", "8", "rgb:-"], env=env,
-                         capture_output=True).stdout
-    if len(raw) != 640 * SCALE * 400 * SCALE * 3:
+    """The window's pixels scaled down to 640 x 400 (every SCALE-th pixel) as RGB bytes; empty
+    when they cannot be read or the window is not at its size."""
+    pixels = window_pixels(env["DISPLAY"], window)
+    if pixels is None or pixels[:2] != (640 * SCALE, 400 * SCALE):
         return b""
-    out = bytearray()
-    row = 640 * SCALE * 3
-    for y in range(0, 400 * SCALE, SCALE):
-        line = raw[y * row:(y + 1) * row]
-        for px in range(0, len(line), 3 * SCALE):
-            out += line[px:px + 3]
+    raw, row, out = pixels[2], 640 * SCALE * 3, bytearray(640 * 400 * 3)
+    for y in range(400):
+        line = raw[y * SCALE * row:(y * SCALE + 1) * row]
+        part = out[y * 640 * 3:(y + 1) * 640 * 3]
+        for colour in range(3):
+            part[colour::3] = line[colour::3 * SCALE]
+        out[y * 640 * 3:(y + 1) * 640 * 3] = part
     return bytes(out)
+
+
+def keep_pictures(name, expected, actual):
+    """Keeps the picture the window should have shown (NAME.png) and the one it showed
+    (NAME-ACTUAL.png) in the test's output folder, to be looked at after a failure."""
+    os.makedirs(OUTPUT, exist_ok=True)
+    for path, picture in ((name + ".png", expected), (name + "-ACTUAL.png", actual)):
+        if len(picture) == 640 * 400 * 3:
+            write_png_rgb(os.path.join(OUTPUT, path), 640, 400, picture)
+    print("     pictures kept in %s: %s.png and %s-ACTUAL.png" % (OUTPUT, name, name))
 
 
 def differing_pixels(a, b):
@@ -55,14 +68,24 @@ def differing_pixels(a, b):
 
 def wait_for_picture(env, window, expected, timeout=DEADLINE):
     """Waits for the window to show the expected picture (blinking text shows it every other
-    half second); gives the differing pixels of the last try."""
-    end, diff = time.time() + timeout, None
+    half second); gives the differing pixels of the last try and the last picture."""
+    end, diff, shot = time.time() + timeout, None, b""
     while time.time() < end:
-        diff = differing_pixels(screenshot(env, window), expected)
+        shot = screenshot(env, window)
+        diff = differing_pixels(shot, expected)
         if diff == 0:
-            return 0
+            return 0, shot
         time.sleep(POLL)
-    return diff
+    return diff, shot
+
+
+def shows_picture(env, window, expected, name):
+    """True once the window shows the expected picture; else both pictures are kept."""
+    diff, shot = wait_for_picture(env, window, expected)
+    if diff != 0:
+        print("     %s: %s pixels differ" % (name, diff))
+        keep_pictures(name, expected, shot)
+    return diff == 0
 
 
 def wait_for_change(env, window, before, timeout=DEADLINE):
@@ -147,10 +170,10 @@ def drill_pictures_test(env, work, window, menu_keys):
     typed = headless_snapshots(work, script, clock=seed)
 
     xdotool(env, "key", "F12", *[KANA_KEYS[k] for k in wrong])
-    check(wait_for_picture(env, window, snapshot(typed, "reproach")) == 0,
+    check(shows_picture(env, window, snapshot(typed, "reproach"), "reproach"),
           "a wrong kana answer shows the reproach as headless")
     xdotool(env, "key", *[KANA_KEYS[k] for k in asked])
-    check(wait_for_picture(env, window, snapshot(typed, "praise")) == 0,
+    check(shows_picture(env, window, snapshot(typed, "praise"), "praise"),
           "the right kana answer shows the praise as headless")
 
     # The drill's time runs from its start, in the second it was seeded (or the one before), to
@@ -172,7 +195,7 @@ def drill_pictures_test(env, work, window, menu_keys):
     if found is None:
         return
     xdotool(env, "key", "Next")
-    check(wait_for_picture(env, window, snapshot(runs[found], "last")) == 0,
+    check(shows_picture(env, window, snapshot(runs[found], "last"), "last"),
           "Page Down (ROLL UP) turns to the last result page as headless")
     xdotool(env, "key", "F12")
 
@@ -215,10 +238,10 @@ def session_test(env, work, pictures):
         return
     display_pid = poll_until(lambda: xdotool(env, "getwindowpid", window))
     focus(env, window)
-    check(wait_for_picture(env, window, pictures["page0"]) == 0, "menu page 0 shows the headless snapshot's pixels")
+    check(shows_picture(env, window, pictures["page0"], "page0"), "menu page 0 shows the headless snapshot's pixels")
 
     xdotool(env, "key", "Right", "Down", "Down")
-    check(wait_for_picture(env, window, pictures["moved"]) == 0,
+    check(shows_picture(env, window, pictures["moved"], "moved"),
           "after real RIGHT, DOWN, DOWN keys the window shows the headless snapshot of the same keys")
 
     drill_pictures_test(env, work, window, MENU_MOVES)
@@ -229,7 +252,7 @@ def session_test(env, work, pictures):
 
     # RETURN on the result pages starts the menu again.
     xdotool(env, "key", "Return")
-    check(wait_for_picture(env, window, pictures["page0"]) == 0,
+    check(shows_picture(env, window, pictures["page0"], "page0-again"),
           "the menu started again by the drill shows page 0 in the same window")
     check(xdotool(env, "search", "--name", "^Rudatype").split() == [window], "still one window, the same")
     check(xdotool(env, "getwindowfocus") == window, "and still focused")
@@ -246,7 +269,7 @@ def welcome_test(env, work, welcome):
     menu, window = open_menu(env, work, "the welcome panel", args=())
     if window is None:
         return
-    check(wait_for_picture(env, window, welcome) == 0, "the welcome panel shows the headless snapshot's pixels")
+    check(shows_picture(env, window, welcome, "welcome"), "the welcome panel shows the headless snapshot's pixels")
     close_window(env["DISPLAY"], window)
     status = wait_for_exit(menu, DEADLINE * 2)
     check(status == 0, "closing the window during the welcome panel ends the menu with status 0 (got %r)" % status)
@@ -303,9 +326,9 @@ def shift_and_kana_test(env, work, prompt):
     # SHIFT stays down until the menu has answered RETURN, however long it takes to ask for it.
     xdotool(env, "keydown", "Shift_L")
     xdotool(env, "key", "Return")
-    shown = wait_for_picture(env, window, prompt)
+    shown = shows_picture(env, window, prompt, "prompt")
     xdotool(env, "keyup", "Shift_L")
-    check(shown == 0, "SHIFT+RETURN shows the practice time prompt as the headless run does")
+    check(shown, "SHIFT+RETURN shows the practice time prompt as the headless run does")
     close_window(env["DISPLAY"], window)
     wait_for_exit(menu, DEADLINE * 2)
 
@@ -326,7 +349,7 @@ def jis_host_test(env, work, typed, typed_end, page0):
     wait_for_change(jis, window, page0)
     xdotool(jis, "keyup", "Control_L")
     xdotool(jis, "key", "a", "bracketleft", "apostrophe", "b")
-    check(wait_for_picture(jis, window, typed) == 0, "a JIS host types a@:b by key position")
+    check(shows_picture(jis, window, typed, "typed"), "a JIS host types a@:b by key position")
     cursor = cursor_cells(jis, window, typed)
     check(cursor == [typed_end], "the option line's text cursor blinks as an underline right after the typed "
           "text, at %r (got %r)" % (typed_end, cursor))
@@ -396,7 +419,7 @@ def settings_test(env, work):
 
 
 def main():
-    for tool in ("Xvfb", "xdotool", "import"):
+    for tool in ("Xvfb", "xdotool"):
         if not shutil.which(tool):
             skip(tool + " is missing")
     if not os.path.exists(os.path.join(BIN, "rudo")):
@@ -407,22 +430,21 @@ def main():
     if b"no window back end" in probe.stderr:
         skip("built without the window back end")
     work = tempfile.mkdtemp(prefix="rudatype-window-")
-    moves = headless_snapshots(work, "snap page0\n" + MENU_MOVES + "snap moved\nkey ESC\n")
-    pictures = {"page0": snapshot(moves, "page0"), "moved": snapshot(moves, "moved")}
-    if not pictures["moved"]:
-        skip("the headless back end wrote no snapshots")
-    welcome = snapshot(headless_snapshots(work, "snap welcome\n", args=()), "welcome")
-    prompt = snapshot(headless_snapshots(work, "key shift+RETURN\nsnap prompt\n"), "prompt")
-    typed_run = headless_snapshots(work, "key ctrl+RETURN\ntype a@:b\nsnap typed\n")
-    typed = snapshot(typed_run, "typed")
-    lines = open(os.path.join(typed_run, "typed.txt"), encoding="utf-8").read().split("\n")
-    typed_end = next(((row + 1, line.index("a@:b") + 5) for row, line in enumerate(lines) if "a@:b" in line), None)
-    server, display = start_xvfb()
-    env = dict(os.environ, DISPLAY=display, RUDATYPE_DISPLAY="window", RUDATYPE_SCALE=str(SCALE),
-               RUDATYPE_KEYBOARD="us")
-    for name in ("RUDATYPE_KEYS", "RUDATYPE_SNAPSHOTS", "RUDATYPE_CLOCK", "RUDATYPE_HANDOVER_WINDOW"):
-        env.pop(name, None)
+    server = None
     try:
+        moves = headless_snapshots(work, "snap page0\n" + MENU_MOVES + "snap moved\nkey ESC\n")
+        pictures = {"page0": snapshot(moves, "page0"), "moved": snapshot(moves, "moved")}
+        if not pictures["moved"]:
+            skip("the headless back end wrote no snapshots")
+        welcome = snapshot(headless_snapshots(work, "snap welcome\n", args=()), "welcome")
+        prompt = snapshot(headless_snapshots(work, "key shift+RETURN\nsnap prompt\n"), "prompt")
+        typed_run = headless_snapshots(work, "key ctrl+RETURN\ntype a@:b\nsnap typed\n")
+        typed = snapshot(typed_run, "typed")
+        lines = open(os.path.join(typed_run, "typed.txt"), encoding="utf-8").read().split("\n")
+        typed_end = next(((row + 1, line.index("a@:b") + 5) for row, line in enumerate(lines) if "a@:b" in line),
+                         None)
+        server, display = start_xvfb()
+        env = window_env(display, RUDATYPE_SCALE=str(SCALE))
         session_test(env, work, pictures)
         welcome_test(env, work, welcome)
         close_test(env, work, pictures["page0"])
@@ -430,8 +452,9 @@ def main():
         jis_host_test(env, work, typed, typed_end, pictures["page0"])
         settings_test(env, work)
     finally:
-        server.terminate()
-        server.wait()
+        if server:
+            server.terminate()
+            server.wait()
         shutil.rmtree(work, ignore_errors=True)
     if failures:
         print("%d check(s) failed" % len(failures))

@@ -43,6 +43,19 @@ def start_xvfb():
     return server, ":" + number.decode().strip()
 
 
+def window_env(display, **settings):
+    """The environment of a program shown in a window on display: the US host keyboard, nothing
+    of a headless run or a window handed over by an outer session. SDL is held to its X11 driver,
+    so that a display it cannot reach is reported as such, not as some other driver it fell back
+    to."""
+    env = dict(os.environ, DISPLAY=display, RUDATYPE_DISPLAY="window", RUDATYPE_KEYBOARD="us",
+               SDL_VIDEODRIVER="x11", **settings)
+    for name in ("RUDATYPE_KEYS", "RUDATYPE_SNAPSHOTS", "RUDATYPE_CLOCK", "RUDATYPE_HANDOVER_WINDOW",
+                 "WAYLAND_DISPLAY"):
+        env.pop(name, None)
+    return env
+
+
 def run_x(env, *args):
     """The output of an X command, stripped; empty when it hangs past the deadline (a command
     stuck on a window that went away must not stop the test)."""
@@ -143,8 +156,10 @@ def libx11():
     return X
 
 
-def window_picture(display, window):
-    """A digest of the window's pixels, or None when they cannot be read."""
+def window_pixels(display, window):
+    """The window's pixels as (width, height, RGB bytes, three a pixel), or None when they cannot
+    be read. The X server gives 32 bits a pixel at depth 24 (blue, green, red, unused, least
+    significant byte first); other formats are not read."""
     X = libx11()
     X.XSetErrorHandler(ignore_x_error)
     d = X.XOpenDisplay(display.encode())
@@ -155,14 +170,32 @@ def window_picture(display, window):
         if not X.XGetWindowAttributes(d, int(window), ctypes.byref(attributes)):
             return None
         image = X.XGetImage(d, int(window), 0, 0, attributes.width, attributes.height,
-                            ctypes.c_ulong(-1).value, 2)
+                            ctypes.c_ulong(-1).value, 2)  # ZPixmap
         if not image:
             return None
-        data = ctypes.string_at(image.contents.data, image.contents.bytes_per_line * image.contents.height)
-        X.XDestroyImage(image)
-        return hashlib.sha256(data).digest() if data.strip(b"\0") else None
+        try:
+            im = image.contents
+            if im.bits_per_pixel != 32 or im.byte_order != 0:
+                return None
+            data = ctypes.string_at(im.data, im.bytes_per_line * im.height)
+            width, height, stride = im.width, im.height, im.bytes_per_line
+        finally:
+            X.XDestroyImage(image)
     finally:
         X.XCloseDisplay(d)
+    if stride != width * 4:
+        data = b"".join(data[y * stride:y * stride + width * 4] for y in range(height))
+    rgb = bytearray(width * height * 3)
+    rgb[0::3], rgb[1::3], rgb[2::3] = data[2::4], data[1::4], data[0::4]
+    return width, height, bytes(rgb)
+
+
+def window_picture(display, window):
+    """A digest of the window's pixels, or None when they cannot be read or are all black."""
+    pixels = window_pixels(display, window)
+    if pixels is None or not pixels[2].strip(b"\0"):
+        return None
+    return hashlib.sha256(pixels[2]).digest()
 
 
 def settled_picture(display, window, unlike=None):

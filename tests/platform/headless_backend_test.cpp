@@ -12,15 +12,11 @@
 
 #include "platform/backend.h"
 #include "platform/platform.h"
+#include "tests/temporary_folder.h"
 
 namespace {
 
 machine_state machine;
-
-std::string make_temporary_folder() {
-    char path[] = "/tmp/headless-XXXXXX";
-    return mkdtemp(path) ? path : "";
-}
 
 void write_text(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -29,38 +25,38 @@ bool exists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
-// Sets the back end's environment and opens it on a script file holding text.
-std::string open_with_script(const std::string& text, const char* clock = "1000") {
-    std::string folder = make_temporary_folder();
-    write_text(folder + "/keys", text);
-    setenv("RUDATYPE_KEYS", (folder + "/keys").c_str(), 1);
-    setenv("RUDATYPE_SNAPSHOTS", (folder + "/snaps").c_str(), 1);
+// Sets the back end's environment and opens it on a script file in folder holding text.
+void open_with_script(const temporary_folder& folder, const std::string& text, const char* clock = "1000") {
+    write_text(folder / "keys", text);
+    setenv("RUDATYPE_KEYS", (folder / "keys").c_str(), 1);
+    setenv("RUDATYPE_SNAPSHOTS", (folder / "snaps").c_str(), 1);
     if (clock) setenv("RUDATYPE_CLOCK", clock, 1);
     else unsetenv("RUDATYPE_CLOCK");
     platform_open_with(machine, &headless_backend);
-    return folder;
 }
 
 TEST(HeadlessKeys, KeyWaitingCarriesOutSnapsAndStopsAtAWait) {
-    std::string folder = open_with_script("snap before\n\n# comment\nkey a\nwait 5\nsnap later\nkey b\n");
+    temporary_folder folder("headless");
+    open_with_script(folder, "snap before\n\n# comment\nkey a\nwait 5\nsnap later\nkey b\n");
     EXPECT_TRUE(platform_key_waiting());
-    EXPECT_TRUE(exists(folder + "/snaps/before.plane"));
+    EXPECT_TRUE(exists(folder / "snaps/before.plane"));
     EXPECT_TRUE(platform_key_waiting());  // the key is still there until it is read
     EXPECT_EQ(platform_read_key().code, 0x1D61);
 
     EXPECT_FALSE(platform_key_waiting());
     EXPECT_FALSE(platform_key_waiting());
     EXPECT_EQ(platform_clock(), 1000);
-    EXPECT_FALSE(exists(folder + "/snaps/later.plane"));
+    EXPECT_FALSE(exists(folder / "snaps/later.plane"));
 
     EXPECT_EQ(platform_read_key().code, 0x2D62);
     EXPECT_EQ(platform_clock(), 1005);
-    EXPECT_TRUE(exists(folder + "/snaps/later.plane"));
+    EXPECT_TRUE(exists(folder / "snaps/later.plane"));
     EXPECT_FALSE(platform_key_waiting());  // at the end: false, and no exit
 }
 
 TEST(HeadlessKeys, ShiftStateLastsUntilTheNextKeyIsRead) {
-    open_with_script("key shift+RETURN\ntype Ab\nkey ctrl+w\n");
+    temporary_folder folder("headless");
+    open_with_script(folder, "key shift+RETURN\ntype Ab\nkey ctrl+w\n");
     EXPECT_EQ(platform_shift_state(), 0);
     EXPECT_EQ(platform_read_key().code, 0x1C0D);
     EXPECT_EQ(platform_shift_state(), shift_held);
@@ -73,9 +69,10 @@ TEST(HeadlessKeys, ShiftStateLastsUntilTheNextKeyIsRead) {
 }
 
 TEST(HeadlessKeys, ExhaustedScriptEndsWithStatusThreeWithoutExitRoutines) {
+    temporary_folder folder("headless");
     EXPECT_EXIT(
         {
-            std::string folder = open_with_script("key a\n");
+            open_with_script(folder, "key a\n");
             platform_read_key();
             platform_at_exit([] { std::fputs("exit routine ran", stderr); });
             platform_read_key();
@@ -84,26 +81,27 @@ TEST(HeadlessKeys, ExhaustedScriptEndsWithStatusThreeWithoutExitRoutines) {
 }
 
 TEST(HeadlessClock, WaitUntilJumpsTheVirtualClockAndRealClockIsTime) {
-    open_with_script("key a\n");
+    temporary_folder folder("headless");
+    open_with_script(folder, "key a\n");
     platform_wait_until(1010);
     EXPECT_EQ(platform_clock(), 1010);
     platform_wait_until(900);
     EXPECT_EQ(platform_clock(), 1010);
 
-    open_with_script("key a\n", nullptr);
+    open_with_script(folder, "key a\n", nullptr);
     int64_t now = std::time(nullptr);
     EXPECT_LE(now, platform_clock());
     EXPECT_LE(platform_clock(), now + 2);
 }
 
 TEST(HeadlessKeys, NamedPipeIsNotWaitedOnUntilARead) {
-    std::string folder = make_temporary_folder();
-    std::string fifo = folder + "/keys";
+    temporary_folder folder("headless");
+    std::string fifo = folder / "keys";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     int writer = open(fifo.c_str(), O_RDWR);  // keeps the pipe open so the back end opens at once
     ASSERT_GE(writer, 0);
     setenv("RUDATYPE_KEYS", fifo.c_str(), 1);
-    setenv("RUDATYPE_SNAPSHOTS", folder.c_str(), 1);
+    setenv("RUDATYPE_SNAPSHOTS", folder.path.c_str(), 1);
     setenv("RUDATYPE_CLOCK", "0", 1);
     platform_open_with(machine, &headless_backend);
     EXPECT_FALSE(platform_key_waiting());
@@ -125,21 +123,21 @@ TEST(HeadlessKeys, NamedPipeIsNotWaitedOnUntilARead) {
 }
 
 TEST(HeadlessSettings, BadSettingsEndWithStatusTwoAndSayWhy) {
-    std::string folder = make_temporary_folder();
-    write_text(folder + "/keys", "key a\n");
-    write_text(folder + "/file", "");
-    setenv("RUDATYPE_SNAPSHOTS", (folder + "/snaps").c_str(), 1);
+    temporary_folder folder("headless");
+    write_text(folder / "keys", "key a\n");
+    write_text(folder / "file", "");
+    setenv("RUDATYPE_SNAPSHOTS", (folder / "snaps").c_str(), 1);
     unsetenv("RUDATYPE_CLOCK");
 
     unsetenv("RUDATYPE_KEYS");
     EXPECT_EXIT(platform_open_with(machine, &headless_backend), ::testing::ExitedWithCode(2), "RUDATYPE_KEYS");
-    setenv("RUDATYPE_KEYS", (folder + "/missing").c_str(), 1);
+    setenv("RUDATYPE_KEYS", (folder / "missing").c_str(), 1);
     EXPECT_EXIT(platform_open_with(machine, &headless_backend), ::testing::ExitedWithCode(2), "missing: cannot open");
-    setenv("RUDATYPE_KEYS", folder.c_str(), 1);
+    setenv("RUDATYPE_KEYS", folder.path.c_str(), 1);
     EXPECT_EXIT(platform_open_with(machine, &headless_backend), ::testing::ExitedWithCode(2),
                 "cannot read the key script: Is a directory");
 
-    setenv("RUDATYPE_KEYS", (folder + "/keys").c_str(), 1);
+    setenv("RUDATYPE_KEYS", (folder / "keys").c_str(), 1);
     for (const char* clock : {"12x", "", " 12", "99999999999999999999"}) {
         setenv("RUDATYPE_CLOCK", clock, 1);
         EXPECT_EXIT(platform_open_with(machine, &headless_backend), ::testing::ExitedWithCode(2),
@@ -148,16 +146,16 @@ TEST(HeadlessSettings, BadSettingsEndWithStatusTwoAndSayWhy) {
     }
     unsetenv("RUDATYPE_CLOCK");
 
-    setenv("RUDATYPE_SNAPSHOTS", (folder + "/file/snaps").c_str(), 1);
+    setenv("RUDATYPE_SNAPSHOTS", (folder / "file/snaps").c_str(), 1);
     EXPECT_EXIT(platform_open_with(machine, &headless_backend), ::testing::ExitedWithCode(2), "file/snaps: Not a directory");
 
     // Missing parents are created.
-    setenv("RUDATYPE_SNAPSHOTS", (folder + "/a/b/c").c_str(), 1);
+    setenv("RUDATYPE_SNAPSHOTS", (folder / "a/b/c").c_str(), 1);
     platform_open_with(machine, &headless_backend);
-    EXPECT_TRUE(exists(folder + "/a/b/c"));
+    EXPECT_TRUE(exists(folder / "a/b/c"));
 
-    write_text(folder + "/bad", "key a\nwait soon\n");
-    setenv("RUDATYPE_KEYS", (folder + "/bad").c_str(), 1);
+    write_text(folder / "bad", "key a\nwait soon\n");
+    setenv("RUDATYPE_KEYS", (folder / "bad").c_str(), 1);
     EXPECT_EXIT(platform_open_with(machine, &headless_backend), ::testing::ExitedWithCode(2), "bad:2: wait soon");
 }
 

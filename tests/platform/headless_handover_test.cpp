@@ -15,6 +15,7 @@
 
 #include "platform/backend.h"
 #include "platform/platform.h"
+#include "tests/temporary_folder.h"
 
 namespace {
 
@@ -62,15 +63,14 @@ std::string run_both_programs(const std::string& keys) {
 }
 
 TEST(HeadlessHandOver, StartedProgramReadsOnFromTheSameScriptAndClock) {
-    char folder_template[] = "/tmp/handover-XXXXXX";
-    std::string folder = mkdtemp(folder_template);
+    temporary_folder folder("handover");
 
-    std::string file = folder + "/keys";
+    std::string file = folder / "keys";
     std::ofstream(file) << script;
     EXPECT_EQ(run_both_programs(file), "c 2b63 1007 4 clean");
 
     // A named pipe carries on the same way; the test keeps its writing end open.
-    std::string fifo = folder + "/fifo";
+    std::string fifo = folder / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     int writer = open(fifo.c_str(), O_RDWR);
     ASSERT_GE(writer, 0);
@@ -95,11 +95,10 @@ TEST(HeadlessHandOver, Child) {
 }
 
 TEST(HeadlessHandOver, UndoLeavesNothingForAnotherProgram) {
-    char folder_template[] = "/tmp/handover-XXXXXX";
-    std::string folder = mkdtemp(folder_template);
-    std::ofstream(folder + "/keys") << "key a\n";
-    setenv("RUDATYPE_KEYS", (folder + "/keys").c_str(), 1);
-    setenv("RUDATYPE_SNAPSHOTS", folder.c_str(), 1);
+    temporary_folder folder("handover");
+    std::ofstream(folder / "keys") << "key a\n";
+    setenv("RUDATYPE_KEYS", (folder / "keys").c_str(), 1);
+    setenv("RUDATYPE_SNAPSHOTS", folder.path.c_str(), 1);
     setenv("RUDATYPE_CLOCK", "5", 1);
     platform_open_with(machine, &headless_backend);
     platform_hand_over();

@@ -9,6 +9,7 @@
 #include "platform/headless/snapshot.h"
 #include "platform/machine.h"
 #include "platform/text_plane.h"
+#include "tests/temporary_folder.h"
 
 namespace {
 
@@ -68,22 +69,21 @@ TEST(HeadlessSnapshot, AttributesAreOneLetterPerCell) {
 
 TEST(HeadlessSnapshot, WritesTheFourFilesAndNoTemporaryOnes) {
     draw_fixture();
-    char folder_template[] = "/tmp/snaps-XXXXXX";
-    std::string folder = mkdtemp(folder_template);
+    temporary_folder folder("snaps");
     std::string error;
-    ASSERT_TRUE(write_snapshot(machine, folder, "shot", &error)) << error;
+    ASSERT_TRUE(write_snapshot(machine, folder.path, "shot", &error)) << error;
 
-    std::string plane = read_file(folder + "/shot.plane");
+    std::string plane = read_file(folder / "shot.plane");
     ASSERT_EQ(plane.size(), 256000u);
     EXPECT_EQ(plane[0], 4);
     EXPECT_EQ(plane[255999], 7);
     EXPECT_EQ(plane[1], 0);
-    EXPECT_EQ(read_file(folder + "/shot.txt"), text_plane_as_utf8(machine));
-    EXPECT_EQ(read_file(folder + "/shot.attr"), text_attributes_as_letters(machine));
-    EXPECT_EQ(read_file(folder + "/shot.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(read_file(folder / "shot.txt"), text_plane_as_utf8(machine));
+    EXPECT_EQ(read_file(folder / "shot.attr"), text_attributes_as_letters(machine));
+    EXPECT_EQ(read_file(folder / "shot.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
 
     int files = 0;
-    DIR* d = opendir(folder.c_str());
+    DIR* d = opendir(folder.path.c_str());
     while (dirent* e = readdir(d)) files += e->d_name[0] != '.';
     closedir(d);
     EXPECT_EQ(files, 4);
