@@ -4,9 +4,9 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -14,11 +14,9 @@
 #include "platform/compose.h"
 #include "platform/machine.h"
 
-// <chrono> cannot be compiled for a code page 932 execution character set, so the clock is POSIX.
+// Seconds on a clock that only goes forward.
 inline double now_seconds() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // Median time of one run of work, over batches of runs_per_batch runs.
