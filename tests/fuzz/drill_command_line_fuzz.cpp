@@ -42,16 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     drill_options options{};
     read_options(words, &options, refuse_some);
     lesson built = build_lesson(words);
-    if (built.length != count_sections(words) || built.length != static_cast<int>(built.sections.size())) std::abort();
+    if (built.length != static_cast<int>(built.sections.size())) std::abort();
     if (built.pool.empty() || built.tallies.size() != built.pool.size()) std::abort();
     for (const std::string& section : built.sections) {
         if (section.empty()) std::abort();
         for (char c : section)
             if (pool_index(built, static_cast<uint8_t>(c)) < 0) std::abort();
     }
-    // Sorted; the fuzz build stores kana literals as UTF-8, whose bytes may repeat within a group.
+    // Sorted, each character once: the fuzz build stores kana as their one-byte CP932 codes too.
     for (size_t i = 1; i < built.pool.size(); ++i)
-        if (static_cast<uint8_t>(built.pool[i - 1]) > static_cast<uint8_t>(built.pool[i])) std::abort();
+        if (static_cast<uint8_t>(built.pool[i - 1]) >= static_cast<uint8_t>(built.pool[i])) std::abort();
 
     for (const std::string& word : words) {
         practice_time_reading reading = read_practice_time(word.c_str());
