@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -15,9 +16,11 @@ struct backend {
     const char* name;
 
     // Called once by platform_open, before the programs draw anything, with the machine it shows
-    // from then on. Exits with status 2 and a message on standard error when the back end cannot
-    // run (a bad setting, no display).
-    void (*open)(const machine_state& shown);
+    // from then on. False, with the reason in *why and nothing left behind, when the back end
+    // cannot run here (no window, no terminal, a key script that cannot be read): platform_open
+    // then tries the next back end, or ends the program with status 2. Every setting it reads
+    // comes from current_settings() (settings.h).
+    bool (*open)(const machine_state& shown, std::string* why);
 
     // Waits for the next key press. Shows the frame first when it changed.
     key_press (*wait_key)();

@@ -1,13 +1,12 @@
 #include "platform/platform.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
 #include "platform/backend.h"
-#include "platform/machine.h"
+#include "platform/session_clock.h"
+#include "platform/settings.h"
 
 namespace {
 
@@ -20,33 +19,72 @@ void close_backend() {
     if (active && active->close) active->close();
 }
 
-bool display_available() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+// The back ends a display setting allows, in the order they are tried: each takes over when the
+// one before it cannot run here.
+struct backend_order {
+    const backend* tried[2];
+    int count;
+};
 
-const backend* choose_backend() {
-    const char* name = std::getenv("RUDATYPE_DISPLAY");
-    if (name && std::strcmp(name, "headless") == 0) return &headless_backend;
-    if (name && std::strcmp(name, "terminal") == 0) return &terminal_backend;
-    if (name && std::strcmp(name, "window") == 0) {
-        if (!window_backend_built()) {
-            std::fprintf(stderr, "RUDATYPE_DISPLAY=window: this build has no window back end (SDL2 was missing)\n");
-            std::exit(2);
-        }
-        return &window_backend;
+backend_order order_for(display_choice display) {
+    switch (display) {
+    case display_headless: return {{&headless_backend}, 1};
+    case display_terminal: return {{&terminal_backend}, 1};
+    case display_window:
+    case display_automatic: break;
     }
-    if (name && *name) {
-        std::fprintf(stderr, "RUDATYPE_DISPLAY=%s: unknown display; use headless, window or terminal\n", name);
-        std::exit(2);
+    return {{&window_backend, &terminal_backend}, 2};
+}
+
+// The one test of whether a window can be tried at all.
+bool window_in_reach(std::string* why) {
+    if (!window_backend_built()) {
+        *why = "this build has no window back end (SDL2 was missing at build time)";
+        return false;
     }
-    if (display_available() && window_backend_built()) return &window_backend;
-    const char* why = display_available() ? "this build has no window back end (SDL2 was missing at build time)"
-                                          : "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
-    if (isatty(STDIN_FILENO)) {
-        // Said once, by the program the user started, not over the screen of a later one.
-        if (!std::getenv("RUDATYPE_TERMINAL")) std::fprintf(stderr, "%s; using the terminal\n", why);
-        return &terminal_backend;
+    if (!current_settings().display_available) {
+        *why = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
     }
-    std::fprintf(stderr, "%s, and standard input is no terminal: set RUDATYPE_DISPLAY=headless "
-                 "and RUDATYPE_KEYS to a key script\n", why);
+    return true;
+}
+
+bool try_to_open(const backend* b, machine_state& m, std::string* why) {
+    if (b == &window_backend && !window_in_reach(why)) return false;
+    return b->open(m, why);
+}
+
+// Reads the settings and what the previous program handed over, and puts m in its power-on
+// state. Gives the name of the back end the previous program ended on, "" when none.
+std::string begin(machine_state& m) {
+    load_platform_settings();
+    start_session_clock(current_settings());
+    std::string handed = take_handed(handed_backend).value_or("");
+    reset_machine(m);
+    return handed;
+}
+
+// The back end the previous program ended on goes on with the session, without those before it
+// being tried again: why they could not run was said once, by the program the user started.
+int first_to_try(const backend_order& order, const std::string& handed) {
+    for (int i = 0; i < order.count; ++i)
+        if (handed == order.tried[i]->name) return i;
+    return 0;
+}
+
+const backend* open_first_that_runs(machine_state& m, const std::string& handed) {
+    const backend_order order = order_for(current_settings().display);
+    for (int i = first_to_try(order, handed); i < order.count; ++i) {
+        std::string why;
+        if (try_to_open(order.tried[i], m, &why)) return order.tried[i];
+        std::fprintf(stderr, "%s: %s\n", order.tried[i]->name, why.c_str());
+        if (i + 1 < order.count)
+            std::fprintf(stderr, "%s: using the %s instead\n", order.tried[i]->name, order.tried[i + 1]->name);
+    }
+    if (order.tried[order.count - 1] == &terminal_backend)
+        std::fputs("to run without a window or a terminal, set RUDATYPE_DISPLAY=headless and RUDATYPE_KEYS to a key "
+                   "script\n",
+                   stderr);
     std::exit(2);
 }
 
@@ -54,16 +92,17 @@ const backend* choose_backend() {
 
 void platform_open(machine_state& m, int, char**) {
     if (active) return;
-    reset_machine(m);
-    active = choose_backend();
+    active = open_first_that_runs(m, begin(m));
     std::atexit(close_backend);
-    active->open(m);
 }
 
 void platform_open_with(machine_state& m, const backend* b) {
-    reset_machine(m);
+    begin(m);
     active = b;
-    if (active->open) active->open(m);
+    std::string why;
+    if (!active->open || active->open(m, &why)) return;
+    std::fprintf(stderr, "%s: %s\n", active->name, why.c_str());
+    std::exit(2);
 }
 
 key_press platform_read_key() { return active->wait_key(); }
@@ -83,15 +122,23 @@ void platform_close_requested() {
     std::exit(0);
 }
 
-// Used by dos.cpp around program replacement.
+// Used by dos.cpp around program replacement: the next program goes on with the same back end and
+// the same clock.
 void platform_hand_over() {
-    if (active && active->hand_over) active->hand_over();
+    if (!active) return;
+    if (active->hand_over) active->hand_over();
+    hand_on(handed_backend, active->name);
+    hand_on_session_clock();
 }
 void platform_undo_hand_over() {
-    if (active && active->undo_hand_over) active->undo_hand_over();
+    if (!active) return;
+    if (active->undo_hand_over) active->undo_hand_over();
+    withdraw_handed(handed_backend);
+    withdraw_session_clock();
 }
 
 #ifndef RUDATYPE_HAVE_WINDOW
+// Named, so that the choice can say what it could not use; window_in_reach never lets it open.
 bool window_backend_built() { return false; }
-const backend window_backend = {};
+const backend window_backend = {"window"};
 #endif

@@ -8,13 +8,15 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 
-// Resets the machine m and shows it with the back end selected from RUDATYPE_DISPLAY (headless,
-// window or terminal; unset: window when a display is available and it was built, else terminal
-// when standard input is a terminal). Any setting that cannot work ends the program with a
-// message and exit status 2.
+// Reads the settings (settings.h), resets the machine m and shows it with the back end chosen by
+// RUDATYPE_DISPLAY: headless, terminal, or window, which falls back on the terminal when no window
+// can be had; unset, the same as window. A program started by a program replacement goes on with
+// the back end and the clock of the program before it. A setting that cannot be used, or no back
+// end that can run, ends the program with a message and exit status 2.
 void platform_open(machine_state& m, int argc, char** argv);
 
-// For tests and fuzzers: resets m and drives it with b instead of the selected back end.
+// For tests and fuzzers: reads the settings, resets m and drives it with b instead of the chosen
+// back end.
 struct backend;
 void platform_open_with(machine_state& m, const backend* b);
 

@@ -32,7 +32,7 @@ int64_t scripted_clock_seconds() { return virtual_clock; }
 void scripted_wait_until(int64_t t) {
     if (t > virtual_clock) virtual_clock = t;
 }
-void scripted_open(const machine_state&) {}
+bool scripted_open(const machine_state&, std::string*) { return true; }
 
 const backend scripted_backend = {
     "scripted", scripted_open, next_scripted_key, scripted_key_waiting, scripted_shift_state,

@@ -6,11 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+#include "platform/settings.h"
 
-const char keys_variable[] = "RUDATYPE_HANDOVER_KEYS";
-const char clock_variable[] = "RUDATYPE_HANDOVER_CLOCK";
-const char line_variable[] = "RUDATYPE_HANDOVER_LINE";
+namespace {
 
 bool parse_number(const char* text, char end, int64_t* value, const char** rest) {
     errno = 0;
@@ -23,9 +21,13 @@ bool parse_number(const char* text, char end, int64_t* value, const char** rest)
 }
 
 void clear_variables() {
-    unsetenv(keys_variable);
-    unsetenv(clock_variable);
-    unsetenv(line_variable);
+    withdraw_handed(handed_script);
+    withdraw_handed(handed_script_clock);
+    withdraw_handed(handed_script_line);
+}
+
+std::string broken(handed_item item, const std::string& value, const char* what) {
+    return std::string(handed_variable(item)) + "=" + value + ": " + what;
 }
 
 }  // namespace
@@ -33,12 +35,11 @@ void clear_variables() {
 void put_handover(const handover& h) {
     int flags = fcntl(h.fd, F_GETFD);
     if (flags >= 0) fcntl(h.fd, F_SETFD, flags & ~FD_CLOEXEC);
-    std::string keys = std::to_string(h.fd) + ":" + std::to_string(h.line_number);
-    setenv(keys_variable, keys.c_str(), 1);
-    if (h.has_clock) setenv(clock_variable, std::to_string(h.clock).c_str(), 1);
-    else unsetenv(clock_variable);
-    if (h.has_pending_line) setenv(line_variable, h.pending_line.c_str(), 1);
-    else unsetenv(line_variable);
+    hand_on(handed_script, std::to_string(h.fd) + ":" + std::to_string(h.line_number));
+    if (h.has_clock) hand_on(handed_script_clock, std::to_string(h.clock));
+    else withdraw_handed(handed_script_clock);
+    if (h.has_pending_line) hand_on(handed_script_line, h.pending_line);
+    else withdraw_handed(handed_script_line);
 }
 
 void withdraw_handover(int fd) {
@@ -49,29 +50,24 @@ void withdraw_handover(int fd) {
 
 handover_result take_handover(handover* h, std::string* error) {
     *h = {};
-    const char* keys = std::getenv(keys_variable);
-    if (!keys) {
-        clear_variables();
-        return no_handover;
-    }
-    std::string keys_text = keys;
-    const char* clock = std::getenv(clock_variable);
-    std::string clock_text = clock ? clock : "";
-    const char* line = std::getenv(line_variable);
-    h->has_pending_line = line != nullptr;
-    h->pending_line = line ? line : "";
-    h->has_clock = clock != nullptr;
-    clear_variables();
+    std::optional<std::string> keys = take_handed(handed_script);
+    std::optional<std::string> clock = take_handed(handed_script_clock);
+    std::optional<std::string> line = take_handed(handed_script_line);
+    if (!keys) return no_handover;
+    h->has_pending_line = line.has_value();
+    h->pending_line = line.value_or("");
+    h->has_clock = clock.has_value();
 
     int64_t fd = -1, line_number = -1;
     const char* rest = nullptr;
-    if (!parse_number(keys_text.c_str(), ':', &fd, &rest) || !parse_number(rest + 1, '\0', &line_number, &rest) ||
+    if (!parse_number(keys->c_str(), ':', &fd, &rest) || !parse_number(rest + 1, '\0', &line_number, &rest) ||
         fd < 0 || fd > 1 << 20 || line_number < 0 || line_number > 1 << 30) {
-        *error = std::string(keys_variable) + "=" + keys_text + ": not DESCRIPTOR:LINE";
+        *error = broken(handed_script, *keys, "not DESCRIPTOR:LINE");
         return handover_broken;
     }
-    if (h->has_clock && !parse_number(clock_text.c_str(), '\0', &h->clock, &rest)) {
-        *error = std::string(clock_variable) + "=" + clock_text + ": not a whole number of seconds";
+    if (h->has_clock &&
+        (!parse_number(clock->c_str(), '\0', &h->clock, &rest) || h->clock < 0 || h->clock > clock_limit)) {
+        *error = broken(handed_script_clock, *clock, "not a whole number of seconds from 0 to 2^53");
         return handover_broken;
     }
     int flags = fcntl(static_cast<int>(fd), F_GETFD);

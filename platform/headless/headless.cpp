@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -15,6 +14,8 @@
 #include "platform/headless/key_script.h"
 #include "platform/headless/script_reader.h"
 #include "platform/headless/snapshot.h"
+#include "platform/session_clock.h"
+#include "platform/settings.h"
 
 namespace {
 
@@ -42,16 +43,6 @@ std::string pending_line;  // as read, for the program that may replace this one
 // the last snapshot must see the screen as the script left it.
 [[noreturn]] void script_exhausted() { fail("key script exhausted", 3); }
 
-bool parse_clock(const char* text, int64_t* value) {
-    if (!((*text >= '0' && *text <= '9') || *text == '-')) return false;
-    errno = 0;
-    char* end = nullptr;
-    long long v = std::strtoll(text, &end, 10);
-    if (end == text || *end != '\0' || errno != 0) return false;
-    *value = v;
-    return true;
-}
-
 // Reads the next command that does something; false at the end of the script.
 bool read_pending() {
     std::string line;
@@ -77,8 +68,7 @@ void carry_out_snap() {
 }
 
 void carry_out_wait() {
-    constexpr int64_t latest = INT64_MAX;
-    virtual_clock = virtual_clock > latest - pending.seconds ? latest : virtual_clock + pending.seconds;
+    virtual_clock = virtual_clock > clock_limit - pending.seconds ? clock_limit : virtual_clock + pending.seconds;
     has_pending = false;
 }
 
@@ -89,21 +79,26 @@ key_press take_key() {
     return k;
 }
 
-void open_script(const char* path) {
+std::string key_script_error(const std::string& path, const char* what, int error_number) {
+    return "RUDATYPE_KEYS=" + path + ": " + what + ": " + std::strerror(error_number);
+}
+
+bool open_script(const std::string& path, std::string* why) {
     reader = {-1, path, 0};
     has_pending = false;
     handover h;
-    std::string error;
-    handover_result taken = take_handover(&h, &error);
-    if (taken == handover_broken) fail(error, 2);
+    handover_result taken = take_handover(&h, why);
+    if (taken == handover_broken) return false;
     if (taken == handover_taken) {
         reader.fd = h.fd;
         reader.line_number = h.line_number;
         if (h.has_clock && clock_is_virtual) virtual_clock = h.clock;
         if (h.has_pending_line) {
             std::string reason;
-            if (!parse_script_line(h.pending_line, &pending, &reason))
-                fail(script_error(reader, reader.line_number, h.pending_line, reason), 2);
+            if (!parse_script_line(h.pending_line, &pending, &reason)) {
+                *why = script_error(reader, reader.line_number, h.pending_line, reason);
+                return false;
+            }
             has_pending = pending.kind != script_nothing;
             next_key = 0;
             pending_line = h.pending_line;
@@ -111,35 +106,40 @@ void open_script(const char* path) {
     } else {
         // A named pipe opens once a writer has opened its end, so the first command is there
         // to be waited for rather than an end of file.
-        do reader.fd = open(path, O_RDONLY | O_CLOEXEC);
+        do reader.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
         while (reader.fd < 0 && errno == EINTR);
-        if (reader.fd < 0) fail(std::string("RUDATYPE_KEYS=") + path + ": cannot open the key script: " + std::strerror(errno), 2);
+        if (reader.fd < 0) {
+            *why = key_script_error(path, "cannot open the key script", errno);
+            return false;
+        }
         // A folder opens like a file but gives no lines; it is a wrong setting, not an end.
         struct stat st;
-        if (fstat(reader.fd, &st) == 0 && S_ISDIR(st.st_mode))
-            fail(std::string("RUDATYPE_KEYS=") + path + ": cannot read the key script: " + std::strerror(EISDIR), 2);
+        if (fstat(reader.fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            *why = key_script_error(path, "cannot read the key script", EISDIR);
+            return false;
+        }
     }
-    if (!check_rest_of_script(reader, &error)) fail(error, 2);
+    return check_rest_of_script(reader, why);
 }
 
-void open_headless(const machine_state& m) {
+bool open_headless(const machine_state& m, std::string* why) {
     shown = &m;
-    const char* keys = std::getenv("RUDATYPE_KEYS");
-    if (!keys || !*keys)
-        fail("RUDATYPE_DISPLAY=headless needs RUDATYPE_KEYS, the path of a key script", 2);
-    const char* clock = std::getenv("RUDATYPE_CLOCK");
-    clock_is_virtual = clock != nullptr;
-    if (clock && !parse_clock(clock, &virtual_clock))
-        fail(std::string("RUDATYPE_CLOCK=") + clock + ": not a whole number of seconds since 1970", 2);
-
-    const char* folder = std::getenv("RUDATYPE_SNAPSHOTS");
-    snapshot_folder = folder && *folder ? folder : ".";
+    const platform_settings& settings = current_settings();
+    if (settings.keys_path.empty()) {
+        *why = "RUDATYPE_KEYS is not set; give the path of a key script";
+        return false;
+    }
+    clock_is_virtual = settings.clock_given;
+    virtual_clock = settings.clock_start;
+    snapshot_folder = settings.snapshot_folder;
     std::string error;
-    if (!make_snapshot_folder(snapshot_folder, &error)) fail("RUDATYPE_SNAPSHOTS: " + error, 2);
-
+    if (!make_snapshot_folder(snapshot_folder, &error)) {
+        *why = "RUDATYPE_SNAPSHOTS: " + error;
+        return false;
+    }
     if (reader.fd >= 0) close(reader.fd);
     current_shift_state = 0;
-    open_script(keys);
+    return open_script(settings.keys_path, why);
 }
 
 key_press headless_wait_key() {
@@ -165,15 +165,15 @@ bool headless_key_waiting() {
 
 uint8_t headless_shift_state() { return current_shift_state; }
 
-int64_t headless_clock_seconds() { return clock_is_virtual ? virtual_clock : static_cast<int64_t>(std::time(nullptr)); }
+int64_t headless_clock_seconds() { return clock_is_virtual ? virtual_clock : session_clock_seconds(); }
 
 void headless_wait_until(int64_t t) {
     if (clock_is_virtual) {
-        if (t > virtual_clock) virtual_clock = t;
+        if (t > virtual_clock) virtual_clock = t < clock_limit ? t : clock_limit;
         return;
     }
-    for (int64_t now = std::time(nullptr); now < t; now = std::time(nullptr)) {
-        timespec pause = {static_cast<time_t>(t - now), 0};
+    for (int64_t left = session_clock_ms_until(t); left > 0; left = session_clock_ms_until(t)) {
+        timespec pause = {static_cast<time_t>(left / 1000), static_cast<long>(left % 1000) * 1000000};
         nanosleep(&pause, nullptr);
     }
 }
@@ -193,12 +193,11 @@ void headless_hand_over() {
 
 void headless_undo_hand_over() { withdraw_handover(reader.fd); }
 
-void headless_close() {}
-
 }  // namespace
 
+// Nothing to close: the key script's descriptor ends with the program.
 const backend headless_backend = {
     "headless",           open_headless,          headless_wait_key,   headless_key_waiting,
     headless_shift_state, headless_clock_seconds, headless_wait_until, headless_hand_over,
-    headless_undo_hand_over, headless_close,
+    headless_undo_hand_over, nullptr,
 };

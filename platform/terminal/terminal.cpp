@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -19,13 +18,12 @@
 #include "platform/backend.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "platform/session_clock.h"
+#include "platform/settings.h"
 #include "platform/terminal/terminal_frame.h"
 #include "platform/terminal/terminal_keys.h"
 
 namespace {
-
-// Handed to the next program: the user's terminal settings, then whether the kana lock is on.
-constexpr const char* hand_over_variable = "RUDATYPE_TERMINAL";
 
 // A lone ESC is told from the start of an escape sequence by the silence after it.
 constexpr int escape_timeout_ms = 30;
@@ -94,6 +92,7 @@ void catch_signals() {
     sigaction(SIGCONT, &resize, nullptr);
 }
 
+// Handed to the next program: the user's terminal settings, then whether the kana lock is on.
 std::string encode_hand_over() {
     static const char hex[] = "0123456789abcdef";
     std::string text;
@@ -118,30 +117,21 @@ bool decode_hand_over(const char* text, termios* settings, bool* kana_lock) {
     return true;
 }
 
-host_layout layout_from_environment() {
-    const char* name = std::getenv("RUDATYPE_KEYBOARD");
-    host_layout layout = host_layout_us;
-    if (!name || !*name || parse_host_layout(name, &layout)) return layout;
-    std::fprintf(stderr, "RUDATYPE_KEYBOARD=%s: unknown keyboard layout; use us or jis\n", name);
-    std::exit(2);
-}
-
-void open_terminal(const machine_state& m) {
+bool open_terminal(const machine_state& m, std::string* why) {
     shown = &m;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        std::fprintf(stderr, "RUDATYPE_DISPLAY=terminal: standard input and output must both be a terminal\n");
-        std::exit(2);
+        *why = "standard input and output are not both a terminal";
+        return false;
     }
-    keys = {layout_from_environment(), false, 0};
-    const char* handed = std::getenv(hand_over_variable);
+    keys = {current_settings().layout, false, 0};
+    std::optional<std::string> handed = take_handed(handed_terminal);
     bool kana_lock = false;
-    if (handed && decode_hand_over(handed, &user_settings, &kana_lock)) {
+    if (handed && decode_hand_over(handed->c_str(), &user_settings, &kana_lock)) {
         keys.kana_lock = kana_lock;
     } else if (tcgetattr(STDIN_FILENO, &user_settings) != 0) {
-        std::fprintf(stderr, "RUDATYPE_DISPLAY=terminal: cannot read the terminal settings: %s\n", std::strerror(errno));
-        std::exit(2);
+        *why = std::string("cannot read the terminal settings: ") + std::strerror(errno);
+        return false;
     }
-    unsetenv(hand_over_variable);
 
     // Raw, but CTRL-C still ends the program; CTRL-Z is a key, since a stopped program would
     // leave the terminal raw.
@@ -158,17 +148,18 @@ void open_terminal(const machine_state& m) {
     terminal_taken = true;
     if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
         terminal_taken = false;
-        std::fprintf(stderr, "RUDATYPE_DISPLAY=terminal: cannot set the terminal to raw mode: %s\n", std::strerror(errno));
-        std::exit(2);
+        *why = std::string("cannot set the terminal to raw mode: ") + std::strerror(errno);
+        return false;
     }
     write_all(enter_sequence, sizeof enter_sequence - 1);
     shown_once = false;
+    return true;
 }
 
 void close_terminal() { give_terminal_back(); }
 
-void hand_over_terminal() { setenv(hand_over_variable, encode_hand_over().c_str(), 1); }
-void undo_hand_over_terminal() { unsetenv(hand_over_variable); }
+void hand_over_terminal() { hand_on(handed_terminal, encode_hand_over()); }
+void undo_hand_over_terminal() { withdraw_handed(handed_terminal); }
 
 int64_t milliseconds(clockid_t clock) {
     timespec now;
@@ -273,13 +264,11 @@ uint8_t terminal_shift_state() {
     return static_cast<uint8_t>((read_shift & (shift_held | ctrl_held)) | (keys.kana_lock ? kana_locked : 0));
 }
 
-int64_t terminal_clock() { return static_cast<int64_t>(std::time(nullptr)); }
-
 // Keys typed meanwhile wait in the queue.
 void terminal_wait_until(int64_t t) {
     while (true) {
         present_if_changed();
-        int64_t left_ms = t * 1000 - milliseconds(CLOCK_REALTIME);
+        int64_t left_ms = session_clock_ms_until(t);
         if (left_ms <= 0) return;
         read_terminal(static_cast<int>(left_ms < 1000 ? left_ms : 1000));
     }
@@ -289,7 +278,7 @@ void terminal_wait_until(int64_t t) {
 
 const backend terminal_backend = {
     "terminal",         open_terminal,           terminal_wait_key,
-    terminal_key_waiting, terminal_shift_state,  terminal_clock,
+    terminal_key_waiting, terminal_shift_state,  session_clock_seconds,
     terminal_wait_until, hand_over_terminal,     undo_hand_over_terminal,
     close_terminal,
 };

@@ -19,6 +19,8 @@
 #include "platform/backend.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "platform/session_clock.h"
+#include "platform/settings.h"
 #include "platform/window/window_display.h"
 #include "platform/window/window_keys.h"
 #include "platform/window/window_protocol.h"
@@ -30,7 +32,6 @@ constexpr int shift_answer_wait_ms = 200;
 
 struct connection_state {
     int fd = -1;
-    bool on_terminal;  // the window could not be opened: the terminal serves instead
     std::deque<key_press> keys;
     uint8_t shift_state;
     bool frame_sent;          // the copies below hold what the display has
@@ -143,38 +144,17 @@ void present_if_changed() {
     display_link.sent_generation = shown->generation;
 }
 
-bool checked_settings() {
-    if (const char* text = std::getenv("RUDATYPE_SCALE")) {
-        char* end = nullptr;
-        long scale = std::strtol(text, &end, 10);
-        if (end == text || *end || scale < 1 || scale > 16) {
-            std::fprintf(stderr, "RUDATYPE_SCALE=%s: give a whole number from 1 to 16\n", text);
-            return false;
-        }
-    }
-    if (const char* text = std::getenv("RUDATYPE_KEYBOARD")) {
-        host_layout layout;
-        if (!parse_host_layout(text, &layout)) {
-            std::fprintf(stderr, "RUDATYPE_KEYBOARD=%s: give jis or us\n", text);
-            return false;
-        }
-    }
-    return true;
-}
-
 // The connection a previous program handed over: "FD" or "FD KEYS" with every key press it had
 // read but not used as four hex digits of code and two of shift state.
-bool adopt_handed_connection(const char* text) {
-    std::string value = text;
-    unsetenv(handover_variable);
+bool adopt_handed_connection(const std::string& value) {
     char* end = nullptr;
     long fd = std::strtol(value.c_str(), &end, 10);
     int type = 0;
     socklen_t length = sizeof type;
     if (end == value.c_str() || fd < 3 || fd > 1 << 20 ||
         getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_SEQPACKET) {
-        std::fprintf(stderr, "%s=%s: no window connection there; opening a new window\n", handover_variable,
-                     value.c_str());
+        std::fprintf(stderr, "%s=%s: no window connection there; opening a new window\n",
+                     handed_variable(handed_window), value.c_str());
         return false;
     }
     display_link.fd = static_cast<int>(fd);
@@ -189,33 +169,22 @@ bool adopt_handed_connection(const char* text) {
     return true;
 }
 
-void use_terminal_instead(const std::string& why) {
-    std::fprintf(stderr, "window: %s\n", why.c_str());
-    if (!isatty(STDIN_FILENO)) {
-        std::fputs("window: no terminal to fall back on either; set RUDATYPE_DISPLAY=headless with a key script\n",
-                   stderr);
-        std::exit(2);
-    }
-    std::fputs("window: using the terminal instead\n", stderr);
-    display_link.on_terminal = true;
-    terminal_backend.open(*shown);
-}
-
 // The display process is a child started before any SDL call, so that nothing of SDL lives in
-// the programs and the window survives every program replacement.
-void start_display() {
+// the programs and the window survives every program replacement. False with the reason when the
+// window could not be opened.
+bool start_display(std::string* why) {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
-        use_terminal_instead(std::string("cannot connect to a display process: ") + std::strerror(errno));
-        return;
+        *why = std::string("cannot connect to a display process: ") + std::strerror(errno);
+        return false;
     }
     std::fflush(nullptr);
     pid_t child = fork();
     if (child < 0) {
         close(pair[0]);
         close(pair[1]);
-        use_terminal_instead(std::string("cannot start the display process: ") + std::strerror(errno));
-        return;
+        *why = std::string("cannot start the display process: ") + std::strerror(errno);
+        return false;
     }
     if (child == 0) {
         close(pair[0]);
@@ -235,42 +204,26 @@ void start_display() {
     uint8_t answer[512];
     ssize_t got = 0;
     if (poll(&p, 1, window_open_wait_ms) > 0) got = recv(display_link.fd, answer, sizeof answer, 0);
-    if (got > 0 && answer[0] == message_ready) return;
-    std::string why = "the display process did not answer";
+    if (got > 0 && answer[0] == message_ready) return true;
+    *why = "the display process did not answer";
     if (got > 0 && answer[0] == message_failed)
-        why.assign(reinterpret_cast<const char*>(answer + 1), static_cast<size_t>(got - 1));
+        why->assign(reinterpret_cast<const char*>(answer + 1), static_cast<size_t>(got - 1));
     close(display_link.fd);
     display_link.fd = -1;
     // A display process that never answered may still be stuck connecting: it is not waited on.
     if (got <= 0) kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
-    use_terminal_instead(why);
+    return false;
 }
 
-// Handed on when the terminal serves instead of the window: the next program goes straight to
-// the terminal, without trying the display again or writing its reason over the screen.
-constexpr const char* handed_to_terminal = "terminal";
-
-void open_window(const machine_state& m) {
+bool open_window(const machine_state& m, std::string* why) {
     shown = &m;
-    if (!checked_settings()) std::exit(2);
-    const char* handed = std::getenv(handover_variable);
-    if (handed && std::strcmp(handed, handed_to_terminal) == 0) {
-        unsetenv(handover_variable);
-        display_link.on_terminal = true;
-        terminal_backend.open(*shown);
-        return;
-    }
-    if (handed && adopt_handed_connection(handed)) return;
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
-        use_terminal_instead("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
-        return;
-    }
-    start_display();
+    std::optional<std::string> handed = take_handed(handed_window);
+    if (handed && adopt_handed_connection(*handed)) return true;
+    return start_display(why);
 }
 
 key_press wait_key_window() {
-    if (display_link.on_terminal) return terminal_backend.wait_key();
     while (display_link.keys.empty()) {
         present_if_changed();
         read_events(-1);
@@ -281,7 +234,6 @@ key_press wait_key_window() {
 }
 
 bool key_waiting_window() {
-    if (display_link.on_terminal) return terminal_backend.key_waiting();
     present_if_changed();
     read_events(0);
     return !display_link.keys.empty();
@@ -289,7 +241,6 @@ bool key_waiting_window() {
 
 // Asks the display, so that a SHIFT held down with RETURN counts even when no key event said so.
 uint8_t shift_state_window() {
-    if (display_link.on_terminal) return terminal_backend.shift_state();
     uint8_t query = message_query_shift;
     send_message(&query, sizeof query);
     int64_t deadline = now_ms() + shift_answer_wait_ms;
@@ -310,16 +261,10 @@ uint8_t shift_state_window() {
     return display_link.shift_state;
 }
 
-int64_t clock_window() {
-    if (display_link.on_terminal) return terminal_backend.clock_seconds();
-    return static_cast<int64_t>(std::time(nullptr));
-}
-
 void wait_until_window(int64_t t) {
-    if (display_link.on_terminal) return terminal_backend.wait_until(t);
     present_if_changed();
     for (;;) {
-        int64_t left = t * 1000 - now_ms();
+        int64_t left = session_clock_ms_until(t);
         if (left <= 0) return;
         read_events(static_cast<int>(left < 1000 ? left : 1000));
     }
@@ -336,32 +281,18 @@ std::string handover_value() {
 }
 
 void hand_over_window() {
-    if (display_link.on_terminal) {
-        if (terminal_backend.hand_over) terminal_backend.hand_over();
-        setenv(handover_variable, handed_to_terminal, 1);
-        return;
-    }
     present_if_changed();
     fcntl(display_link.fd, F_SETFD, 0);
-    setenv(handover_variable, handover_value().c_str(), 1);
+    hand_on(handed_window, handover_value());
 }
 
 void undo_hand_over_window() {
-    if (display_link.on_terminal) {
-        if (terminal_backend.undo_hand_over) terminal_backend.undo_hand_over();
-        unsetenv(handover_variable);
-        return;
-    }
     fcntl(display_link.fd, F_SETFD, FD_CLOEXEC);
-    unsetenv(handover_variable);
+    withdraw_handed(handed_window);
 }
 
 // The display sees the connection end and closes the window.
 void close_window() {
-    if (display_link.on_terminal) {
-        if (terminal_backend.close) terminal_backend.close();
-        return;
-    }
     if (display_link.fd >= 0) close(display_link.fd);
     display_link.fd = -1;
 }
@@ -369,8 +300,8 @@ void close_window() {
 }  // namespace
 
 const backend window_backend = {
-    "window",          open_window,       wait_key_window,       key_waiting_window, shift_state_window,
-    clock_window,      wait_until_window, hand_over_window,      undo_hand_over_window, close_window,
+    "window",              open_window,       wait_key_window,  key_waiting_window,    shift_state_window,
+    session_clock_seconds, wait_until_window, hand_over_window, undo_hand_over_window, close_window,
 };
 
 bool window_backend_built() { return true; }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/compose.h"
+#include "platform/settings.h"
 #include "platform/window/window_keys.h"
 #include "platform/window/window_protocol.h"
 
@@ -203,8 +204,10 @@ void handle_key_down(const SDL_KeyboardEvent& key) {
         send_event(message_key, press.shift_state, press.code);
 }
 
+// The display process is forked from the program that opened the window, with the settings that
+// program read.
 int whole_scale() {
-    if (const char* text = std::getenv("RUDATYPE_SCALE")) return std::atoi(text);  // checked by the program
+    if (current_settings().scale > 0) return current_settings().scale;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 2;
     // Room for the window's title bar, which the usable bounds do not leave out.
@@ -214,10 +217,7 @@ int whole_scale() {
 }
 
 host_layout detect_layout() {
-    host_layout layout = host_layout_us;
-    if (const char* text = std::getenv("RUDATYPE_KEYBOARD")) {
-        if (parse_host_layout(text, &layout)) return layout;
-    }
+    if (current_settings().layout_given) return current_settings().layout;
     // The JIS keymap has @ on the key right of P and : right of ;.
     if (SDL_GetKeyFromScancode(SDL_SCANCODE_LEFTBRACKET) == SDLK_AT ||
         SDL_GetKeyFromScancode(SDL_SCANCODE_APOSTROPHE) == SDLK_COLON)
@@ -238,7 +238,7 @@ bool open_window() {
     }
     // Without a display SDL may still find a video driver that shows nothing and reads no keys.
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!std::getenv("SDL_VIDEODRIVER") && driver && std::strcmp(driver, "x11") != 0 &&
+    if (!current_settings().video_driver_named && driver && std::strcmp(driver, "x11") != 0 &&
         std::strcmp(driver, "wayland") != 0) {
         send_failure(std::string("SDL found no display, only its \"") + driver + "\" video driver");
         return false;

@@ -12,9 +12,6 @@
 
 #include "platform/machine.h"
 
-// The descriptor of the connection, named in the environment across program replacement.
-constexpr const char* handover_variable = "RUDATYPE_HANDOVER_WINDOW";
-
 enum window_message_type : uint8_t {
     // program to display
     message_rows = 1,     // rows_header, then row_count rows of the graphics plane

@@ -1,6 +1,6 @@
 """The menu and the drill in a real terminal (tmux): pages turn on Page Down, the drill starts with
-the terminal still raw, and the terminal comes back cooked after the end and after SIGTERM.
-Skipped when tmux is not installed."""
+the terminal still raw, the terminal comes back cooked after the end and after SIGTERM, and
+RUDATYPE_CLOCK sets the clock of the statistics record. Skipped when tmux is not installed."""
 import os
 import shlex
 import shutil
@@ -94,6 +94,39 @@ def check_cooked(shown):
     assert "-echo" not in shown.split() and "-icanon" not in shown.split(), shown
 
 
+# 1993-07-05 14:03:00 UTC, a Monday.
+CLOCK = 741880980
+WEEKDAYS = ["日曜日", "月曜日", "火曜日", "水曜日", "木曜日", "金曜日", "土曜日"]
+
+
+def heading(t):
+    """The heading line of a statistics record written at t, in UTC."""
+    tm = time.gmtime(t)
+    return "%d年%d月%d日%s%d時%d分" % (tm.tm_year, tm.tm_mon, tm.tm_mday, WEEKDAYS[(tm.tm_wday + 1) % 7],
+                                      tm.tm_hour, tm.tm_min)
+
+
+def clock_test(ruda):
+    """RUDATYPE_CLOCK sets the terminal's clock: it starts there and runs on in real time, so the
+    drill's statistics record names a minute of that clock, not of the system's."""
+    folder = tempfile.mkdtemp(prefix="rudatype-terminal-clock-")
+    try:
+        started = time.time()
+        start("sh -c %s" % shlex.quote("cd %s && exec env RUDATYPE_CLOCK=%d TZ=UTC %s -file S.KBD lhj"
+                                       % (shlex.quote(folder), CLOCK, shlex.quote(ruda))))
+        wait_for("kana lock")
+        tmux("send-keys", "-t", SESSION, "Escape")
+        wait_for("正答率")
+        tmux("send-keys", "-t", SESSION, "Escape")
+        wait_for("STATUS=0")
+        # Every minute the clock can have reached by now: it started at CLOCK when the drill did.
+        possible = {heading(t) for t in range(CLOCK, CLOCK + int(time.time() - started) + 2)}
+        record = open(os.path.join(folder, "S.KBD"), encoding="cp932", newline="").read().split("\r\n")
+        assert len(record) > 2 and record[2] in possible, "heading %r, expected one of %r" % (record[:3], possible)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def main():
     rudo = os.path.join(BIN, "rudo")
     try:
@@ -127,6 +160,11 @@ def main():
         os.kill(pid, 15)
         shown = wait_for("STATUS=143")
         check_cooked(shown)
+        # Kept, under another name: a server whose last session ended may still be shutting down
+        # when the next session is started on it.
+        tmux("rename-session", "-t", SESSION, SESSION + "_ended")
+
+        clock_test(os.path.abspath(os.path.join(BIN, "ruda")))
     finally:
         end_sessions()
         shutil.rmtree(WORK, ignore_errors=True)

@@ -1,0 +1,139 @@
+#include "platform/settings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+platform_settings loaded{display_automatic, "", ".", false, 0, 0, false, host_layout_us, false, false};
+
+const char* value_of(const char* name) { return std::getenv(name); }
+
+// Set to something: a display, a folder or a driver set to nothing names none.
+bool is_set(const char* name) {
+    const char* value = value_of(name);
+    return value && *value;
+}
+
+std::string refusal(const char* name, const char* value, const char* what) {
+    return std::string(name) + "=" + value + ": " + what;
+}
+
+bool read_display(platform_settings* s, std::string* error) {
+    const char* value = value_of("RUDATYPE_DISPLAY");
+    s->display = display_automatic;
+    if (!value || !*value) return true;
+    struct named_display {
+        const char* name;
+        display_choice choice;
+    };
+    static const named_display displays[] = {
+        {"headless", display_headless}, {"window", display_window}, {"terminal", display_terminal}};
+    for (const named_display& d : displays)
+        if (std::strcmp(value, d.name) == 0) {
+            s->display = d.choice;
+            return true;
+        }
+    *error = refusal("RUDATYPE_DISPLAY", value, "unknown display; give headless, window or terminal");
+    return false;
+}
+
+// A whole number of decimal digits from low to high, and nothing else: no sign, no blanks.
+bool whole_number_in(const char* text, int64_t low, int64_t high, int64_t* value) {
+    if (!*text) return false;
+    int64_t n = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        n = n * 10 + (*p - '0');
+        if (n > high) return false;  // stops before the sum could leave 64 bits
+    }
+    if (n < low) return false;
+    *value = n;
+    return true;
+}
+
+bool read_clock(platform_settings* s, std::string* error) {
+    const char* value = value_of("RUDATYPE_CLOCK");
+    s->clock_given = value != nullptr;
+    s->clock_start = 0;
+    if (!value) return true;
+    if (whole_number_in(value, 0, clock_limit, &s->clock_start)) return true;
+    *error = refusal("RUDATYPE_CLOCK", value,
+                     "not a whole number of seconds from 0 to 2^53; give the second since 1970 the clock starts at");
+    return false;
+}
+
+bool read_scale(platform_settings* s, std::string* error) {
+    const char* value = value_of("RUDATYPE_SCALE");
+    s->scale = 0;
+    if (!value) return true;
+    int64_t scale = 0;
+    if (whole_number_in(value, 1, largest_scale, &scale)) {
+        s->scale = static_cast<int>(scale);
+        return true;
+    }
+    *error = refusal("RUDATYPE_SCALE", value, "not a whole number from 1 to 16; give the window's scale");
+    return false;
+}
+
+bool read_layout(platform_settings* s, std::string* error) {
+    const char* value = value_of("RUDATYPE_KEYBOARD");
+    s->layout_given = value != nullptr;
+    s->layout = host_layout_us;
+    if (!value || parse_host_layout(value, &s->layout)) return true;
+    *error = refusal("RUDATYPE_KEYBOARD", value, "unknown keyboard layout; give jis or us");
+    return false;
+}
+
+struct handed_name {
+    handed_item item;
+    const char* variable;
+};
+
+const handed_name handed_names[] = {
+    {handed_backend, "RUDATYPE_HANDOVER_BACKEND"},   {handed_clock_offset, "RUDATYPE_HANDOVER_CLOCK_OFFSET"},
+    {handed_window, "RUDATYPE_HANDOVER_WINDOW"},     {handed_terminal, "RUDATYPE_HANDOVER_TERMINAL"},
+    {handed_script, "RUDATYPE_HANDOVER_KEYS"},       {handed_script_clock, "RUDATYPE_HANDOVER_CLOCK"},
+    {handed_script_line, "RUDATYPE_HANDOVER_LINE"},
+};
+
+}  // namespace
+
+bool read_platform_settings(platform_settings* s, std::string* error) {
+    if (!read_display(s, error) || !read_clock(s, error) || !read_scale(s, error) || !read_layout(s, error))
+        return false;
+    const char* keys = value_of("RUDATYPE_KEYS");
+    s->keys_path = keys ? keys : "";
+    s->snapshot_folder = is_set("RUDATYPE_SNAPSHOTS") ? value_of("RUDATYPE_SNAPSHOTS") : ".";
+    s->video_driver_named = is_set("SDL_VIDEODRIVER");
+    s->display_available = is_set("DISPLAY") || is_set("WAYLAND_DISPLAY") || s->video_driver_named;
+    return true;
+}
+
+void load_platform_settings() {
+    std::string error;
+    if (read_platform_settings(&loaded, &error)) return;
+    std::fprintf(stderr, "%s\n", error.c_str());
+    std::exit(2);
+}
+
+const platform_settings& current_settings() { return loaded; }
+
+const char* handed_variable(handed_item item) {
+    for (const handed_name& h : handed_names)
+        if (h.item == item) return h.variable;
+    return "RUDATYPE_HANDOVER";
+}
+
+std::optional<std::string> take_handed(handed_item item) {
+    const char* value = std::getenv(handed_variable(item));
+    if (!value) return std::nullopt;
+    std::string taken = value;
+    unsetenv(handed_variable(item));
+    return taken;
+}
+
+void hand_on(handed_item item, const std::string& value) { setenv(handed_variable(item), value.c_str(), 1); }
+
+void withdraw_handed(handed_item item) { unsetenv(handed_variable(item)); }

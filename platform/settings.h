@@ -1,0 +1,66 @@
+// What the platform takes from the environment, read and checked in this one place: the user's
+// settings (every RUDATYPE_* variable a person sets, and whether there is a display), and the
+// hand-over variables by which a program passes its state on to the program that replaces it.
+//
+// A setting that cannot be used is reported as "NAME=VALUE: what is wrong; what to give", and the
+// program ends with status 2 before anything is shown.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/host_layout.h"
+
+enum display_choice : uint8_t { display_automatic, display_headless, display_window, display_terminal };
+
+// Every clock reads from 0 to 2^53 seconds, whatever it was set to: a reading plus any span of
+// time the programs add to it then stays far inside 64 bits.
+constexpr int64_t clock_limit = int64_t{1} << 53;
+
+constexpr int largest_scale = 16;
+
+struct platform_settings {
+    display_choice display;       // RUDATYPE_DISPLAY; unset or empty: automatic
+    std::string keys_path;        // RUDATYPE_KEYS; empty when unset
+    std::string snapshot_folder;  // RUDATYPE_SNAPSHOTS; "." when unset or empty
+    bool clock_given;             // RUDATYPE_CLOCK: the clock starts at clock_start
+    int64_t clock_start;          // 0 to clock_limit
+    int scale;                    // RUDATYPE_SCALE, 1 to largest_scale; 0 when unset
+    bool layout_given;            // RUDATYPE_KEYBOARD
+    host_layout layout;
+    bool video_driver_named;      // SDL_VIDEODRIVER names SDL's video driver by hand
+    bool display_available;       // DISPLAY or WAYLAND_DISPLAY is set, or a video driver is named
+};
+
+// Reads every setting into *settings; false with the message when one cannot be used.
+bool read_platform_settings(platform_settings* settings, std::string* error);
+
+// Reads the settings for this program (see platform_open); ends the program with status 2 and the
+// message when one cannot be used.
+void load_platform_settings();
+
+// The settings load_platform_settings read.
+const platform_settings& current_settings();
+
+// The state one program hands the next across program replacement, each in a variable of its own.
+enum handed_item : uint8_t {
+    handed_backend,       // the back end the program ended on
+    handed_clock_offset,  // the session clock minus the system clock, in seconds
+    handed_window,        // the window's connection and the keys read ahead of the program
+    handed_terminal,      // the user's terminal settings and the kana lock
+    handed_script,        // the key script: its descriptor and the lines consumed
+    handed_script_clock,  // the virtual clock reached
+    handed_script_line,   // a command of the key script read ahead
+};
+
+// The name of the variable, for messages.
+const char* handed_variable(handed_item item);
+
+// What the previous program handed over, or nothing. Taking it removes it from the environment,
+// so that a program started later, other than by a hand-over, does not take it as its own.
+std::optional<std::string> take_handed(handed_item item);
+
+// Hands value to the next program; withdraw_handed takes it back after a failed replacement.
+void hand_on(handed_item item, const std::string& value);
+void withdraw_handed(handed_item item);

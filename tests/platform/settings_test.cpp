@@ -1,0 +1,161 @@
+// The settings read from the environment: what each value gives, the one way a bad one is
+// refused, the clock's range, and the session clock that runs on across program replacement.
+#include "platform/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/session_clock.h"
+
+namespace {
+
+const char* const setting_names[] = {"RUDATYPE_DISPLAY", "RUDATYPE_KEYS",     "RUDATYPE_SNAPSHOTS", "RUDATYPE_CLOCK",
+                                     "RUDATYPE_SCALE",   "RUDATYPE_KEYBOARD", "DISPLAY",            "WAYLAND_DISPLAY",
+                                     "SDL_VIDEODRIVER"};
+
+class Settings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : setting_names) unsetenv(name);
+        withdraw_handed(handed_clock_offset);
+    }
+    void TearDown() override { SetUp(); }
+};
+
+platform_settings read_or_fail() {
+    platform_settings s{};
+    std::string error;
+    EXPECT_TRUE(read_platform_settings(&s, &error)) << error;
+    return s;
+}
+
+TEST_F(Settings, UnsetGivesTheDefaults) {
+    platform_settings s = read_or_fail();
+    EXPECT_EQ(s.display, display_automatic);
+    EXPECT_EQ(s.keys_path, "");
+    EXPECT_EQ(s.snapshot_folder, ".");
+    EXPECT_FALSE(s.clock_given);
+    EXPECT_EQ(s.scale, 0);
+    EXPECT_FALSE(s.layout_given);
+    EXPECT_FALSE(s.display_available);
+}
+
+TEST_F(Settings, GoodValuesAreTakenAsGiven) {
+    setenv("RUDATYPE_DISPLAY", "terminal", 1);
+    setenv("RUDATYPE_KEYS", "road.keys", 1);
+    setenv("RUDATYPE_SNAPSHOTS", "snaps", 1);
+    setenv("RUDATYPE_CLOCK", "9007199254740992", 1);
+    setenv("RUDATYPE_SCALE", "16", 1);
+    setenv("RUDATYPE_KEYBOARD", "jis", 1);
+    setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+    platform_settings s = read_or_fail();
+    EXPECT_EQ(s.display, display_terminal);
+    EXPECT_EQ(s.keys_path, "road.keys");
+    EXPECT_EQ(s.snapshot_folder, "snaps");
+    EXPECT_TRUE(s.clock_given);
+    EXPECT_EQ(s.clock_start, clock_limit);
+    EXPECT_EQ(s.scale, 16);
+    EXPECT_TRUE(s.layout_given);
+    EXPECT_EQ(s.layout, host_layout_jis);
+    EXPECT_TRUE(s.display_available);
+
+    // A display or a folder set to nothing names none.
+    setenv("RUDATYPE_DISPLAY", "", 1);
+    setenv("RUDATYPE_SNAPSHOTS", "", 1);
+    setenv("WAYLAND_DISPLAY", "", 1);
+    setenv("DISPLAY", "", 1);
+    s = read_or_fail();
+    EXPECT_EQ(s.display, display_automatic);
+    EXPECT_EQ(s.snapshot_folder, ".");
+    EXPECT_FALSE(s.display_available);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    s = read_or_fail();
+    EXPECT_TRUE(s.video_driver_named);
+    EXPECT_TRUE(s.display_available);
+}
+
+TEST_F(Settings, BadValuesAreRefusedByNameValueAndWhatToGive) {
+    struct bad_case {
+        const char* name;
+        const char* value;
+        const char* message;
+    };
+    const bad_case cases[] = {
+        {"RUDATYPE_DISPLAY", "sdl", "RUDATYPE_DISPLAY=sdl: unknown display; give headless, window or terminal"},
+        {"RUDATYPE_CLOCK", "9007199254740993", "RUDATYPE_CLOCK=9007199254740993: not a whole number of seconds"},
+        {"RUDATYPE_CLOCK", "9223372036854775807", "RUDATYPE_CLOCK=9223372036854775807: not a whole number"},
+        {"RUDATYPE_CLOCK", "99999999999999999999999", "RUDATYPE_CLOCK=99999999999999999999999: not a whole number"},
+        {"RUDATYPE_CLOCK", "-1", "RUDATYPE_CLOCK=-1: not a whole number"},
+        {"RUDATYPE_CLOCK", "+5", "RUDATYPE_CLOCK=+5: not a whole number"},
+        {"RUDATYPE_CLOCK", " 12", "RUDATYPE_CLOCK= 12: not a whole number"},
+        {"RUDATYPE_CLOCK", "", "RUDATYPE_CLOCK=: not a whole number"},
+        {"RUDATYPE_SCALE", "0", "RUDATYPE_SCALE=0: not a whole number from 1 to 16; give the window's scale"},
+        {"RUDATYPE_SCALE", "17", "RUDATYPE_SCALE=17: not a whole number from 1 to 16"},
+        {"RUDATYPE_SCALE", "2x", "RUDATYPE_SCALE=2x: not a whole number from 1 to 16"},
+        {"RUDATYPE_KEYBOARD", "JIS", "RUDATYPE_KEYBOARD=JIS: unknown keyboard layout; give jis or us"},
+        {"RUDATYPE_KEYBOARD", "", "RUDATYPE_KEYBOARD=: unknown keyboard layout"},
+    };
+    for (const bad_case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+        SetUp();
+        setenv(c.name, c.value, 1);
+        platform_settings s{};
+        std::string error;
+        EXPECT_FALSE(read_platform_settings(&s, &error));
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+    }
+    setenv("RUDATYPE_CLOCK", "-1", 1);
+    EXPECT_EXIT(load_platform_settings(), ::testing::ExitedWithCode(2), "RUDATYPE_CLOCK=-1: not a whole number");
+}
+
+TEST_F(Settings, HandedValuesAreTakenOnce) {
+    hand_on(handed_backend, "terminal");
+    EXPECT_STREQ(std::getenv(handed_variable(handed_backend)), "terminal");
+    EXPECT_EQ(take_handed(handed_backend).value_or(""), "terminal");
+    EXPECT_FALSE(take_handed(handed_backend).has_value()) << "a program started later does not take it";
+    hand_on(handed_terminal, "x");
+    withdraw_handed(handed_terminal);
+    EXPECT_FALSE(take_handed(handed_terminal).has_value());
+}
+
+// The clock given to a real-time back end starts at RUDATYPE_CLOCK and runs on with the system
+// clock, through a hand-over to the next program too. Generous bounds: they hold however slowly
+// the test runs.
+TEST_F(Settings, SessionClockStartsAtTheSettingAndRunsOnAcrossAHandOver) {
+    constexpr int64_t start = 741880980, slack = 3600;
+    setenv("RUDATYPE_CLOCK", "741880980", 1);
+    start_session_clock(read_or_fail());
+    int64_t first = session_clock_seconds();
+    EXPECT_GE(first, start);
+    EXPECT_LT(first, start + slack);
+    EXPECT_EQ(session_clock_ms_until(start), 0);
+    EXPECT_GT(session_clock_ms_until(first + 2 * slack), slack * 1000);
+
+    hand_on_session_clock();
+    unsetenv("RUDATYPE_CLOCK");  // the next program takes the handed clock, not a setting
+    start_session_clock(read_or_fail());
+    EXPECT_GE(session_clock_seconds(), first);
+    EXPECT_LT(session_clock_seconds(), start + slack);
+
+    // A broken hand-over starts the clock anew from the settings, here the system clock.
+    hand_on(handed_clock_offset, "soon");
+    start_session_clock(read_or_fail());
+    EXPECT_GT(session_clock_seconds(), start + 365LL * 24 * 3600);
+}
+
+TEST_F(Settings, SessionClockStaysInRangeAtItsEnds) {
+    setenv("RUDATYPE_CLOCK", "9007199254740992", 1);
+    start_session_clock(read_or_fail());
+    EXPECT_EQ(session_clock_seconds(), clock_limit);
+    EXPECT_EQ(session_clock_ms_until(INT64_MAX), 0) << "no wait beyond the clock's end";
+    setenv("RUDATYPE_CLOCK", "0", 1);
+    start_session_clock(read_or_fail());
+    EXPECT_GE(session_clock_seconds(), 0);
+    EXPECT_LE(session_clock_ms_until(INT64_MAX), clock_limit * 1000);
+    EXPECT_GT(session_clock_ms_until(INT64_MAX), (clock_limit - 3600) * 1000);
+    EXPECT_EQ(session_clock_ms_until(INT64_MIN), 0);
+}
+
+}  // namespace
