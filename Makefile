@@ -1,31 +1,46 @@
 # The two commands: `make run` opens the menu, `make test` runs the whole test suite.
-# Both install what is missing and build first.
+# Both install what is missing and build first, each in a build folder of its own, so that
+# neither rebuilds the other's: `make run` only the programs, optimised (Release), into
+# build-run/; `make test` everything, with debugging information, into build/.
 BUILD ?= build
+RUN_BUILD ?= build-run
+BENCH_BUILD ?= build-bench
 JOBS ?= $(shell nproc)
+# The build tools talk of the folders they enter; only what they build is of interest here.
+MAKEFLAGS += --no-print-directory
 
-.PHONY: run test bench build packages sanitize-test clean
+.PHONY: run test bench build packages run-packages sanitize-test clean
 
-run: build
-	$(BUILD)/bin/rudo
+# `make run ARGS=-101` passes arguments to the menu.
+run: run-packages
+	cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=Release -DRUDATYPE_TESTS=OFF -DRUDATYPE_BENCHMARKS=OFF
+	cmake --build $(RUN_BUILD) -j $(JOBS) --target programs
+	$(RUN_BUILD)/bin/rudo $(ARGS)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-bench: build
-	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+# The benchmarks measure the optimised programs (Release), in a build folder of their own.
+bench: packages
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DRUDATYPE_TESTS=OFF
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	@for b in $(BENCH_BUILD)/bench/*_bench; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
 
 build: packages
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The test suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize-test: packages
-	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DRUDATYPE_SANITIZE=ON >/dev/null
+	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DRUDATYPE_SANITIZE=ON
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	ctest --test-dir $(BUILD)-sanitize --output-on-failure -j $(JOBS)
 
 packages:
 	@tools/install-packages
 
+run-packages:
+	@tools/install-packages run
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize
+	rm -rf $(BUILD) $(BUILD)-sanitize $(RUN_BUILD) $(BENCH_BUILD) build-fuzz
