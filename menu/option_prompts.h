@@ -5,15 +5,20 @@
 
 #include <cstddef>
 
-// The command buffer: a text of at most 127 characters and its NUL.
+#include "screen/screen.h"
+
+// The command buffer, and the most its text may hold: the text goes to the started program as
+// the whole command tail after its leading blank, and a longer one would make the start fail.
 constexpr size_t command_buffer_size = 128;
-constexpr size_t command_text_limit = command_buffer_size - 1;
+constexpr size_t command_text_limit = command_tail_most - 1;
+static_assert(command_text_limit < command_buffer_size);
 
 // " -101", which the launch appends when the 101-key layout is in force.
 constexpr size_t keyboard_101_option_length = 5;
 
 // Asks until the typed line has no option word but "-file" and "-time"; leaves it in buffer.
-// reserve is what the launch appends afterwards, so the line is kept to 127 - reserve characters.
+// reserve is what the launch appends afterwards, so the line is kept to command_text_limit -
+// reserve characters.
 void ask_free_options(char* buffer, size_t reserve);
 
 // Lets the user set HH:MM and appends " -time HH:MM" (12 characters) to buffer.

@@ -106,5 +106,7 @@ void at_program_exit(void (*routine)()); // the exit routine, run at every ordin
 void at_window_close(void (*routine)()); // run when the user closes the window, before exit 0
 
 // Replaces the running program with name, found by the search, handing it the arguments joined
-// into a command tail. Returns -1 only when the start failed.
+// into a command tail: a blank before each. Returns -1 only when the start failed, which it does
+// when the tail is longer than command_tail_most characters.
 int start_program(const char* name, const char* const* args, int nargs);
+constexpr size_t command_tail_most = 125;

@@ -2,7 +2,8 @@
 """The road of one lesson, end to end in the headless back end: the menu with its welcome panel,
 six pages on, "左手→右手" chosen with SHIFT, ten minutes set, the drill typed from its snapshot,
 the time running out, the results, and the menu back on page 0 without its welcome panel.
-Also: a menu whose drill program is missing ends with status 255 and says why.
+Also: a menu whose drill program is missing ends with status 255 and says why, and the longest
+lines the prompts accept really start the drill program.
 
 Usage: menu_road_test.py BIN_DIR (the folder of ruda and rudo)."""
 
@@ -93,6 +94,36 @@ def missing_drill_program():
             fail("no message names the drill program: %r" % result.stderr)
 
 
+def longest_accepted_lines_start_the_drill():
+    """With the 101-key layout: the longest lesson with a practice time and a statistics file name
+    typed far too long, and a free option line typed far too long. Each prompt keeps what the
+    DOS command tail can carry, and the drill program starts with the whole line."""
+    free_line = "k" + " + k" * 29 + " " * 80  # 30 sections, then blanks the prompt cuts off
+    cases = [
+        ("the longest lesson", ["key ROLLDOWN", "key ROLLDOWN", "key shift+ctrl+RETURN", "key RETURN",
+                                "type " + "f" * 40, "key RETURN"], 8, "f" * 15),
+        ("a free option line", ["key ROLLDOWN", "key DOWN", "key DOWN", "key DOWN", "key RETURN",
+                                "type " + free_line, "key RETURN"], 30, None),
+    ]
+    for name, keys, sections, statistics_file in cases:
+        with tempfile.TemporaryDirectory() as folder:
+            script = os.path.join(folder, "keys")
+            with open(script, "w") as f:
+                f.write("\n".join(keys + ["snap drill", "key ESC", "key ESC"]) + "\n")
+            result = subprocess.run([os.path.abspath(os.path.join(BIN_DIR, "rudo")), "Do_Not_Display_Welcome_Panel", "-101"],
+                                    cwd=folder, env=headless_env(script, folder), capture_output=True,
+                                    timeout=TIMEOUT)
+            if result.returncode != 0:
+                fail("%s: status %d: %r" % (name, result.returncode, result.stderr))
+            with open(os.path.join(folder, "drill.txt"), encoding="utf-8") as f:
+                question = f.read().split("\n")[1].strip()
+            if len(question) != sections:
+                fail("%s: the drill should ask %d characters, not %r" % (name, sections, question))
+            if statistics_file and not os.path.exists(os.path.join(folder, statistics_file)):
+                fail("%s: no statistics file %s: %s" % (name, statistics_file, os.listdir(folder)))
+
+
 road_of_one_lesson()
 missing_drill_program()
+longest_accepted_lines_start_the_drill()
 print("ok")

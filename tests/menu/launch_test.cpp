@@ -7,6 +7,7 @@
 
 #include "menu/catalogue.h"
 #include "menu_keys.h"
+#include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/scripted_keys.h"
 #include "screen/screen.h"
@@ -87,7 +88,7 @@ TEST(Launch, RomajiTypingTriesRomajiTwiceThenDrillsIt) {
               (std::vector<start_call>{{"romaji", {}}, {"ruda", {"romaji_typing -file s.kbd"}}}));
 }
 
-TEST(Launch, FullestLineOfTheLongestLessonStaysWithinTheBuffer) {
+TEST(Launch, FullestLineOfTheLongestLessonFitsTheCommandTail) {
     const menu_catalogue& catalogue = build_catalogue();
     const menu_item& longest = catalogue.pages[14].items[0];
     use_scripted_keys(machine, std::vector{return_key(shift_held | ctrl_held)} + ten_minutes + typed(std::string(60, 'f')) +
@@ -97,9 +98,46 @@ TEST(Launch, FullestLineOfTheLongestLessonStaysWithinTheBuffer) {
     launch_menu_item(longest, true, record_start);
     ASSERT_EQ(calls.size(), 1u);
     const std::string& text = calls[0].args[0];
-    EXPECT_EQ(text.size(), 127u);
+    EXPECT_EQ(text.size(), 124u);
     EXPECT_EQ(text.substr(text.size() - 5), " -101");
-    EXPECT_NE(text.find(" -file " + std::string(18, 'f') + " -101"), std::string::npos);
+    EXPECT_NE(text.find(" -file " + std::string(15, 'f') + " -101"), std::string::npos);
+}
+
+// Whatever is typed, the line a prompt accepts goes through the DOS command tail whole: every
+// item of every page with both prompts and the 101-key layout, the free option line, and the
+// lessons the failed starts fall back to. Each start is judged by the tail builder that the
+// real start uses; the longest line fills the tail to its last character.
+TEST(Launch, TheLongestAcceptedLineOfEveryItemFitsTheCommandTail) {
+    static_assert(command_tail_most == command_tail_limit);
+    const menu_catalogue& catalogue = build_catalogue();
+    const std::vector<key_press> long_name = typed(std::string(200, 'f')) + std::vector{return_key()};
+    const std::vector<key_press> long_line = typed(std::string(200, 'k')) + std::vector{return_key()};
+    for (int p = 0; p < catalogue.page_count; ++p) {
+        for (int k = 0; k < catalogue.pages[p].item_count; ++k) {
+            const menu_item& item = catalogue.pages[p].items[k];
+            const std::string command = item.command;
+            // The prompts of the first start, then those of the ordinary lesson it falls back to.
+            std::vector<key_press> keys = ten_minutes + long_name;
+            if (command == "special_option") keys = long_line + keys;
+            if (command == "romaji_typing") keys = ten_minutes + keys;
+            for (bool keyboard_101 : {false, true}) {
+                SCOPED_TRACE("page " + std::to_string(p) + ", item " + std::to_string(k) +
+                             (keyboard_101 ? ", -101" : ""));
+                launch(item.command, shift_held | ctrl_held, keyboard_101, keys);
+                ASSERT_FALSE(calls.empty());
+                for (const start_call& call : calls) {
+                    std::vector<const char*> args;
+                    for (const std::string& arg : call.args) args.push_back(arg.c_str());
+                    std::string tail;
+                    EXPECT_TRUE(build_command_tail(args.data(), static_cast<int>(args.size()), &tail))
+                        << call.name << " " << (args.empty() ? "" : args[0]);
+                }
+                const start_call& first_drill = calls[command == "romaji_typing" ? 2 : 0];
+                ASSERT_EQ(first_drill.name, "ruda");
+                EXPECT_EQ(1 + first_drill.args[0].size(), command_tail_limit) << first_drill.args[0];
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -147,7 +147,7 @@ TEST(AskStatisticsFile, AppendsTheNameWithinTheRoomLeft) {
     } cases[] = {
         {"lhj", "stat.txt", 0, "lhj -file stat.txt"},
         {"lhj", "", 0, "lhj -file "},
-        {"lhj", std::string(200, 'n'), 5, "lhj -file " + std::string(127 - 3 - 7 - 5, 'n')},
+        {"lhj", std::string(200, 'n'), 5, "lhj -file " + std::string(124 - 3 - 7 - 5, 'n')},
     };
     for (const auto& c : cases) {
         use_scripted_keys(machine, typed(c.typed_name) + std::vector{return_key()});
