@@ -2,6 +2,7 @@
 #include "drill/command_line.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -21,6 +22,13 @@ bool started_as_ruda(const char* word0) {
     const char* dot = std::strrchr(name, '.');
     size_t length = dot ? static_cast<size_t>(dot - name) : std::strlen(name);
     return length == 4 && std::strncmp(name, "ruda", 4) == 0;
+}
+
+std::string own_program_file(const char* word0) {
+    char path[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    if (length > 0 && static_cast<size_t>(length) < sizeof path) return std::string(path, static_cast<size_t>(length));
+    return word0 ? word0 : "";
 }
 
 option_failure read_options(const std::vector<std::string>& words, drill_options* options,

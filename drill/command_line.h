@@ -8,6 +8,11 @@
 // True when the program file named by word 0, without its folder and its extension, is "ruda".
 bool started_as_ruda(const char* word0);
 
+// The path of the running program's own file as the system reports it. The starting program
+// chooses word 0 (through a link of another name, or outright), so word0 stands in only where
+// the system cannot tell.
+std::string own_program_file(const char* word0);
+
 struct drill_options {
     int16_t statistics_wanted;
     std::string file_name;        // the statistics file; any length the system takes

@@ -55,7 +55,7 @@ void restore_screen() {
 
 void drill_main(int argc, char** argv) {
     at_program_exit(restore_screen);
-    if (!started_as_ruda(argc > 0 ? argv[0] : nullptr)) {
+    if (!started_as_ruda(own_program_file(argc > 0 ? argv[0] : nullptr).c_str())) {
         console_puts("このプログラムは直接に実行不可能、「RUDO」を使って下さい。\n");
         stop_with_message();
     }

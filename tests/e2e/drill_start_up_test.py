@@ -12,8 +12,9 @@ from headless_session import copy_program, fail, headless_env
 PROMPT = '準備ができたらどれかキーを押してください。'
 
 
-def run(program, args, keys, folder, extra_env=None):
-    """Runs program with a key script; gives the status, standard error and the snapshot texts."""
+def run(program, args, keys, folder, extra_env=None, word0=None):
+    """Runs program with a key script, word0 as its argument 0 (by default the program's path);
+    gives the status, standard error and the snapshot texts."""
     script = os.path.join(folder, 'keys')
     with open(script, 'w') as f:
         f.write('\n'.join(keys) + '\n')
@@ -21,7 +22,8 @@ def run(program, args, keys, folder, extra_env=None):
     shutil.rmtree(snaps, ignore_errors=True)
     env = headless_env(script, snaps)
     env.update(extra_env or {})
-    p = subprocess.run([program] + args, cwd=folder, env=env, capture_output=True, timeout=60)
+    p = subprocess.run([word0 or program] + args, executable=program, cwd=folder, env=env, capture_output=True,
+                       timeout=60)
     texts = {}
     if os.path.isdir(snaps):
         for name in os.listdir(snaps):
@@ -35,14 +37,23 @@ def main(work):
     alone = os.path.join(work, 'alone')
     ruda = copy_program(bin_dir, 'ruda', alone)
 
-    # Under another name, or in capitals: the refusal, one key, status 0.
+    # Under another name, or in capitals: the refusal, one key, status 0. The name judged is
+    # that of the program file, whatever argument 0 the starter chose and whatever link led to it.
     for name in ('other', 'RUDA'):
-        copy = os.path.join(alone, name)
-        shutil.copy(ruda, copy)
-        status, err, texts = run(copy, ['lhj'], ['snap refused', 'key a'], work)
+        shutil.copy(ruda, os.path.join(alone, name))
+    os.symlink('other', os.path.join(alone, 'link-ruda'))
+    os.symlink('ruda', os.path.join(alone, 'link-other'))
+    for name, word0 in (('other', None), ('RUDA', None), ('RUDA', 'ruda'), ('link-ruda', 'ruda')):
+        status, err, texts = run(os.path.join(alone, name), ['lhj'], ['snap refused', 'key a'], work, word0=word0)
         text = texts.get('refused', '')
         if status != 0 or 'このプログラムは直接に実行不可能、「RUDO」を使って下さい。' not in text or PROMPT not in text:
-            fail('%s should be refused with the message and the prompt, status 0; got %s %r %r' % (name, status, err, text))
+            fail('%s started as %s should be refused with the message and the prompt, status 0; got %s %r %r' %
+                 (name, word0, status, err, text))
+    for name, word0 in (('ruda', 'RUDA'), ('link-other', 'other')):
+        status, err, texts = run(os.path.join(alone, name), ['lhj'], ['snap started', 'key ESC', 'key ESC'], work,
+                                 word0=word0)
+        if status != 0 or 'このプログラム' in texts.get('started', ''):
+            fail('the file ruda started as %s (%s) should run; got %s %r' % (word0, name, status, err))
 
     # Option errors: the message at the top, the prompt, one key, status 0.
     cases = [
