@@ -94,6 +94,26 @@ TEST(HeadlessClock, WaitUntilJumpsTheVirtualClockAndRealClockIsTime) {
     EXPECT_LE(platform_clock(), now + 2);
 }
 
+// On the real clock a wait ends as the clock turns to the time waited for, not whole seconds
+// after the moment it began. Begun nine tenths into a second, a wait for the next one is over
+// long before the middle of that second (a whole-second sleep would end nine tenths into it).
+TEST(HeadlessClock, WaitOnTheRealClockEndsAsTheSecondTurns) {
+    temporary_folder folder("headless");
+    open_with_script(folder, "key a\n", nullptr);
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    timespec to_nine_tenths = {0, (1900000000 - now.tv_nsec) % 1000000000};
+    nanosleep(&to_nine_tenths, nullptr);
+
+    const int64_t until = platform_clock() + 1;
+    platform_wait_until(until);
+    timespec after;
+    clock_gettime(CLOCK_REALTIME, &after);
+    EXPECT_EQ(platform_clock(), until);
+    EXPECT_EQ(after.tv_sec, until);
+    EXPECT_LT(after.tv_nsec, 500000000) << "the wait overshot the turn of the second";
+}
+
 TEST(HeadlessKeys, NamedPipeIsNotWaitedOnUntilARead) {
     temporary_folder folder("headless");
     std::string fifo = folder / "keys";
