@@ -105,12 +105,20 @@ constexpr menu_section catalogue_sections[menu_section_count] = {{1, 2}, {3, 5},
 // The largest page has 12 items; one more entry for the empty caption that ends the list.
 constexpr int most_pairs = 13;
 
-void move_page_rows(menu_page* page, int rows) {
+// The rows of a page's first and last line of items. They move with the items, and they stand
+// in for them where the page has lost its item array, so that its title stays in its place.
+struct line_rows {
+    int first, last;
+};
+
+void move_page_rows(menu_page* page, line_rows* lines, int rows) {
     for (int k = 0; k < page->item_count; ++k) {
         page->items[k].row = static_cast<int16_t>(page->items[k].row + rows);
         page->items[k].y = static_cast<int16_t>(page->items[k].y + 16 * rows);
     }
     if (page->title) page->title_row = static_cast<int16_t>(page->title_row + rows);
+    lines->first += rows;
+    lines->last += rows;
 }
 
 menu_page catalogue_pages[menu_page_count];
@@ -118,6 +126,8 @@ menu_catalogue catalogue;
 bool catalogue_built = false;
 
 }  // namespace
+
+void* (*allocate_menu_items)(size_t count, size_t size) = std::calloc;
 
 char* LoadString(const char* text) {
     size_t n = std::strlen(text) + 1;
@@ -134,13 +144,15 @@ char* LoadString(const char* text) {
 void add_menu_page(int columns, const char* title, menu_page* page, const menu_pair* pairs) {
     int n = 0;
     while (pairs[n].caption && pairs[n].caption[0]) ++n;
-    page->items = n ? static_cast<menu_item*>(std::calloc(static_cast<size_t>(n), sizeof(menu_item))) : nullptr;
-    if (!page->items) n = 0;  // a page without its item array shows only its title
-    page->item_count = static_cast<int16_t>(n);
+    page->items = n ? static_cast<menu_item*>(allocate_menu_items(static_cast<size_t>(n), sizeof(menu_item))) : nullptr;
+    // A page without its item array shows only its title, where the items would have put it.
+    page->item_count = static_cast<int16_t>(page->items ? n : 0);
     page->columns = static_cast<int16_t>(columns);
 
     const int a = columns;
-    for (int k = 0; k < n; ++k) {
+    const int line_count = a > 0 ? (n + a - 1) / a : 0;
+    line_rows lines = {6, 6 + 4 * (line_count - 1)};
+    for (int k = 0; k < page->item_count; ++k) {
         menu_item& item = page->items[k];
         const int length = static_cast<int>(std::strlen(pairs[k].caption));
         // Each caption is centred in a cell of its own width, and the cells of a line on the centre.
@@ -152,28 +164,31 @@ void add_menu_page(int columns, const char* title, menu_page* page, const menu_p
         item.caption = LoadString(pairs[k].caption);
         item.command = LoadString(pairs[k].command);
     }
-    if (n == 0) return;
+    if (line_count == 0 && !title) return;
 
     // Lines 4 rows apart would run off the screen: close them up to 3 rows.
     bool compressed = false;
-    if (page->items[n - 1].row > 23) {
+    if (lines.last > 23) {
         compressed = true;
-        for (int k = 0; k < n; ++k) {
+        for (int k = 0; k < page->item_count; ++k) {
             page->items[k].row = static_cast<int16_t>(page->items[k].row - k / a);
             page->items[k].y = static_cast<int16_t>(page->items[k].y - 16 * (k / a));
         }
+        lines.last -= line_count - 1;
     }
 
+    // A title without any line of items takes the first line's place.
+    const int title_row = line_count == 0 ? lines.first : lines.last + 4 - (compressed ? 1 : 0);
     if (title) {
         page->title = LoadString(title);
-        page->title_row = static_cast<int16_t>(page->items[n - 1].row + 4 - (compressed ? 1 : 0));
+        page->title_row = static_cast<int16_t>(title_row);
         page->title_column = static_cast<int16_t>(centred_column(static_cast<int>(std::strlen(title))));
-        if (page->title_row > 24) move_page_rows(page, -(page->title_row - 24));
+        if (title_row > 24) move_page_rows(page, &lines, -(title_row - 24));
     }
 
-    const int top = page->items[0].row;
-    const int bottom = title ? page->title_row : page->items[n - 1].row;
-    if (std::abs(bottom + top - 26) > 2) move_page_rows(page, (26 - bottom - top) / 2);
+    const int top = line_count == 0 ? page->title_row : lines.first;
+    const int bottom = title ? page->title_row : lines.last;
+    if (std::abs(bottom + top - 26) > 2) move_page_rows(page, &lines, (26 - bottom - top) / 2);
 }
 
 const menu_catalogue& build_catalogue() {

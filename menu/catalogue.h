@@ -2,6 +2,7 @@
 // string, laid out once at start-up and never changed afterwards.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct menu_item {
@@ -47,8 +48,12 @@ struct menu_pair {
 // A newly allocated copy of text; on a failed allocation a message on the console and null.
 char* LoadString(const char* text);
 
-// Lays out and fills one page from its columns, its title (or null) and its pairs.
+// Lays out and fills one page from its columns, its title (or null) and its pairs. A page whose
+// item array cannot be allocated has no items, and its title stands where it would have stood.
 void add_menu_page(int columns, const char* title, menu_page* page, const menu_pair* pairs);
+
+// How add_menu_page allocates a page's item array, zeroed: calloc, or a stand-in that fails.
+extern void* (*allocate_menu_items)(size_t count, size_t size);
 
 // All 16 pages and the five sections. Builds them on the first call; later calls give the same.
 const menu_catalogue& build_catalogue();

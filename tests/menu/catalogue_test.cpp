@@ -4,6 +4,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include "menu/menu_page.h"
+#include "platform/scripted_keys.h"
+#include "screen/screen.h"
+#include "screen/screen_machine.h"
 
 namespace {
 
@@ -140,6 +146,43 @@ TEST(AddMenuPage, CompressesFromSixLinesAndWidensLongCaptions) {
     EXPECT_EQ(b.items[1].column - b.items[0].column, 18);
     free_page(&a);
     free_page(&b);
+}
+
+// A page whose item array cannot be allocated keeps its title where the whole page has it, and
+// drawing the page shows that title alone. A title with no items at all stands in the middle.
+TEST(AddMenuPage, WithoutItsItemArrayThePageShowsItsTitleInItsPlace) {
+    const menu_catalogue& catalogue = build_catalogue();
+    allocate_menu_items = [](size_t, size_t) -> void* { return nullptr; };
+    for (const title_case& t : titles) {
+        const menu_page& whole = catalogue.pages[t.page];
+        std::vector<menu_pair> pairs;
+        for (int k = 0; k < whole.item_count; ++k) pairs.push_back({whole.items[k].caption, whole.items[k].command});
+        pairs.push_back({"", nullptr});
+        menu_page page{};
+        add_menu_page(whole.columns, whole.title, &page, pairs.data());
+        EXPECT_EQ(page.items, nullptr) << "page " << t.page;
+        EXPECT_EQ(page.item_count, 0) << "page " << t.page;
+        ASSERT_NE(page.title, nullptr) << "page " << t.page;
+        EXPECT_STREQ(page.title, whole.title);
+        EXPECT_EQ(page.title_row, t.row) << "page " << t.page;
+        EXPECT_EQ(page.title_column, t.column) << "page " << t.page;
+        free_page(&page);
+    }
+    allocate_menu_items = std::calloc;
+
+    const menu_pair none[] = {{"", nullptr}};
+    menu_page alone{};
+    add_menu_page(1, "仮名", &alone, none);
+    EXPECT_EQ(alone.title_row, 13);
+    EXPECT_EQ(alone.title_column, 39);
+
+    use_scripted_keys(screen_machine(), {});
+    set_video_mode(graphics_and_text_mode);
+    draw_menu_page(alone, 1);
+    const machine_state& machine = screen_machine();
+    EXPECT_EQ(machine.text[12][38].byte, static_cast<uint8_t>("仮名"[0]));
+    EXPECT_EQ(machine.graphics[16 * 13 - 8][8 * 39 - 20], colour_green) << "the outline of the title box";
+    free_page(&alone);
 }
 
 }  // namespace
