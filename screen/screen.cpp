@@ -24,17 +24,17 @@ machine_state& screen_machine() { return machine; }
 
 void open_screen(int argc, char** argv) { platform_open(machine, argc, argv); }
 
-// Mode 3 only hides the graphics: the plane keeps what was drawn, and the text stays. Modes
-// other than 0x51 and 3 change nothing, so a stray number cannot lose the screen.
+// The text mode only hides the graphics: the plane keeps what was drawn, and the text stays.
+// Other modes change nothing, so a stray number cannot lose the screen.
 void set_video_mode(int mode) {
-    if (mode == 0x51) {
+    if (mode == graphics_and_text_mode) {
         // A fresh graphics screen: both planes cleared and white text, which the welcome panel
         // relies on before it has set any colour.
         raster_clear(machine);
         text_clear(machine);
         machine.graphics_shown = true;
-        machine.text_attribute = 7;
-    } else if (mode == 3) {
+        machine.text_attribute = colour_white;
+    } else if (mode == text_only_mode) {
         machine.graphics_shown = false;
     }
     machine_changed(machine);
