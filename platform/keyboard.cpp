@@ -1,5 +1,7 @@
 #include "platform/keyboard.h"
 
+#include "platform/sjis.h"
+
 namespace {
 
 // The characters of the main keys 0x01-0x34, one entry per key code, in the four states a
@@ -10,7 +12,7 @@ struct key_characters {
 
 // Half-width kana are written as their Unicode forms U+FF61-FF9F, which stand in order for the
 // bytes 0xA1-0xDF, so the table holds the same bytes whatever encoding a compiler gives literals.
-constexpr char kana(char32_t c) { return static_cast<char>(c - 0xFF61 + 0xA1); }
+constexpr char kana(char32_t c) { return static_cast<char>(half_width_kana_of(c)); }
 
 constexpr uint8_t first_main_key = 0x01;
 constexpr uint8_t last_main_key = key_space;

@@ -114,8 +114,6 @@ void platform_wait_until(int64_t t) { active->wait_until(t); }
 void platform_at_exit(void (*fn)()) { std::atexit(fn); }
 void platform_on_close(void (*fn)()) { close_routine = fn; }
 
-[[noreturn]] void platform_exit(int status) { std::exit(status); }
-
 // Used by the window back end when the user closes the window.
 void platform_close_requested() {
     if (close_routine) close_routine();

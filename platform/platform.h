@@ -35,9 +35,6 @@ void platform_at_exit(void (*fn)());
 // Runs fn when the user closes the window, just before the program ends with status 0.
 void platform_on_close(void (*fn)());
 
-// Ends the program now with the status, closing the back end (fn of platform_at_exit runs).
-[[noreturn]] void platform_exit(int status);
-
 // For back ends and the DOS services only.
 [[noreturn]] void platform_close_requested();
 void platform_hand_over();

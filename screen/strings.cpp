@@ -73,8 +73,8 @@ bool is_double_byte_lead(uint8_t byte) { return is_sjis_lead(byte); }
 void full_width_form(uint8_t character, char out[2]) {
     if (character >= 0x21 && character <= 0x7E)
         copy_pair(ascii_forms + form_bytes * (character - 0x21), out);
-    else if (character >= 0xA1 && character <= 0xDF)
-        copy_pair(kana_forms + form_bytes * (character - 0xA1), out);
+    else if (is_half_width_kana(character))
+        copy_pair(kana_forms + form_bytes * (character - first_half_width_kana), out);
     else
         copy_pair(full_width_space, out);
 }

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "platform/sjis.h"
+#include "platform/utf8.h"
+
 namespace {
 
 struct named_key {
@@ -75,23 +78,6 @@ bool parse_key(std::string name, script_command* command, std::string* error) {
     return true;
 }
 
-// One UTF-8 character at text[*at]; -1 when the bytes are no well-formed character.
-long next_code_point(const std::string& text, size_t* at) {
-    uint8_t b = static_cast<uint8_t>(text[*at]);
-    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0 || *at + extra >= text.size()) return -1;
-    long cp = extra == 0 ? b : b & (0x3F >> extra);
-    for (int i = 1; i <= extra; ++i) {
-        uint8_t t = static_cast<uint8_t>(text[*at + i]);
-        if ((t & 0xC0) != 0x80) return -1;
-        cp = cp << 6 | (t & 0x3F);
-    }
-    static const long smallest[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < smallest[extra]) return -1;
-    *at += static_cast<size_t>(extra) + 1;
-    return cp;
-}
-
 bool parse_type(const std::string& text, script_command* command, std::string* error) {
     if (text.empty()) {
         *error = "type needs a text";
@@ -102,13 +88,16 @@ bool parse_type(const std::string& text, script_command* command, std::string* e
     size_t at = 0;
     while (at < text.size()) {
         size_t start = at;
-        long cp = next_code_point(text, &at);
-        if (cp < 0) {
+        // A character cut off by the end of the line is no character either.
+        utf8_character c = decode_utf8(reinterpret_cast<const uint8_t*>(text.data()) + at, text.size() - at);
+        if (c.status != utf8_whole) {
             *error = "the text is not UTF-8";
             return false;
         }
+        at += c.length;
         // The half-width kana are typed as their Shift-JIS bytes, as the kana mode gives them.
-        long byte = cp >= 0x20 && cp <= 0x7E ? cp : cp >= 0xFF61 && cp <= 0xFF9F ? cp - 0xFF61 + 0xA1 : -1;
+        const uint32_t cp = c.code_point;
+        long byte = cp >= 0x20 && cp <= 0x7E ? cp : is_half_width_kana_code_point(cp) ? half_width_kana_of(cp) : -1;
         uint8_t key_code = 0, state = 0;
         if (byte < 0 || !pc98_key_for_character(static_cast<uint8_t>(byte), &key_code, &state)) {
             *error = "no key types \"" + text.substr(start, at - start) +

@@ -1,7 +1,6 @@
 #include "platform/headless/snapshot.h"
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,47 +9,24 @@
 #include <vector>
 
 #include "platform/compose.h"
+#include "platform/cp932_utf8.h"
 #include "platform/png_image.h"
-#include "platform/sjis.h"
 
 namespace {
 
-// A double-byte character as UTF-8, the way code page 932 maps it; "" when it maps to nothing.
-std::string double_byte_as_utf8(uint8_t lead, uint8_t trail) {
-    static iconv_t to_utf8 = iconv_open("UTF-8", "CP932");
-    if (to_utf8 == reinterpret_cast<iconv_t>(-1)) return "";
-    char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-    char out[8];
-    char* in_at = in;
-    char* out_at = out;
-    size_t in_left = 2, out_left = sizeof out;
-    iconv(to_utf8, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(to_utf8, &in_at, &in_left, &out_at, &out_left) == static_cast<size_t>(-1) || in_left != 0) return "";
-    return std::string(out, static_cast<size_t>(out_at - out));
-}
-
-void append_half_width_kana(std::string* out, uint8_t b) {
-    unsigned cp = 0xFF61 + (b - 0xA1);  // three UTF-8 bytes: EF BD/BE xx
-    out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-}
-
+// Each cell as code page 932 maps it; a character it maps to nothing shows as blanks, one a cell.
 std::string row_as_utf8(const machine_state& m, int row) {
     const text_cell* cells = m.text[row];
     std::string out;
     for (int col = 0; col < text_columns; ++col) {
         const text_cell& c = cells[col];
         if (c.kind == cell_lead && col + 1 < text_columns && cells[col + 1].kind == cell_trail) {
-            std::string ch = double_byte_as_utf8(c.byte, cells[col + 1].byte);
-            out += ch.empty() ? "  " : ch;
+            const utf8_char& ch = cp932_double_utf8(c.byte, cells[col + 1].byte);
+            out.append(ch.length ? ch.bytes : "  ", ch.length ? ch.length : 2);
             ++col;
-        } else if (c.kind == cell_single && c.byte >= 0x20 && c.byte <= 0x7E) {
-            out.push_back(static_cast<char>(c.byte));
-        } else if (c.kind == cell_single && is_half_width_kana(c.byte)) {
-            append_half_width_kana(&out, c.byte);
         } else {
-            out.push_back(' ');
+            const utf8_char& ch = cp932_single_utf8(c.kind == cell_single ? c.byte : ' ');
+            out.append(ch.length ? ch.bytes : " ", ch.length ? ch.length : 1);
         }
     }
     while (!out.empty() && out.back() == ' ') out.pop_back();

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/terminal/cp932_utf8.h"
+#include "platform/cp932_utf8.h"
 
 namespace {
 

@@ -1,5 +1,8 @@
 #include "platform/terminal/terminal_keys.h"
 
+#include "platform/sjis.h"
+#include "platform/utf8.h"
+
 namespace {
 
 constexpr uint8_t key_f7 = key_f1 + 6;
@@ -196,24 +199,16 @@ size_t escape_sequence(terminal_keys* keys, const uint8_t* b, size_t n, std::vec
 
 // Reads the UTF-8 character at bytes[0] >= 0x80; gives its length (1 for a byte that starts
 // none), or cut_off.
-size_t utf8_character(terminal_keys* keys, const uint8_t* b, size_t n, std::vector<key_press>* out) {
-    size_t length = b[0] >= 0xF0 ? 4 : b[0] >= 0xE0 ? 3 : b[0] >= 0xC0 ? 2 : 1;
-    if (length == 1 || b[0] >= 0xF8) return 1;
-    if (n < length) {
-        for (size_t i = 1; i < n; ++i)
-            if ((b[i] & 0xC0) != 0x80) return 1;
-        return cut_off;
-    }
-    uint32_t cp = b[0] & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) {
-        if ((b[i] & 0xC0) != 0x80) return 1;
-        cp = cp << 6 | (b[i] & 0x3F);
-    }
-    if (cp >= 0xFF61 && cp <= 0xFF9F) composed_character(keys, static_cast<uint8_t>(cp - 0xFF61 + 0xA1), out);
+size_t typed_utf8(terminal_keys* keys, const uint8_t* b, size_t n, std::vector<key_press>* out) {
+    utf8_character c = decode_utf8(b, n);
+    if (c.status == utf8_cut_off) return cut_off;
+    if (c.status == utf8_broken) return 1;
+    uint32_t cp = c.code_point;
+    if (is_half_width_kana_code_point(cp)) composed_character(keys, half_width_kana_of(cp), out);
     else if (cp >= 0xFF01 && cp <= 0xFF5E) composed_character(keys, static_cast<uint8_t>(cp - 0xFEE0), out);
     else if (cp == 0x3000) composed_character(keys, ' ', out);
     else if (cp == 0xA5) composed_character(keys, 0x5C, out);  // the yen sign is the yen key
-    return length;
+    return c.length;
 }
 
 }  // namespace
@@ -226,7 +221,7 @@ size_t translate_terminal_bytes(terminal_keys* keys, const uint8_t* bytes, size_
         size_t used = 1;
         if (b == 0x1B || b >= 0x80) {
             used = b == 0x1B ? escape_sequence(keys, bytes + i, length - i, out)
-                             : utf8_character(keys, bytes + i, length - i, out);
+                             : typed_utf8(keys, bytes + i, length - i, out);
             if (used == cut_off) {
                 if (!complete) return i;
                 if (b == 0x1B) press(keys, key_esc, 0, out);

@@ -176,12 +176,3 @@ bool is_kana_lock_key(int scancode) {
     return scancode == SDL_SCANCODE_LANG3 || scancode == SDL_SCANCODE_LANG4 ||
            scancode == SDL_SCANCODE_INTERNATIONAL2 || scancode == SDL_SCANCODE_F12;
 }
-
-uint8_t modifier_bit(int scancode) {
-    switch (scancode) {
-    case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: return shift_held;
-    case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL: return ctrl_held;
-    case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT: return grph_held;
-    default: return 0;
-    }
-}

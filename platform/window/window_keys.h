@@ -23,6 +23,3 @@ bool translate_host_key(host_layout layout, int scancode, uint8_t shift_state, k
 
 // True for the keys that toggle the kana lock.
 bool is_kana_lock_key(int scancode);
-
-// The shift-state bit a held modifier key sets (SHIFT, CTRL, GRPH), 0 for other keys.
-uint8_t modifier_bit(int scancode);

@@ -169,9 +169,6 @@ TEST(WindowKeys, ModifiersAndLocksGiveNoPress) {
     EXPECT_TRUE(is_kana_lock_key(SDL_SCANCODE_LANG3));
     EXPECT_TRUE(is_kana_lock_key(SDL_SCANCODE_INTERNATIONAL2));
     EXPECT_FALSE(is_kana_lock_key(SDL_SCANCODE_F11));
-    EXPECT_EQ(modifier_bit(SDL_SCANCODE_RSHIFT), shift_held);
-    EXPECT_EQ(modifier_bit(SDL_SCANCODE_LCTRL), ctrl_held);
-    EXPECT_EQ(modifier_bit(SDL_SCANCODE_A), 0);
 }
 
 TEST(WindowKeys, HostLayoutSetting) {

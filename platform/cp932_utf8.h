@@ -1,5 +1,6 @@
-// Shift-JIS (code page 932) text cells as UTF-8 for a terminal. The conversion goes through iconv
-// once per character code and is remembered, so a frame costs table look-ups only.
+// Shift-JIS (code page 932) characters as UTF-8, for the terminal's frames and the snapshots'
+// text. The conversion goes through iconv once per character code and is remembered, so a frame
+// costs table look-ups only.
 #pragma once
 
 #include <cstdint>

@@ -1,10 +1,11 @@
-#include "platform/terminal/cp932_utf8.h"
+#include "platform/cp932_utf8.h"
 
 #include <iconv.h>
 
 #include <cstring>
 
 #include "platform/sjis.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -17,17 +18,6 @@ struct converted {
 converted single_table[256];
 converted double_table[0x7D][256];  // lead byte 0x80-0xFC
 
-uint32_t code_point(const utf8_char& c) {
-    const auto* b = reinterpret_cast<const uint8_t*>(c.bytes);
-    switch (c.length) {
-    case 1: return b[0];
-    case 2: return (b[0] & 0x1Fu) << 6 | (b[1] & 0x3Fu);
-    case 3: return (b[0] & 0x0Fu) << 12 | (b[1] & 0x3Fu) << 6 | (b[2] & 0x3Fu);
-    case 4: return (b[0] & 0x07u) << 18 | (b[1] & 0x3Fu) << 12 | (b[2] & 0x3Fu) << 6 | (b[3] & 0x3Fu);
-    default: return 0;
-    }
-}
-
 utf8_char convert(const char* in, size_t in_length) {
     static iconv_t converter = iconv_open("UTF-8", "CP932");
     utf8_char out{};
@@ -39,7 +29,8 @@ utf8_char convert(const char* in, size_t in_length) {
     if (iconv(converter, &in_at, &in_length, &out_at, &out_left) == static_cast<size_t>(-1) || in_length != 0)
         return utf8_char{};
     out.length = static_cast<uint8_t>(sizeof out.bytes - out_left);
-    out.wide = is_wide_code_point(code_point(out));
+    utf8_character c = decode_utf8(reinterpret_cast<const uint8_t*>(out.bytes), out.length ? out.length : 1);
+    out.wide = out.length > 0 && c.status == utf8_whole && is_wide_code_point(c.code_point);
     return out;
 }
 
@@ -48,7 +39,7 @@ utf8_char convert(const char* in, size_t in_length) {
 const utf8_char& cp932_single_utf8(uint8_t code) {
     converted& c = single_table[code];
     if (!c.known) {
-        bool shown = (code >= 0x20 && code <= 0x7E) || (code >= 0xA1 && code <= 0xDF);
+        bool shown = (code >= 0x20 && code <= 0x7E) || is_half_width_kana(code);
         if (shown) {
             char in = static_cast<char>(code);
             c.text = convert(&in, 1);
