@@ -42,14 +42,15 @@ add_custom_target(rudatype_rewritten_headers)
 
 # The folder that holds a source's rewritten copy, for a source of the tree or of the build.
 function(_rudatype_rewritten_path source out)
-  cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${source}" NORMALIZE in_source_tree)
-  if(in_source_tree)
+  # The build folder may lie inside the tree (build/), so it is asked about first.
+  cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${source}" NORMALIZE in_build_tree)
+  if(in_build_tree AND NOT CMAKE_BINARY_DIR STREQUAL CMAKE_SOURCE_DIR)
+    cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${CMAKE_BINARY_DIR} OUTPUT_VARIABLE relative)
+    set(${out} ${RUDATYPE_REWRITTEN_ROOTS}/generated/${relative} PARENT_SCOPE)
+  else()
     cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE relative)
     string(REGEX REPLACE "/.*" "" folder "${relative}")
     set(${out} ${RUDATYPE_REWRITTEN_ROOTS}/${folder}/${relative} PARENT_SCOPE)
-  else()
-    cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${CMAKE_BINARY_DIR} OUTPUT_VARIABLE relative)
-    set(${out} ${RUDATYPE_REWRITTEN_ROOTS}/generated/${relative} PARENT_SCOPE)
   endif()
 endfunction()
 
