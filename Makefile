@@ -6,10 +6,11 @@ BUILD ?= build
 RUN_BUILD ?= build-run
 BENCH_BUILD ?= build-bench
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 # The build tools talk of the folders they enter; only what they build is of interest here.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: run test bench build packages run-packages sanitize-test clean
+.PHONY: run test bench build packages run-packages sanitize-test install clean
 
 # `make run ARGS=-101` passes arguments to the menu.
 run: run-packages
@@ -35,6 +36,13 @@ sanitize-test: packages
 	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DRUDATYPE_SANITIZE=ON
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	ctest --test-dir $(BUILD)-sanitize --output-on-failure -j $(JOBS)
+
+# The programs (optimised, from the build of `make run`), manual pages, desktop entry, icons and
+# documentation under PREFIX; DESTDIR, when set, is put before every path, as packaging expects.
+install: run-packages
+	cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=Release -DRUDATYPE_TESTS=OFF -DRUDATYPE_BENCHMARKS=OFF
+	cmake --build $(RUN_BUILD) -j $(JOBS)
+	cmake --install $(RUN_BUILD) --prefix $(PREFIX)
 
 packages:
 	@tools/install-packages

@@ -154,7 +154,7 @@ endfunction()
 # is its library rudatype_FOLDER, which the tests and fuzzers link. The program's headers may
 # use the screen library's types, so whoever links the library sees the screen library too, and
 # nothing below it. The program lands in the one folder of all programs, where each finds the
-# others; the target `programs` builds them all.
+# others, both in the build and once installed; the target `programs` builds them all.
 function(rudatype_program name)
   cmake_path(GET CMAKE_CURRENT_SOURCE_DIR FILENAME folder)
   rudatype_folder(${folder})
@@ -170,5 +170,6 @@ function(rudatype_program name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${RUDATYPE_BIN_DIR})
   rudatype_shows_text(${name})
   add_dependencies(programs ${name})
+  install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   set_property(GLOBAL APPEND PROPERTY RUDATYPE_PROGRAM_FOLDERS ${folder})
 endfunction()

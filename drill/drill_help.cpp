@@ -137,7 +137,7 @@ std::vector<group_code_line> group_code_lines() {
 
 std::string drill_usage(int argc, char** argv) {
     for (int i = 2; i < argc; ++i)
-        if (argv[i] && std::strcmp(argv[i], "-101") == 0) std::free(group_characters("-101"));
+        if (argv[i] && std::strcmp(argv[i], "-101") == 0) use_101_key_layout();
     const char* layout = us_layout ? "101-key (US)" : "PC-98 (JIS)";
     return std::string(usage_head) + "Group codes, and the characters they drill on the " + layout +
            " keyboard.\n"
