@@ -1,5 +1,7 @@
 #include "drill/drill_help.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,6 +17,7 @@ constexpr size_t text_columns = 79;
 constexpr uint8_t first_kana = 0xA1, last_kana = 0xDF;
 constexpr uint32_t halfwidth_kana_start = 0xFF61;  // the code point of byte 0xA1
 constexpr uint8_t yen_byte = 0x5C, overline_byte = 0x7E;
+constexpr uint32_t yen_sign = 0x00A5, overline = 0x203E;
 
 void append_utf8(std::string* out, uint32_t code_point) {
     if (code_point < 0x80) {
@@ -33,8 +36,8 @@ void append_utf8(std::string* out, uint32_t code_point) {
 // 101-key keyboard has the backslash and the tilde.
 void append_character(std::string* out, uint8_t byte) {
     if (byte >= first_kana && byte <= last_kana) append_utf8(out, halfwidth_kana_start + (byte - first_kana));
-    else if (byte == yen_byte && !us_layout) append_utf8(out, 0x00A5);
-    else if (byte == overline_byte && !us_layout) append_utf8(out, 0x203E);
+    else if (byte == yen_byte && !us_layout) append_utf8(out, yen_sign);
+    else if (byte == overline_byte && !us_layout) append_utf8(out, overline);
     else out->push_back(static_cast<char>(byte));
 }
 
