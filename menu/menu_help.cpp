@@ -45,7 +45,8 @@ std::string menu_usage(int, char**) {
         u8"  RUDATYPE_SNAPSHOTS=FOLDER\n"
         u8"                       headless: where snap writes pictures (default: .)\n"
         u8"  RUDATYPE_CLOCK=SECONDS\n"
-        u8"                       headless: a virtual clock that starts at this Unix time\n"
+        u8"                       start the clock at this Unix time (0 to 2^53); headless\n"
+        u8"                       it then moves only on wait, elsewhere in real time\n"
         u8"\n"
         u8"ruda --help lists the lesson codes; see also rudo(6) and ruda(6).\n");
 }
