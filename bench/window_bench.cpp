@@ -181,7 +181,8 @@ void start_xvfb_when_needed() {
         std::fputs("window_bench: no DISPLAY and Xvfb did not start\n", stderr);
         std::exit(1);
     }
-    std::string name = ":" + std::string(number, static_cast<size_t>(got));
+    std::string name(":");
+    name.append(number, static_cast<size_t>(got));
     while (!name.empty() && (name.back() == '\n' || name.back() == ' ')) name.pop_back();
     setenv("DISPLAY", name.c_str(), 1);
     std::fprintf(stderr, "window_bench: started Xvfb on %s\n", name.c_str());
