@@ -1,7 +1,6 @@
 // Start-up and leaving of the drill program.
 #include "drill/drill_main.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -41,7 +40,7 @@ void append_record_on_close() {
     start_program("rudo", args, 1);
     // Only a failed start comes back; the interrupted drill is over, so end cleanly.
     restore_screen();
-    std::fputs("ruda: cannot start rudo\n", stderr);
+    say_at_exit("ruda: cannot start rudo\n");
     std::exit(0);
 }
 

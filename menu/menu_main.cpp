@@ -1,6 +1,5 @@
 #include "menu/menu_main.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "menu/catalogue.h"
@@ -36,6 +35,6 @@ int run_menu(int argc, char** argv) {
     launch_menu_item(catalogue.pages[choice.page].items[choice.item], arguments.keyboard_101, start_program);
     // Only a drill program that could not be started comes back here.
     restore_dos_screen();
-    std::fprintf(stderr, "rudo: cannot start ruda\n");
+    say_at_exit("rudo: cannot start ruda\n");
     return 255;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/signals.h"
 
 bool build_command_tail(const char* const* args, int nargs, std::string* tail) {
     // DOS keeps the tail of a program started without arguments empty, not a lone blank.
@@ -110,9 +111,11 @@ int replace_program(const char* name, const char* const* args, int nargs) {
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
 
+    hold_ending_signals();
     platform_hand_over();
     std::fflush(nullptr);
     execv(path.c_str(), argv.data());
     platform_undo_hand_over();
+    release_ending_signals();
     return -1;
 }

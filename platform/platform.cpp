@@ -7,16 +7,21 @@
 #include "platform/backend.h"
 #include "platform/session_clock.h"
 #include "platform/settings.h"
+#include "platform/signals.h"
 
 namespace {
 
 const backend* active = nullptr;
 void (*close_routine)() = nullptr;
+std::string said_at_exit;
 
 // The back end's close runs after the program's own exit routines: atexit runs in reverse order
-// of registration, and this one is registered first.
+// of registration, and this one is registered first. Messages for the shell come after it, on
+// the terminal as the user had it.
 void close_backend() {
     if (active && active->close) active->close();
+    if (!said_at_exit.empty()) std::fputs(said_at_exit.c_str(), stderr);
+    said_at_exit.clear();
 }
 
 // The back ends a display setting allows, in the order they are tried: each takes over when the
@@ -92,6 +97,7 @@ const backend* open_first_that_runs(machine_state& m, const std::string& handed)
 
 void platform_open(machine_state& m, int, char**) {
     if (active) return;
+    catch_signals();
     active = open_first_that_runs(m, begin(m));
     std::atexit(close_backend);
 }
@@ -113,6 +119,7 @@ void platform_wait_until(int64_t t) { active->wait_until(t); }
 
 void platform_at_exit(void (*fn)()) { std::atexit(fn); }
 void platform_on_close(void (*fn)()) { close_routine = fn; }
+void platform_say_at_exit(const char* text) { said_at_exit += text; }
 
 // Used by the window back end when the user closes the window.
 void platform_close_requested() {

@@ -35,6 +35,10 @@ void platform_at_exit(void (*fn)());
 // Runs fn when the user closes the window, just before the program ends with status 0.
 void platform_on_close(void (*fn)());
 
+// A message for the shell, written to standard error after the back end has closed and the
+// terminal is back as the user had it (a message written before would vanish with the screen).
+void platform_say_at_exit(const char* text);
+
 // For back ends and the DOS services only.
 [[noreturn]] void platform_close_requested();
 void platform_hand_over();

@@ -166,6 +166,7 @@ struct tm local_time(time_t t) {
 void wait_until_clock(time_t t) { platform_wait_until(static_cast<int64_t>(t)); }
 void at_program_exit(void (*routine)()) { platform_at_exit(routine); }
 void at_window_close(void (*routine)()) { platform_on_close(routine); }
+void say_at_exit(const char* text) { platform_say_at_exit(text); }
 
 int start_program(const char* name, const char* const* args, int nargs) {
     return replace_program(name, args, nargs);

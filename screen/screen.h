@@ -104,6 +104,7 @@ struct tm local_time(time_t t);          // its breakdown into local date, weekd
 void wait_until_clock(time_t t);         // sleeps until the clock reads at least t
 void at_program_exit(void (*routine)()); // the exit routine, run at every ordinary exit
 void at_window_close(void (*routine)()); // run when the user closes the window, before exit 0
+void say_at_exit(const char* text);      // for the shell: written once the screen is restored
 
 // Replaces the running program with name, found by the search, handing it the arguments joined
 // into a command tail: a blank before each. Returns -1 only when the start failed, which it does

@@ -1,6 +1,7 @@
 // The headless back end: keys from a key script, a virtual clock, and snapshots of the screen
 // written on request. Nothing is shown.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "platform/headless/snapshot.h"
 #include "platform/session_clock.h"
 #include "platform/settings.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -144,6 +146,7 @@ bool open_headless(const machine_state& m, std::string* why) {
 
 key_press headless_wait_key() {
     for (;;) {
+        end_if_signalled();
         if (!has_pending && !read_pending()) script_exhausted();
         switch (pending.kind) {
             case script_wait: carry_out_wait(); break;
@@ -156,6 +159,7 @@ key_press headless_wait_key() {
 // Stops at a wait: the keys after it are typed later, and the blocking read that comes next
 // carries the wait out.
 bool headless_key_waiting() {
+    end_if_signalled();
     for (;;) {
         if (!has_pending && (!script_line_ready(reader) || !read_pending())) return false;
         if (pending.kind == script_snap) carry_out_snap();
@@ -172,9 +176,11 @@ void headless_wait_until(int64_t t) {
         if (t > virtual_clock) virtual_clock = t < clock_limit ? t : clock_limit;
         return;
     }
+    // A second at a time at most, waking at once for an ending signal.
     for (int64_t left = session_clock_ms_until(t); left > 0; left = session_clock_ms_until(t)) {
-        timespec pause = {static_cast<time_t>(left / 1000), static_cast<long>(left % 1000) * 1000000};
-        nanosleep(&pause, nullptr);
+        end_if_signalled();
+        pollfd signalled = {ending_signal_descriptor(), POLLIN, 0};
+        poll(&signalled, 1, static_cast<int>(left < 1000 ? left : 1000));
     }
 }
 

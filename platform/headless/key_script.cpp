@@ -150,7 +150,7 @@ bool parse_script_line(const std::string& raw, script_command* command, std::str
     std::string line = raw;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() > script_line_limit) {
-        *error = "line too long";
+        *error = "line too long (a line holds at most " + std::to_string(script_line_limit) + " bytes)";
         return false;
     }
     if (line.find('\0') != std::string::npos) {

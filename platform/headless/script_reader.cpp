@@ -7,20 +7,45 @@
 #include <cerrno>
 
 #include "platform/headless/key_script.h"
+#include "platform/signals.h"
+
+namespace {
+
+// A line of the limit with a CR before its LF is still whole; one byte more makes it too long.
+constexpr size_t longest_kept_line = script_line_limit + 2;
+
+bool is_regular_file(int fd) {
+    struct stat st;
+    return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Waits until the pipe or device has a byte or its end. An ending signal that comes meanwhile
+// ends the program from here: the read would otherwise wait on for a writer that may never
+// write.
+void wait_for_input(int fd) {
+    pollfd p[2] = {{fd, POLLIN, 0}, {ending_signal_descriptor(), POLLIN, 0}};
+    while (poll(p, 2, -1) < 0 && errno == EINTR) end_if_signalled();
+    end_if_signalled();
+}
+
+}  // namespace
 
 script_read_result read_script_line(script_reader* reader, std::string* line) {
     line->clear();
     bool any = false;
-    for (;;) {
+    bool regular = is_regular_file(reader->fd);
+    // Stops at the limit without waiting for the line's end, which may never come (an endless
+    // line, /dev/zero); the line is then an error.
+    while (line->size() < longest_kept_line) {
         char c;
+        if (!regular) wait_for_input(reader->fd);
         ssize_t n = read(reader->fd, &c, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return script_unreadable;
         if (n == 0) break;
         any = true;
         if (c == '\n') break;
-        // Past the limit the line is an error anyway; keep one byte too many so it is seen.
-        if (line->size() <= script_line_limit + 1) line->push_back(c);
+        line->push_back(c);
     }
     if (!any) return script_end;
     ++reader->line_number;
@@ -52,8 +77,8 @@ bool check_rest_of_script(const script_reader& reader, std::string* error) {
         offset += n;
         for (ssize_t i = 0; i < n; ++i) {
             if (chunk[i] != '\n') {
-                if (line.size() <= script_line_limit + 1) line.push_back(chunk[i]);
-                continue;
+                line.push_back(chunk[i]);
+                if (line.size() < longest_kept_line) continue;
             }
             ++line_number;
             script_command command;

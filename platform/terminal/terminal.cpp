@@ -1,7 +1,7 @@
 // The terminal back end: the text plane drawn with escape sequences, keys read from the terminal
-// in raw mode. The terminal is put back as it was when the program ends, on a signal that ends it,
-// and when it is hung up; at a program replacement it stays as it is for the next program, which
-// learns from the environment how to put it back in the end.
+// in raw mode. The terminal is put back as it was when the program ends, however it ends (a
+// signal that ends it, a crash, the terminal hung up); at a program replacement it stays as it is
+// for the next program, which learns from the environment how to put it back in the end.
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 #include "platform/session_clock.h"
 #include "platform/settings.h"
+#include "platform/signals.h"
 #include "platform/terminal/terminal_frame.h"
 #include "platform/terminal/terminal_keys.h"
 
@@ -34,7 +35,7 @@ const char leave_sequence[] = "\x1b[>4m\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 const machine_state* shown = nullptr;
 termios user_settings;
-bool terminal_taken = false;
+volatile sig_atomic_t terminal_taken = 0;
 
 terminal_keys keys;
 std::deque<key_press> key_queue;
@@ -57,34 +58,23 @@ void write_all(const char* data, size_t length) {
         } else if (n < 0 && errno == EAGAIN) {
             pollfd out = {STDOUT_FILENO, POLLOUT, 0};
             poll(&out, 1, 100);
-        } else if (!(n < 0 && errno == EINTR)) {
-            return;  // the terminal is gone; nobody is left to see the frame
+        } else if (!(n < 0 && errno == EINTR) || ending_signal_caught()) {
+            return;  // the terminal is gone, or the program is to end; nobody will see the frame
         }
     }
 }
 
-// Safe in a signal handler: only write and tcsetattr.
+// Safe in a signal handler, as a crash needs it: only write, poll and tcsetattr.
 void give_terminal_back() {
     if (!terminal_taken) return;
+    terminal_taken = 0;
     write_all(leave_sequence, sizeof leave_sequence - 1);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &user_settings);
-    terminal_taken = false;
-}
-
-void on_ending_signal(int signal_number) {
-    give_terminal_back();
-    // SA_RESETHAND put the default action back; it runs once this handler returns.
-    raise(signal_number);
 }
 
 void on_resize(int) { window_resized = 1; }
 
-void catch_signals() {
-    struct sigaction ending = {};
-    ending.sa_handler = on_ending_signal;
-    ending.sa_flags = SA_RESETHAND;
-    sigemptyset(&ending.sa_mask);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(s, &ending, nullptr);
+void catch_resizes() {
     struct sigaction resize = {};
     resize.sa_handler = on_resize;
     sigemptyset(&resize.sa_mask);
@@ -144,10 +134,11 @@ bool open_terminal(const machine_state& m, std::string* why) {
     raw.c_cc[VSUSP] = _POSIX_VDISABLE;
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
-    catch_signals();
-    terminal_taken = true;
+    catch_resizes();
+    restore_terminal_on_crash(give_terminal_back);
+    terminal_taken = 1;
     if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
-        terminal_taken = false;
+        terminal_taken = 0;
         *why = std::string("cannot set the terminal to raw mode: ") + std::strerror(errno);
         return false;
     }
@@ -214,8 +205,12 @@ void translate_unread(bool complete) {
 }
 
 // Reads what the terminal sent within timeout_ms (-1: no limit) into the key queue.
+// An escape sequence or character waits for its rest, or a string is being skipped: both end
+// with the escape timeout.
+bool input_unfinished() { return !unread_bytes.empty() || keys.skipping != skip_nothing; }
+
 void read_terminal(int timeout_ms) {
-    if (!unread_bytes.empty()) {
+    if (input_unfinished()) {
         int left = static_cast<int>(escape_timeout_ms - (milliseconds(CLOCK_MONOTONIC) - last_byte_ms));
         if (left <= 0) {
             translate_unread(true);
@@ -223,9 +218,10 @@ void read_terminal(int timeout_ms) {
         }
         if (timeout_ms < 0 || timeout_ms > left) timeout_ms = left;
     }
-    pollfd in = {STDIN_FILENO, POLLIN, 0};
-    int ready = poll(&in, 1, timeout_ms);
-    if (ready > 0) {
+    pollfd in[2] = {{STDIN_FILENO, POLLIN, 0}, {ending_signal_descriptor(), POLLIN, 0}};
+    int ready = poll(in, 2, timeout_ms);
+    end_if_signalled();
+    if (ready > 0 && in[0].revents) {
         char buffer[512];
         ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
         if (n > 0) {
@@ -235,9 +231,9 @@ void read_terminal(int timeout_ms) {
             terminal_gone();
         }
     }
-    if (unread_bytes.empty()) return;
+    if (!input_unfinished()) return;
     translate_unread(false);
-    if (!unread_bytes.empty() && milliseconds(CLOCK_MONOTONIC) - last_byte_ms >= escape_timeout_ms)
+    if (input_unfinished() && milliseconds(CLOCK_MONOTONIC) - last_byte_ms >= escape_timeout_ms)
         translate_unread(true);
 }
 

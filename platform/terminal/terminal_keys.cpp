@@ -149,8 +149,43 @@ void letter_final(terminal_keys* keys, uint8_t final, uint8_t modifiers, std::ve
     }
 }
 
-constexpr size_t longest_sequence = 32;
+// Longer than any key's sequence (kitty's with all its fields), so a longer one is no key.
+constexpr size_t longest_sequence = 48;
 constexpr size_t cut_off = 0;  // the sequence needs more bytes
+
+constexpr uint8_t bel = 0x07, can = 0x18, sub = 0x1A, esc = 0x1B;
+
+bool starts_string(uint8_t second) {
+    return second == ']' || second == 'P' || second == '_' || second == '^' || second == 'X';
+}
+
+// Inside a string: gives the bytes up to and with its end. An ESC that is not the start of ST
+// ends the string too and is read anew, as a terminal treats it. 0 while the string goes on past
+// the bytes there are, with an ESC at the very end left to see what follows it.
+size_t skip_string_bytes(terminal_keys* keys, const uint8_t* b, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        if (b[i] == bel || b[i] == can || b[i] == sub) {
+            keys->skipping = skip_nothing;
+            return i + 1;
+        }
+        if (b[i] != esc) continue;
+        if (i + 1 == n) return i;
+        keys->skipping = skip_nothing;
+        return b[i + 1] == '\\' ? i + 2 : i;
+    }
+    return n;
+}
+
+// Inside an over-long control sequence: its parameter and intermediate bytes, then its final
+// byte. Any other byte ends it and is read anew.
+size_t skip_sequence_bytes(terminal_keys* keys, const uint8_t* b, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        if (b[i] >= 0x20 && b[i] <= 0x3F) continue;
+        keys->skipping = skip_nothing;
+        return b[i] >= 0x40 && b[i] <= 0x7E ? i + 1 : i;
+    }
+    return n;
+}
 
 // Reads the escape sequence at bytes[0] == ESC; gives its length, or cut_off.
 size_t escape_sequence(terminal_keys* keys, const uint8_t* b, size_t n, std::vector<key_press>* out) {
@@ -159,6 +194,10 @@ size_t escape_sequence(terminal_keys* keys, const uint8_t* b, size_t n, std::vec
         if (n < 3) return cut_off;
         letter_final(keys, b[2], 0, out);
         return 3;
+    }
+    if (starts_string(b[1])) {
+        keys->skipping = skip_string;
+        return 2;
     }
     if (b[1] != '[') {
         press(keys, key_esc, 0, out);  // ESC, then a key of its own (ALT sends such pairs)
@@ -170,6 +209,8 @@ size_t escape_sequence(terminal_keys* keys, const uint8_t* b, size_t n, std::vec
         if (b[3] >= 'A' && b[3] <= 'E') function_key(keys, b[3] - 'A' + 1, 0, out);
         return 4;
     }
+    // A private marker (<, =, >, ?) opens a report, such as an SGR mouse report, not a key.
+    bool is_report = b[2] >= 0x3C && b[2] <= 0x3F;
     int p[4] = {0, 0, 0, 0};
     int count = 0;
     bool in_number = false;
@@ -188,9 +229,17 @@ size_t escape_sequence(terminal_keys* keys, const uint8_t* b, size_t n, std::vec
         }
     }
     while (i < n && b[i] >= 0x20 && b[i] <= 0x2F) ++i;
-    if (i >= n) return n >= longest_sequence ? n : cut_off;
+    if (i >= n) {
+        if (n < longest_sequence) return cut_off;
+        keys->skipping = skip_control_sequence;  // dropped whole, however long it goes on
+        return n;
+    }
     uint8_t final = b[i];
     if (final < 0x40 || final > 0x7E) return i;  // broken: drop it, the byte is read anew
+    if (i + 1 > longest_sequence || is_report) return i + 1;
+    // Mouse reports: CSI M and three bytes (X10), CSI with three numbers and M (urxvt).
+    if (final == 'M' && i == 2) return n < i + 4 ? cut_off : i + 4;
+    if ((final == 'M' || final == 'm') && count >= 3) return i + 1;
     if (final == '~') tilde_key(keys, p, count, out);
     else if (final == 'u') coded_key(keys, p[0], modifier_bits(count > 1 ? p[1] : 0), out);
     else letter_final(keys, final, modifier_bits(count > 1 ? p[1] : 0), out);
@@ -217,6 +266,16 @@ size_t translate_terminal_bytes(terminal_keys* keys, const uint8_t* bytes, size_
                                 std::vector<key_press>* out) {
     size_t i = 0;
     while (i < length) {
+        if (keys->skipping != skip_nothing) {
+            size_t used = keys->skipping == skip_string ? skip_string_bytes(keys, bytes + i, length - i)
+                                                        : skip_sequence_bytes(keys, bytes + i, length - i);
+            if (used == 0 && keys->skipping != skip_nothing) {
+                if (!complete) return i;
+                used = length - i;  // silence: the ESC at the end goes with the string
+            }
+            i += used;
+            continue;
+        }
         uint8_t b = bytes[i];
         size_t used = 1;
         if (b == 0x1B || b >= 0x80) {
@@ -242,5 +301,7 @@ size_t translate_terminal_bytes(terminal_keys* keys, const uint8_t* bytes, size_
         }
         i += used;
     }
+    // Silence: whatever was being skipped is over, so that a lost end cannot eat the keys after it.
+    if (complete) keys->skipping = skip_nothing;
     return i;
 }

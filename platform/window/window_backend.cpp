@@ -21,6 +21,7 @@
 #include "platform/platform.h"
 #include "platform/session_clock.h"
 #include "platform/settings.h"
+#include "platform/signals.h"
 #include "platform/window/window_display.h"
 #include "platform/window/window_keys.h"
 #include "platform/window/window_protocol.h"
@@ -83,10 +84,10 @@ void take_event(const display_event& event) {
 // Reads what the display sent, waiting up to timeout_ms (-1: without end) for the first
 // message. False when nothing came.
 bool read_events(int timeout_ms) {
-    pollfd p{display_link.fd, POLLIN, 0};
-    int ready = poll(&p, 1, timeout_ms);
-    if (ready < 0 && errno == EINTR) return false;
-    if (ready <= 0) return false;
+    pollfd p[2] = {{display_link.fd, POLLIN, 0}, {ending_signal_descriptor(), POLLIN, 0}};
+    int ready = poll(p, 2, timeout_ms);
+    end_if_signalled();
+    if (ready <= 0 || !p[0].revents) return false;
     bool any = false;
     for (;;) {
         display_event event;
@@ -192,18 +193,22 @@ bool start_display(std::string* why) {
         if (pair[1] > 3) close_range(3, static_cast<unsigned>(pair[1]) - 1, 0);
         close_range(static_cast<unsigned>(pair[1]) + 1, ~0U, 0);
         prctl(PR_SET_NAME, "rudatype-window");
-        // The terminal's interrupt is for the program; the display ends when the program does.
+        // The terminal's interrupt and hang-up are for the program, which ends properly and
+        // closes the connection; the display ends when the program does. A SIGTERM meant for
+        // the display alone ends it at once.
         signal(SIGINT, SIG_IGN);
         signal(SIGQUIT, SIG_IGN);
+        signal(SIGHUP, SIG_IGN);
+        signal(SIGTERM, SIG_DFL);
         _exit(run_display(pair[1]));
     }
     close(pair[1]);
     display_link.fd = pair[0];
 
-    pollfd p{display_link.fd, POLLIN, 0};
+    pollfd p[2] = {{display_link.fd, POLLIN, 0}, {ending_signal_descriptor(), POLLIN, 0}};
     uint8_t answer[512];
     ssize_t got = 0;
-    if (poll(&p, 1, window_open_wait_ms) > 0) got = recv(display_link.fd, answer, sizeof answer, 0);
+    if (poll(p, 2, window_open_wait_ms) > 0 && p[0].revents) got = recv(display_link.fd, answer, sizeof answer, 0);
     if (got > 0 && answer[0] == message_ready) return true;
     *why = "the display process did not answer";
     if (got > 0 && answer[0] == message_failed)
@@ -213,6 +218,8 @@ bool start_display(std::string* why) {
     // A display process that never answered may still be stuck connecting: it is not waited on.
     if (got <= 0) kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
+    // Asked to end while the window opened: the program ends, it does not go on in the terminal.
+    end_if_signalled();
     return false;
 }
 
@@ -246,6 +253,7 @@ uint8_t shift_state_window() {
     int64_t deadline = now_ms() + shift_answer_wait_ms;
     // Only the answer ends the wait: keys and acknowledgements may come before it.
     for (;;) {
+        end_if_signalled();
         int64_t left = deadline - now_ms();
         if (left <= 0) break;
         pollfd p{display_link.fd, POLLIN, 0};

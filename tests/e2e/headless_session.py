@@ -7,7 +7,7 @@ the same way, and waits for a snapshot by the same rule (all four files written 
 of each test guessing when a snapshot is complete. Imported from the tests' own folder, which
 Python puts on sys.path when it runs a script from there."""
 
-import errno, os, shutil, subprocess, sys, time, unicodedata, zlib
+import errno, os, re, shutil, subprocess, sys, time, unicodedata, zlib
 
 CLOCK = 741880980  # 1993-07-05 14:03:00 UTC, a Monday
 SNAPSHOT_FILES = (".txt", ".attr", ".plane", ".png")
@@ -199,6 +199,26 @@ def read_png_rgb(path):
         out += line
         prev = line
     return bytes(out)
+
+
+# One record of the statistics file: two empty lines, the date, a line for each character, an
+# empty line, the time and the speed.
+RECORD = re.compile("\r\n\r\n[^\r\n]+\r\n((?:文字[^\r\n]*\r\n)+)\r\n訓練[^\r\n]*\r\n平均速度[^\r\n]*\r\n")
+
+
+def statistics_records(path):
+    """The records of a statistics file, each as the questions asked of each character; fails the
+    test when the file holds anything but whole records."""
+    text = open(path, "rb").read().decode("cp932")
+    records, at = [], 0
+    for match in RECORD.finditer(text):
+        if match.start() != at:
+            break
+        records.append([int(n) for n in re.findall("質問回数　：　 *([0-9]+)", match.group(1))])
+        at = match.end()
+    if at != len(text):
+        fail("%s holds a broken record at byte %d: %r" % (path, at, text[at:at + 200]))
+    return records
 
 
 def write_png_rgb(path, width, height, rgb):

@@ -1,15 +1,21 @@
 """The menu and the drill in a real terminal (tmux): pages turn on Page Down, the drill starts with
-the terminal still raw, the terminal comes back cooked after the end and after SIGTERM, and
-RUDATYPE_CLOCK sets the clock of the statistics record. Skipped when tmux is not installed."""
+the terminal still raw, and the terminal comes back as it was (cooked, main screen, cursor shown)
+however the program ends: ESC, SIGTERM, CTRL-C (the drill's record saved first), a crash. Messages
+for the shell stay on the main screen. Strings and reports a terminal sends (OSC, DCS, mouse) are
+not taken as keys. RUDATYPE_CLOCK sets the clock of the statistics record. Skipped when tmux is
+not installed."""
 import os
 import shlex
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 import time
 
-BIN = sys.argv[1]
+from headless_session import statistics_records
+
+BIN = os.path.abspath(sys.argv[1])
 SESSION = "rudatype"
 # The test's own folder: the tmux sockets and the pid file, removed when the test ends.
 WORK = tempfile.mkdtemp(prefix="rudatype-terminal-")
@@ -48,16 +54,17 @@ def wait_for(text, seconds=DEADLINE):
     return wait_until(lambda shown: text in shown, repr(text), seconds)
 
 
-def start(command):
+def start(command, cwd=None, env=()):
     # After the program, the shell reports its status and the terminal settings, then waits.
     # The inner shell writes its pid and becomes the program, whose status the outer shell reports.
     if os.path.exists(PID_FILE):
         os.remove(PID_FILE)
     run = "echo $$ > %s; exec %s" % (shlex.quote(PID_FILE), command)
-    script = "sh -c %s; echo STATUS=$?; stty -a | tr ' ' '\\n' | grep -x -e echo -e icanon -e -echo -e -icanon; sleep 600" % shlex.quote(run)
+    # CTRL-C reaches the outer shell too, which must live on to report.
+    script = "trap true INT; sh -c %s; echo STATUS=$?; stty -a | tr ' ' '\\n' | grep -x -e echo -e icanon -e -echo -e -icanon; sleep 600" % shlex.quote(run)
     sockets.append(os.path.join(WORK, "tmux%d" % len(sockets)))
-    started = tmux("new-session", "-d", "-s", SESSION, "-x", "80", "-y", "26",
-                   "env", "RUDATYPE_DISPLAY=terminal", "LANG=C.UTF-8", "sh", "-c", script)
+    started = tmux("new-session", "-d", "-s", SESSION, "-x", "80", "-y", "26", "-c", cwd or WORK,
+                   "env", "RUDATYPE_DISPLAY=terminal", "LANG=C.UTF-8", *env, "sh", "-c", script)
     if started.returncode != 0:
         raise AssertionError("tmux new-session failed with status %d: %s" % (started.returncode, started.stderr))
 
@@ -127,6 +134,46 @@ def clock_test(ruda):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def check_restored(shown):
+    """Cooked, and back on the main screen with the cursor shown."""
+    check_cooked(shown)
+    state = tmux("display-message", "-p", "-t", SESSION, "#{alternate_on} #{cursor_flag}").stdout.split()
+    assert state == ["0", "1"], "alternate screen on, cursor shown: %r" % state
+
+
+def send_bytes(data):
+    """Bytes as the terminal would send them to the program."""
+    tmux("send-keys", "-t", SESSION, "-H", *["%02x" % b for b in data])
+
+
+def drill_ended_by(how, status):
+    """A drill of two answers ended by how (a signal or keys): its record is in the file, the
+    shell sees the status, the terminal is restored."""
+    stats = os.path.join(WORK, "drill.kbd")
+    if os.path.exists(stats):
+        os.remove(stats)
+    start(os.path.join(BIN, "ruda") + " c -file drill.kbd")
+    # Each answer, right or wrong, changes the screen once the drill has judged it.
+    before = wait_until(lambda s: "kana lock" in s and s.strip().startswith(tuple("０１２３４５６７８９")))
+    for answer in "12":
+        tmux("send-keys", "-t", SESSION, answer)
+        before = wait_until(lambda s: s != before, "answer %s judged" % answer)
+    if isinstance(how, int):
+        os.kill(program_pid("ruda"), how)
+    else:
+        tmux("send-keys", "-t", SESSION, how)
+    check_restored(wait_for("STATUS=%d" % status))
+    records = statistics_records(stats)
+    assert len(records) == 1 and sum(records[0]) == 2, "one record of two questions: %r" % records
+
+
+def menu_crashes(signal_number):
+    start(os.path.join(BIN, "rudo") + " Do_Not_Display_Welcome_Panel")
+    wait_for("メニュー頁一")
+    os.kill(program_pid("rudo"), signal_number)
+    check_restored(wait_for("STATUS=%d" % (128 + signal_number)))
+
+
 def main():
     rudo = os.path.join(BIN, "rudo")
     try:
@@ -159,10 +206,40 @@ def main():
         assert pid, "rudo is not running"
         os.kill(pid, 15)
         shown = wait_for("STATUS=143")
-        check_cooked(shown)
-        # Kept, under another name: a server whose last session ended may still be shutting down
-        # when the next session is started on it.
-        tmux("rename-session", "-t", SESSION, SESSION + "_ended")
+        check_restored(shown)
+
+        drill_ended_by(signal.SIGTERM, 143)
+        drill_ended_by(signal.SIGHUP, 129)
+        drill_ended_by("C-c", 130)
+        for crash in (signal.SIGSEGV, signal.SIGABRT, signal.SIGBUS, signal.SIGFPE):
+            menu_crashes(crash)
+
+        # What the terminal sends of its own is not typed: a title report (OSC), a DCS reply, an
+        # APC and a PM string, a CSI of 5000 digits, mouse reports. ESC among them would end the
+        # menu, any key would move it.
+        start(rudo + " Do_Not_Display_Welcome_Panel")
+        page0 = wait_for("メニュー頁一")
+        send_bytes(b"\x1b]0;title\x07\x1bP1$r0m\x1b\\\x1b_apc\x1b\\\x1b^pm\x1b\\" + b"\x1b[" + b"1" * 5000 + b"~" +
+                   b"\x1b[M !!\x1b[<0;10;5M\x1b[<0;10;5m\x1b[0;10;5M")
+        tmux("send-keys", "-t", SESSION, "NPage")
+        shown = wait_for("メニュー頁二")
+        assert "1111" not in shown, shown
+        tmux("send-keys", "-t", SESSION, "PPage")
+        assert wait_for("メニュー頁一") == page0, "the junk changed the menu:\n" + screen()
+        tmux("send-keys", "-t", SESSION, "Escape")
+        check_restored(wait_for("STATUS=0"))
+
+        # A menu whose drill cannot be found says so on the main screen, after the terminal is
+        # back.
+        alone = os.path.join(WORK, "alone")
+        os.mkdir(alone)
+        shutil.copy(rudo, alone)
+        start(os.path.join(alone, "rudo") + " Do_Not_Display_Welcome_Panel", env=("PATH=/usr/bin:/bin",))
+        wait_for("メニュー頁一")
+        tmux("send-keys", "-t", SESSION, "Enter")
+        shown = wait_for("STATUS=255")
+        check_restored(shown)
+        assert "rudo: cannot start ruda" in shown, shown
 
         clock_test(os.path.abspath(os.path.join(BIN, "ruda")))
     finally:

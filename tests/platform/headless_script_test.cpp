@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/headless/key_script.h"
 #include "platform/headless/script_reader.h"
+#include "tests/temporary_folder.h"
 
 namespace {
 
@@ -108,6 +110,49 @@ TEST(KeyScriptFile, FirstBadLineIsReportedWithFileAndLine) {
     EXPECT_EQ(lseek(fd, 0, SEEK_CUR), 12);
     close(fd);
     unlink(path);
+}
+
+// A line that does not end by the limit is cut off there without waiting for the rest, which
+// may never come, and is an error.
+TEST(KeyScriptFile, LineOverTheLimitIsCutOffWithoutWaitingForItsEnd) {
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    const std::string endless(script_line_limit + 100, 'x');  // the writer stays open: no end
+    ASSERT_EQ(write(p[1], endless.data(), endless.size()), static_cast<ssize_t>(endless.size()));
+    script_reader reader = {p[0], "pipe", 0};
+    std::string line;
+    ASSERT_EQ(read_script_line(&reader, &line), script_line_read);
+    EXPECT_EQ(reader.line_number, 1);
+    script_command command;
+    std::string error;
+    EXPECT_FALSE(parse_script_line(line, &command, &error));
+    EXPECT_NE(error.find("too long"), std::string::npos) << error;
+    close(p[0]);
+    close(p[1]);
+
+    // The longest line there may be, ended by CR LF, is still whole.
+    std::string longest = "type " + std::string(script_line_limit - 5, 'a');
+    ASSERT_EQ(pipe(p), 0);
+    std::string text = longest + "\r\nkey b\n";
+    ASSERT_EQ(write(p[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(p[1]);
+    reader = {p[0], "pipe", 0};
+    ASSERT_EQ(read_script_line(&reader, &line), script_line_read);
+    EXPECT_TRUE(parse_script_line(line, &command, &error)) << error;
+    ASSERT_EQ(read_script_line(&reader, &line), script_line_read);
+    EXPECT_EQ(line, "key b");
+    close(p[0]);
+
+    // A file is checked ahead up to its first over-long line, however long that line goes on.
+    temporary_folder folder("keys");
+    std::ofstream(folder / "keys") << "key a\n" << std::string(1 << 20, 'y');
+    int fd = open((folder / "keys").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    reader = {fd, "keys", 0};
+    EXPECT_FALSE(check_rest_of_script(reader, &error));
+    EXPECT_EQ(error.rfind("keys:2: yyy", 0), 0u) << error.substr(0, 40);
+    EXPECT_NE(error.find("too long"), std::string::npos);
+    close(fd);
 }
 
 TEST(KeyScriptFile, LastLineWithoutLineEndIsStillRead) {

@@ -70,6 +70,16 @@ TEST(TerminalKeys, BytesAndEscapeSequencesGiveKeyPresses) {
         {"full-width letter of an input method", utf8(u8"Ａ"), {{0x1D41, shift_held}}},
         {"other UTF-8 is dropped", utf8(u8"あé"), {}},
         {"a broken UTF-8 byte is dropped", "\xc3" "a", {{0x1D61, 0}}},
+        {"OSC title report ended by BEL", "\x1b]0;title\x07" "a", {{0x1D61, 0}}},
+        {"OSC ended by ST", "\x1b]52;c;Zm9v\x1b\\a", {{0x1D61, 0}}},
+        {"DCS reply", "\x1bP1$r0m\x1b\\a", {{0x1D61, 0}}},
+        {"APC, PM and SOS strings", "\x1b_x\x1b\\\x1b^y\x1b\\\x1bXz\x1b\\a", {{0x1D61, 0}}},
+        {"CAN ends a string", "\x1b]x\x18" "a", {{0x1D61, 0}}},
+        {"ESC in a string ends it and starts a key", "\x1b]x\x1b[A", {{0x3A00, 0}}},
+        {"SGR mouse reports", "\x1b[<0;10;5M\x1b[<0;10;5m", {}},
+        {"X10 mouse report", "\x1b[M !!a", {{0x1D61, 0}}},
+        {"urxvt mouse report", "\x1b[0;10;5Ma", {{0x1D61, 0}}},
+        {"a CSI of 5000 digits is dropped whole", "\x1b[" + std::string(5000, '1') + "~a", {{0x1D61, 0}}},
     };
     for (const byte_case& c : cases) {
         terminal_keys keys = {host_layout_us, false, 0};
@@ -91,6 +101,26 @@ TEST(TerminalKeys, CutOffSequencesWaitForTheirRest) {
     // After the timeout: a lone ESC, then what followed it as typed.
     EXPECT_EQ(translate(&keys, "\x1b[", true, &used), (std::vector<expected_press>{{0x001B, 0}, {0x1B5B, 0}}));
     EXPECT_EQ(used, 2u);
+}
+
+// A terminal's string or an over-long sequence may come in many reads: it is skipped across
+// them, and the silence of the escape timeout ends it if its end never comes.
+TEST(TerminalKeys, StringsAndLongSequencesAreSkippedAcrossCalls) {
+    terminal_keys keys = {host_layout_us, false, 0};
+    size_t used = 0;
+    EXPECT_TRUE(translate(&keys, "\x1b]0;a long ti", false, &used).empty());
+    EXPECT_EQ(used, 13u);
+    EXPECT_TRUE(translate(&keys, "tle\x1b", false, &used).empty());
+    EXPECT_EQ(used, 3u);  // the ESC waits: ST or a sequence of its own
+    EXPECT_EQ(translate(&keys, "\x1b\\a", false), (std::vector<expected_press>{{0x1D61, 0}}));
+
+    EXPECT_TRUE(translate(&keys, "\x1bPunended", false).empty());
+    EXPECT_TRUE(translate(&keys, "", true).empty());
+    EXPECT_EQ(translate(&keys, "a", false), (std::vector<expected_press>{{0x1D61, 0}}));
+
+    EXPECT_TRUE(translate(&keys, "\x1b[" + std::string(100, '2'), false, &used).empty());
+    EXPECT_EQ(used, 102u);
+    EXPECT_EQ(translate(&keys, "22;5~a", false), (std::vector<expected_press>{{0x1D61, 0}}));
 }
 
 TEST(TerminalKeys, KanaLockGoesByKeyPosition) {

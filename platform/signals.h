@@ -1,0 +1,33 @@
+// The signals that end the program from outside (SIGTERM, SIGHUP, SIGINT) and those of a crash.
+//
+// An ending signal only notes that it came and wakes the key waits, which then end the program
+// as closing the window does: the close routine runs (the drill saves its record), then the exit
+// routines (the back end puts the screen back), and last the program dies of the signal, so that
+// whoever started it learns why it ended. Nothing is written from the signal handler itself.
+//
+// A crash signal puts the terminal back at once, with async-signal-safe calls only, then takes
+// its default course (a core, where the system keeps them).
+#pragma once
+
+// Installs the handlers. Signals that were ignored when the program started (nohup, a job in
+// the background) stay ignored. Called once, before the back end opens.
+void catch_signals();
+
+// Readable once an ending signal came: a key wait polls it beside its own input.
+int ending_signal_descriptor();
+
+// Ends the program as closing the window does when an ending signal came; returns otherwise.
+void end_if_signalled();
+
+// True when an ending signal came and the program is on its way out.
+bool ending_signal_caught();
+
+// Puts the terminal back from a crash handler: restore must be async-signal-safe and may be
+// called more than once.
+void restore_terminal_on_crash(void (*restore)());
+
+// Around program replacement: an ending signal that comes while the next program starts waits,
+// held, until that program has its handlers, instead of killing it or being lost. An ending
+// signal that came already ends this program here.
+void hold_ending_signals();
+void release_ending_signals();
