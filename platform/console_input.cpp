@@ -55,7 +55,7 @@ void blank_cells(machine_state& m, cell_position p, int width) {
         c.kind = cell_single;
         c.attribute = m.text_attribute;
     }
-    machine_changed(m);
+    mark_text_rows(m, p.row, p.row);
 }
 
 }  // namespace

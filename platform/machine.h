@@ -56,11 +56,29 @@ struct machine_state {
     pixel_point arc_first, arc_second, arc_inside;
 
     // Bumped by every change a person could see, so a back end redraws only when it moved.
-    uint32_t generation;
+    uint64_t generation;
+
+    // The generation at which each row last changed as a person sees it: every raster and
+    // text-plane operation marks the rows it touched (a range of rows, never pixel by pixel) with
+    // the generation it bumped to. A back end that remembers the generation it last showed finds
+    // the rows to show again by comparing, without reading the planes.
+    uint64_t graphics_row_generation[screen_height_px];
+    uint64_t text_row_generation[text_rows];  // [row - 1]
 };
 
 // Puts the machine in its power-on state: both planes cleared, text mode, white text at 1,1,
-// no wrap waiting and no arc drawn.
+// no wrap waiting and no arc drawn; every row marked changed.
 void reset_machine(machine_state& m);
 
 inline void machine_changed(machine_state& m) { ++m.generation; }
+
+// Bumps the generation and marks graphics rows first to last (pixel rows 0-399), clipped to the
+// plane; nothing is marked when the range lies off it or first > last.
+void mark_graphics_rows(machine_state& m, int64_t first, int64_t last);
+
+// The same for text rows, counted 1-25.
+void mark_text_rows(machine_state& m, int first, int last);
+
+// Shows or hides the graphics plane (video modes 0x51 and 3); every graphics row looks different
+// when that changes.
+void show_graphics(machine_state& m, bool shown);

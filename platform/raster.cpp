@@ -13,10 +13,10 @@ int plane_pixel(const machine_state& m, int x, int y) {
 
 void raster_pixel(machine_state& m, int x, int y) {
     plot_pixel(m, x, y);
-    machine_changed(m);
+    mark_graphics_rows(m, y, y);
 }
 
 void raster_clear(machine_state& m) {
     std::memset(m.graphics, 0, sizeof m.graphics);
-    machine_changed(m);
+    mark_graphics_rows(m, 0, screen_height_px - 1);
 }

@@ -95,7 +95,7 @@ void raster_arc(machine_state& m, int x1, int y1, int x2, int y2, int x3, int y3
     m.arc_first = on_screen(first.u, first.v);
     m.arc_second = on_screen(last.u, last.v);
     m.arc_inside = on_screen((box.width - 1) / 2, (box.height - 1) / 2);
-    machine_changed(m);
+    mark_graphics_rows(m, box.top, box.top + box.height - 1);
 }
 
 bool raster_arc_points(const machine_state& m, pixel_point* first, pixel_point* second, pixel_point* inside) {

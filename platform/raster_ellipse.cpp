@@ -63,5 +63,5 @@ void raster_ellipse(machine_state& m, int control, int x1, int y1, int x2, int y
             plot_run(m, y, box.left + outline.right.first, box.left + outline.right.last);
         }
     }
-    machine_changed(m);
+    mark_graphics_rows(m, box.top, box.top + box.height - 1);
 }

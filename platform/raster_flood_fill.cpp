@@ -192,5 +192,5 @@ void raster_flood_fill(machine_state& m, int x, int y, int boundary) {
         bottom = std::max<int>(bottom, s.y);
     }
     paint_reached(m, top, bottom);
-    machine_changed(m);
+    mark_graphics_rows(m, top, bottom);
 }

@@ -49,14 +49,23 @@ struct crossing {
     int64_t last_inside;   // the last pixel at or left of it
 };
 
-void fill_scanlines(machine_state& m, const int16_t* points, int n) {
-    int64_t top = points[1], bottom = points[1];
+// The rows from the highest corner to the lowest.
+struct row_span {
+    int64_t top, bottom;
+};
+
+row_span rows_of(const int16_t* points, int n) {
+    row_span rows{points[1], points[1]};
     for (int i = 1; i < n; ++i) {
-        top = std::min<int64_t>(top, points[2 * i + 1]);
-        bottom = std::max<int64_t>(bottom, points[2 * i + 1]);
+        rows.top = std::min<int64_t>(rows.top, points[2 * i + 1]);
+        rows.bottom = std::max<int64_t>(rows.bottom, points[2 * i + 1]);
     }
+    return rows;
+}
+
+void fill_scanlines(machine_state& m, const int16_t* points, int n, row_span rows) {
     static std::vector<crossing> crossings;
-    for (int64_t y = std::max<int64_t>(top, 0); y <= std::min<int64_t>(bottom, screen_height_px - 1); ++y) {
+    for (int64_t y = std::max<int64_t>(rows.top, 0); y <= std::min<int64_t>(rows.bottom, screen_height_px - 1); ++y) {
         crossings.clear();
         for (int i = 0; i < n; ++i) {
             int j = (i + 1) % n;
@@ -82,11 +91,12 @@ void fill_scanlines(machine_state& m, const int16_t* points, int n) {
 
 void raster_polygon(machine_state& m, int control, const int16_t* points, int n) {
     if (!points || n < 3 || (control != draw_outline && control != draw_filled)) return;
-    if (control == draw_filled) fill_scanlines(m, points, n);
+    const row_span rows = rows_of(points, n);
+    if (control == draw_filled) fill_scanlines(m, points, n, rows);
     for (int i = 0; i < n; ++i) {
         int j = (i + 1) % n;
         draw_line(m, {points[2 * i], points[2 * i + 1]}, {points[2 * j], points[2 * j + 1]},
                   control == draw_filled ? fill_pixel : plot_pixel);
     }
-    machine_changed(m);
+    mark_graphics_rows(m, rows.top, rows.bottom);
 }

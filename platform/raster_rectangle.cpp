@@ -21,5 +21,5 @@ void raster_rectangle(machine_state& m, int control, int x1, int y1, int x2, int
             plot_pixel(m, right, y);
         }
     }
-    machine_changed(m);
+    mark_graphics_rows(m, top, bottom);
 }

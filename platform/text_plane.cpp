@@ -27,6 +27,7 @@ void scroll_up(machine_state& m) {
     for (int row = 1; row < text_rows; ++row)
         for (int column = 1; column <= text_columns; ++column) cell_at(m, row, column) = cell_at(m, row + 1, column);
     for (int column = 1; column <= text_columns; ++column) cell_at(m, text_rows, column) = blank_cell;
+    mark_text_rows(m, 1, text_rows);
 }
 
 void next_row(machine_state& m) {
@@ -94,7 +95,7 @@ void text_clear(machine_state& m) {
     m.text_row = 1;
     m.text_column = 1;
     m.wrap_pending = false;
-    machine_changed(m);
+    mark_text_rows(m, 1, text_rows);
 }
 
 void text_set_position(machine_state& m, int row, int column) {
@@ -117,6 +118,8 @@ void text_write(machine_state& m, const char* bytes, size_t n) {
     // outside the plane.
     m.text_row = clamped(m.text_row, 1, text_rows);
     m.text_column = clamped(m.text_column, 1, text_columns);
+    // Output only moves down the plane, and a scroll marks every row itself.
+    const int first_row = m.text_row;
     for (size_t i = 0; i < n; ++i) {
         const uint8_t byte = static_cast<uint8_t>(bytes[i]);
         if (byte == '\n') {
@@ -138,5 +141,5 @@ void text_write(machine_state& m, const char* bytes, size_t n) {
         }
         // Other control bytes print nothing.
     }
-    machine_changed(m);
+    mark_text_rows(m, first_row, m.text_row);
 }

@@ -32,10 +32,10 @@ void set_video_mode(int mode) {
         // relies on before it has set any colour.
         raster_clear(machine);
         text_clear(machine);
-        machine.graphics_shown = true;
+        show_graphics(machine, true);
         machine.text_attribute = colour_white;
     } else if (mode == text_only_mode) {
-        machine.graphics_shown = false;
+        show_graphics(machine, false);
     }
     machine_changed(machine);
 }

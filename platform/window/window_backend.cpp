@@ -36,7 +36,7 @@ struct connection_state {
     std::deque<key_press> keys;
     uint8_t shift_state;
     bool frame_sent;          // the copies below hold what the display has
-    uint32_t sent_generation;
+    uint64_t sent_generation;
     uint32_t frame_number;
     uint32_t presented_frame;  // the last frame the display reported shown
     uint32_t presenting_us;    // and how long SDL took to show it

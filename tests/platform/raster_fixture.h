@@ -50,7 +50,7 @@ inline int count_colour(int colour) {
     return n;
 }
 
-// Everything in the machine but the graphics plane, the last arc's points and the change counter,
+// Everything in the machine but the graphics plane, the last arc's points and the change marks,
 // to show that no drawing wrote past the plane.
 inline std::vector<uint8_t> rest_of_machine() {
     machine_state copy = machine;
@@ -58,6 +58,7 @@ inline std::vector<uint8_t> rest_of_machine() {
     copy.arc_drawn = false;
     copy.arc_first = copy.arc_second = copy.arc_inside = {};
     copy.generation = 0;
+    std::memset(copy.graphics_row_generation, 0, sizeof copy.graphics_row_generation);
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&copy);
     return std::vector<uint8_t>(bytes, bytes + sizeof copy);
 }
