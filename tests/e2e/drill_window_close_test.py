@@ -2,12 +2,13 @@
 """Ending a drill with a statistics file in the middle, in the window: closing the window, or
 SIGTERM, SIGHUP or SIGINT sent to the drill. The record of the drill so far is appended before the
 program ends, with status 0 after a close and by the signal after a signal, and the window goes.
+The record's heading comes from the clock that RUDATYPE_CLOCK started.
 
 Usage: drill_window_close_test.py BIN_DIR. Skips (exit 0 with a message) when Xvfb or xdotool is
 missing or the drill was built without the window back end."""
-import os, shutil, signal, subprocess, sys, tempfile
+import os, shutil, signal, subprocess, sys, tempfile, time
 
-from headless_session import fail, statistics_records, wait_for_exit
+from headless_session import CLOCK, fail, statistics_headings, statistics_records, wait_for_exit
 from x_display import (DEADLINE, close_window, find_window, focus, settled_picture, skip, start_xvfb, window_env,
                        window_gone, xdotool)
 
@@ -17,6 +18,7 @@ def drill_ended_by(ruda, env, display, work, end):
     what = 'closing the window' if end is None else end.name
     name = 'closed.kbd' if end is None else end.name + '.kbd'
     stats = os.path.join(work, name)
+    started = time.time()
     drill = subprocess.Popen([ruda, 'c', '-file', name], env=env, cwd=work, stdin=subprocess.DEVNULL,
                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     window = find_window(env, process=drill)
@@ -51,6 +53,10 @@ def drill_ended_by(ruda, env, display, work, end):
     records = statistics_records(stats)
     if len(records) != 1 or len(records[0]) != 10 or sum(records[0]) != 3:
         fail('%s: the record of the three questions should be in the file: %r' % (what, records))
+    # The window's clock started at CLOCK with the drill and ran on in real time since.
+    heading = open(stats, 'rb').read().decode('cp932').split('\r\n')[2]
+    if heading not in statistics_headings(CLOCK, time.time() - started):
+        fail('%s: the record should be headed by the clock RUDATYPE_CLOCK started, not %r' % (what, heading))
     if not window_gone(env):
         fail('%s should take the window away' % what)
 
@@ -64,7 +70,7 @@ def main():
     server = None
     try:
         server, display = start_xvfb()
-        env = window_env(display)
+        env = window_env(display, RUDATYPE_CLOCK=str(CLOCK), TZ='UTC')
         for end in (None, signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
             drill_ended_by(ruda, env, display, work, end)
     finally:

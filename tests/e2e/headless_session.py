@@ -29,8 +29,27 @@ def headless_env(keys, snapshots, clock=CLOCK, zone="UTC"):
                RUDATYPE_CLOCK=str(clock))
     if zone is not None:
         env["TZ"] = zone
-    env.pop("RUDATYPE_HANDOVER_WINDOW", None)
-    return env
+    return without_hand_over(env)
+
+
+def without_hand_over(env):
+    """env without anything an outer session of the programs handed over (its back end, its clock,
+    its window), which would otherwise reach the program the test starts."""
+    return {name: value for name, value in env.items() if not name.startswith("RUDATYPE_HANDOVER_")}
+
+
+WEEKDAYS = ["日曜日", "月曜日", "火曜日", "水曜日", "木曜日", "金曜日", "土曜日"]
+
+
+def statistics_headings(start, seconds):
+    """The heading lines a statistics record can have when it is written in UTC by a clock that
+    started at start and has run for at most seconds since."""
+    headings = set()
+    for t in range(start, start + int(seconds) + 2):
+        tm = time.gmtime(t)
+        headings.add("%d年%d月%d日%s%d時%d分" % (tm.tm_year, tm.tm_mon, tm.tm_mday, WEEKDAYS[(tm.tm_wday + 1) % 7],
+                                              tm.tm_hour, tm.tm_min))
+    return headings
 
 
 def copy_program(bin_dir, name, folder):

@@ -13,7 +13,7 @@ import sys
 import tempfile
 import time
 
-from headless_session import statistics_records
+from headless_session import CLOCK, statistics_headings, statistics_records
 
 BIN = os.path.abspath(sys.argv[1])
 SESSION = "rudatype"
@@ -101,37 +101,24 @@ def check_cooked(shown):
     assert "-echo" not in shown.split() and "-icanon" not in shown.split(), shown
 
 
-# 1993-07-05 14:03:00 UTC, a Monday.
-CLOCK = 741880980
-WEEKDAYS = ["日曜日", "月曜日", "火曜日", "水曜日", "木曜日", "金曜日", "土曜日"]
-
-
-def heading(t):
-    """The heading line of a statistics record written at t, in UTC."""
-    tm = time.gmtime(t)
-    return "%d年%d月%d日%s%d時%d分" % (tm.tm_year, tm.tm_mon, tm.tm_mday, WEEKDAYS[(tm.tm_wday + 1) % 7],
-                                      tm.tm_hour, tm.tm_min)
-
-
 def clock_test(ruda):
     """RUDATYPE_CLOCK sets the terminal's clock: it starts there and runs on in real time, so the
     drill's statistics record names a minute of that clock, not of the system's."""
-    folder = tempfile.mkdtemp(prefix="rudatype-terminal-clock-")
-    try:
-        started = time.time()
-        start("sh -c %s" % shlex.quote("cd %s && exec env RUDATYPE_CLOCK=%d TZ=UTC %s -file S.KBD lhj"
-                                       % (shlex.quote(folder), CLOCK, shlex.quote(ruda))))
-        wait_for("kana lock")
-        tmux("send-keys", "-t", SESSION, "Escape")
-        wait_for("正答率")
-        tmux("send-keys", "-t", SESSION, "Escape")
-        wait_for("STATUS=0")
-        # Every minute the clock can have reached by now: it started at CLOCK when the drill did.
-        possible = {heading(t) for t in range(CLOCK, CLOCK + int(time.time() - started) + 2)}
-        record = open(os.path.join(folder, "S.KBD"), encoding="cp932", newline="").read().split("\r\n")
-        assert len(record) > 2 and record[2] in possible, "heading %r, expected one of %r" % (record[:3], possible)
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
+    # The file name is short, as the drill's names are: the drill runs in the folder that holds it.
+    folder = os.path.join(WORK, "clock")
+    os.mkdir(folder)
+    started = time.time()
+    start("sh -c %s" % shlex.quote("cd %s && exec env RUDATYPE_CLOCK=%d TZ=UTC %s -file S.KBD lhj"
+                                   % (shlex.quote(folder), CLOCK, shlex.quote(ruda))))
+    wait_for("kana lock")
+    tmux("send-keys", "-t", SESSION, "Escape")
+    wait_for("正答率")
+    tmux("send-keys", "-t", SESSION, "Escape")
+    wait_for("STATUS=0")
+    # Every minute the clock can have reached by now: it started at CLOCK when the drill did.
+    possible = statistics_headings(CLOCK, time.time() - started)
+    record = open(os.path.join(folder, "S.KBD"), encoding="cp932", newline="").read().split("\r\n")
+    assert len(record) > 2 and record[2] in possible, "heading %r, expected one of %r" % (record[:3], possible)
 
 
 def check_restored(shown):

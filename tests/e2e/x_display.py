@@ -8,6 +8,8 @@ sys.path when it runs a script from there."""
 
 import ctypes, hashlib, os, select, subprocess, sys, time
 
+from headless_session import without_hand_over
+
 # How long a wait may take before it counts as failed: generous, for sanitizer builds on a loaded
 # machine. Every wait polls and ends as soon as what it waits for has happened.
 DEADLINE = 30
@@ -49,11 +51,10 @@ def window_env(display, **settings):
     so that a display it cannot reach is reported as such, not as some other driver it fell back
     to."""
     env = dict(os.environ, DISPLAY=display, RUDATYPE_DISPLAY="window", RUDATYPE_KEYBOARD="us",
-               SDL_VIDEODRIVER="x11", **settings)
-    for name in ("RUDATYPE_KEYS", "RUDATYPE_SNAPSHOTS", "RUDATYPE_CLOCK", "RUDATYPE_HANDOVER_WINDOW",
-                 "WAYLAND_DISPLAY"):
+               SDL_VIDEODRIVER="x11")
+    for name in ("RUDATYPE_KEYS", "RUDATYPE_SNAPSHOTS", "RUDATYPE_CLOCK", "WAYLAND_DISPLAY"):
         env.pop(name, None)
-    return env
+    return without_hand_over(dict(env, **settings))
 
 
 def run_x(env, *args):
