@@ -7,21 +7,20 @@
 #include "platform/backend.h"
 #include "platform/session_clock.h"
 #include "platform/settings.h"
+#include "platform/shell_messages.h"
 #include "platform/signals.h"
 
 namespace {
 
 const backend* active = nullptr;
 void (*close_routine)() = nullptr;
-std::string said_at_exit;
 
 // The back end's close runs after the program's own exit routines: atexit runs in reverse order
-// of registration, and this one is registered first. Messages for the shell come after it, on
-// the terminal as the user had it.
+// of registration, and this one is registered first. Messages for the shell come last, once the
+// screen is the shell's again.
 void close_backend() {
     if (active && active->close) active->close();
-    if (!said_at_exit.empty()) std::fputs(said_at_exit.c_str(), stderr);
-    said_at_exit.clear();
+    write_shell_messages();
 }
 
 // The back ends a display setting allows, in the order they are tried: each takes over when the
@@ -98,7 +97,9 @@ const backend* open_first_that_runs(machine_state& m, const std::string& handed)
 void platform_open(machine_state& m, int, char**) {
     if (active) return;
     catch_signals();
-    active = open_first_that_runs(m, begin(m));
+    std::string handed = begin(m);
+    hold_shell_messages();
+    active = open_first_that_runs(m, handed);
     std::atexit(close_backend);
 }
 
@@ -119,7 +120,6 @@ void platform_wait_until(int64_t t) { active->wait_until(t); }
 
 void platform_at_exit(void (*fn)()) { std::atexit(fn); }
 void platform_on_close(void (*fn)()) { close_routine = fn; }
-void platform_say_at_exit(const char* text) { said_at_exit += text; }
 
 // Used by the window back end when the user closes the window.
 void platform_close_requested() {
@@ -134,12 +134,14 @@ void platform_hand_over() {
     if (active->hand_over) active->hand_over();
     hand_on(handed_backend, active->name);
     hand_on_session_clock();
+    hand_on_shell_messages();
 }
 void platform_undo_hand_over() {
     if (!active) return;
     if (active->undo_hand_over) active->undo_hand_over();
     withdraw_handed(handed_backend);
     withdraw_session_clock();
+    withdraw_handed_shell_messages();
 }
 
 #ifndef RUDATYPE_HAVE_WINDOW

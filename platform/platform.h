@@ -35,8 +35,11 @@ void platform_at_exit(void (*fn)());
 // Runs fn when the user closes the window, just before the program ends with status 0.
 void platform_on_close(void (*fn)());
 
-// A message for the shell, written to standard error after the back end has closed and the
-// terminal is back as the user had it (a message written before would vanish with the screen).
+// A message for the shell, one line (a line end at its end is dropped, other control characters
+// show as '?'). While a back end owns the screen it is kept, and written to standard error once
+// the back end has closed and the terminal is back as the user had it (written before, it would
+// vanish with the screen); a program replacement hands it on to the next program, whose end
+// writes it. With no back end open it is written at once. The same message is said only once.
 void platform_say_at_exit(const char* text);
 
 // For back ends and the DOS services only.

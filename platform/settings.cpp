@@ -95,7 +95,7 @@ const handed_name handed_names[] = {
     {handed_backend, "RUDATYPE_HANDOVER_BACKEND"},   {handed_clock_offset, "RUDATYPE_HANDOVER_CLOCK_OFFSET"},
     {handed_window, "RUDATYPE_HANDOVER_WINDOW"},     {handed_terminal, "RUDATYPE_HANDOVER_TERMINAL"},
     {handed_script, "RUDATYPE_HANDOVER_KEYS"},       {handed_script_clock, "RUDATYPE_HANDOVER_CLOCK"},
-    {handed_script_line, "RUDATYPE_HANDOVER_LINE"},
+    {handed_script_line, "RUDATYPE_HANDOVER_LINE"},  {handed_shell_messages, "RUDATYPE_HANDOVER_SHELL_MESSAGES"},
 };
 
 }  // namespace

@@ -52,6 +52,7 @@ enum handed_item : uint8_t {
     handed_script,        // the key script: its descriptor and the lines consumed
     handed_script_clock,  // the virtual clock reached
     handed_script_line,   // a command of the key script read ahead
+    handed_shell_messages,  // the lines for the shell kept so far (platform_say_at_exit)
 };
 
 // The name of the variable, for messages.

@@ -8,6 +8,7 @@
 
 #include "platform/console_input.h"
 #include "platform/dos.h"
+#include "platform/file_append.h"
 #include "platform/platform.h"
 #include "platform/raster.h"
 #include "platform/text_plane.h"
@@ -167,6 +168,10 @@ void wait_until_clock(time_t t) { platform_wait_until(static_cast<int64_t>(t)); 
 void at_program_exit(void (*routine)()) { platform_at_exit(routine); }
 void at_window_close(void (*routine)()) { platform_on_close(routine); }
 void say_at_exit(const char* text) { platform_say_at_exit(text); }
+
+int can_append_file(const char* name) { return check_append_file(name); }
+int append_file(const char* name, const char* data, size_t size) { return append_to_file(name, data, size); }
+const char* file_error_text(int error) { return append_error_text(error); }
 
 int start_program(const char* name, const char* const* args, int nargs) {
     return replace_program(name, args, nargs);

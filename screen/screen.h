@@ -106,6 +106,14 @@ void at_program_exit(void (*routine)()); // the exit routine, run at every ordin
 void at_window_close(void (*routine)()); // run when the user closes the window, before exit 0
 void say_at_exit(const char* text);      // for the shell: written once the screen is restored
 
+// Text files that keep records. Both give 0, or an error that file_error_text describes.
+// can_append_file: at start-up, whether name can take records (it is created empty when missing;
+// a named pipe or another file that would block is refused at once). append_file: appends size
+// bytes in one piece, or leaves the file exactly as it was.
+int can_append_file(const char* name);
+int append_file(const char* name, const char* data, size_t size);
+const char* file_error_text(int error);
+
 // Replaces the running program with name, found by the search, handing it the arguments joined
 // into a command tail: a blank before each. Returns -1 only when the start failed, which it does
 // when the tail is longer than command_tail_most characters.

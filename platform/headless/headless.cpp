@@ -17,6 +17,7 @@
 #include "platform/headless/snapshot.h"
 #include "platform/session_clock.h"
 #include "platform/settings.h"
+#include "platform/shell_messages.h"
 #include "platform/signals.h"
 
 namespace {
@@ -35,7 +36,10 @@ script_command pending;
 size_t next_key = 0;
 std::string pending_line;  // as read, for the program that may replace this one
 
+// Leaves without the exit routines (see script_exhausted), but not without what the program
+// meant to say to the shell.
 [[noreturn]] void fail(const std::string& message, int status) {
+    write_shell_messages();
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(nullptr);
     _exit(status);

@@ -1,0 +1,92 @@
+#include "platform/shell_messages.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/settings.h"
+
+namespace {
+
+// Messages come from failures, so a long session may repeat one many times; it is said once,
+// and all of them together stay small enough to travel in the environment.
+constexpr size_t kept_limit = 4096;
+
+std::vector<std::string> kept;  // one line each, without its line end
+size_t kept_size = 0;
+bool screen_taken = false;      // a back end is open and owns the screen
+
+// The text reaches a terminal: no byte of it may start an escape sequence or move the cursor.
+std::string as_line(const std::string& text) {
+    std::string line = text;
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    for (char& c : line) {
+        auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != '\t') || byte == 0x7F) c = '?';
+    }
+    return line;
+}
+
+void keep(const std::string& line) {
+    for (const std::string& k : kept)
+        if (k == line) return;
+    if (kept_size + line.size() + 1 > kept_limit) return;
+    kept.push_back(line);
+    kept_size += line.size() + 1;
+}
+
+std::string joined_lines() {
+    std::string text;
+    for (const std::string& line : kept) text += line + '\n';
+    return text;
+}
+
+void write_to_standard_error(const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(STDERR_FILENO, text.data() + done, text.size() - done);
+        if (n > 0) done += static_cast<size_t>(n);
+        else if (!(n < 0 && errno == EINTR)) return;  // no standard error to write to
+    }
+}
+
+}  // namespace
+
+void platform_say_at_exit(const char* text) {
+    if (!text) return;
+    std::string line = as_line(text);
+    if (screen_taken) keep(line);
+    else write_to_standard_error(line + '\n');
+}
+
+void write_shell_messages() {
+    screen_taken = false;
+    write_to_standard_error(joined_lines());
+    kept.clear();
+    kept_size = 0;
+}
+
+void hold_shell_messages() {
+    screen_taken = true;
+    if (std::optional<std::string> handed = take_handed(handed_shell_messages)) {
+        // Handed on as lines; whatever else the variable holds is cleaned like any text.
+        const std::string& text = *handed;
+        for (size_t start = 0; start < text.size();) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            keep(as_line(text.substr(start, end - start)));
+            start = end + 1;
+        }
+    }
+}
+
+void hand_on_shell_messages() {
+    if (kept.empty()) withdraw_handed(handed_shell_messages);
+    else hand_on(handed_shell_messages, joined_lines());
+}
+
+void withdraw_handed_shell_messages() { withdraw_handed(handed_shell_messages); }
