@@ -1,7 +1,6 @@
 // Reading the drill command line.
 #include "drill/command_line.h"
 
-#include <fcntl.h>
 #include <limits.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include "drill/lesson.h"
 #include "drill/practice_time.h"
 #include "drill/start_up_message.h"
+#include "drill/statistics_file.h"
 #include "screen/screen.h"
 
 bool started_as_ruda(const char* word0) {
@@ -59,11 +59,7 @@ option_failure read_options(const std::vector<std::string>& words, drill_options
     return {options_read, ""};
 }
 
-bool statistics_file_can_append(const char* name) {
-    int fd = open(name, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    return close(fd) == 0;
-}
+bool statistics_file_can_append(const char* name) { return can_append_file(name) == 0; }
 
 drill_options read_drill_options(const std::vector<std::string>& words) {
     drill_options options{};
@@ -72,7 +68,7 @@ drill_options read_drill_options(const std::vector<std::string>& words) {
         case options_read:
             break;
         case file_cannot_open:
-            console_printf("このファイル「%s」はオプン出来ません。\n", failure.text.c_str());
+            show_statistics_file_failure(failure.text.c_str());
             stop_with_message();
         case practice_time_missing_value:
             parse_practice_time(nullptr, &options.limit, &options.time_limited);

@@ -34,7 +34,9 @@ struct option_failure {
 option_failure read_options(const std::vector<std::string>& words, drill_options* options,
                             bool (*can_append)(const char* name));
 
-// Opens name for appending, creating it empty if need be, and closes it again.
+// Opens name for appending, creating it empty if need be, and closes it again. Only a file that
+// can take a record without blocking is accepted: a named pipe is not, nor a device that refuses
+// every write.
 bool statistics_file_can_append(const char* name);
 
 // The options of the program's own command line; a failure is reported on the screen and ends

@@ -21,12 +21,13 @@ drill_run* active_run = nullptr;
 bool record_appended = false;
 bool screen_restored = false;
 
-void append_record(double elapsed) {
+// False only when a record was due and could not be appended.
+bool append_record(double elapsed) {
     const drill_run* run = active_run;
-    if (record_appended || !run || !run->options->statistics_wanted) return;
+    if (record_appended || !run || !run->options->statistics_wanted) return true;
     record_appended = true;
-    append_statistics(run->options->file_name.c_str(), run->drill_lesson->pool.c_str(),
-                      run->drill_lesson->tallies.data(), elapsed, run->count, run->drill_lesson->length);
+    return append_statistics(run->options->file_name.c_str(), run->drill_lesson->pool.c_str(),
+                             run->drill_lesson->tallies.data(), elapsed, run->count, run->drill_lesson->length);
 }
 
 // Closing the window must not lose the drill: its record goes to the file first.
@@ -70,7 +71,14 @@ void drill_main(int argc, char** argv) {
     at_window_close(append_record_on_close);
     run_drill(&run, &drill_lesson, &options);
     int result = show_result_pages(drill_lesson.pool.c_str(), drill_lesson.tallies.data());
-    append_record(run.elapsed);
+    // The record is the one thing the drill keeps: losing it is said where the learner looks, on
+    // a screen of its own like the other errors (the result pages are over), until a key.
+    if (!append_record(run.elapsed)) {
+        clear_screen(0);
+        set_text_colour(colour_white);
+        show_statistics_file_failure(options.file_name.c_str());
+        hold_message();
+    }
     if (result == -1) start_menu();
     std::exit(0);
 }

@@ -1,9 +1,6 @@
 // Writing the statistics record.
 #include "drill/statistics_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -19,17 +16,6 @@ void append_format(std::string* out, const char* format, long long value) {
     char buffer[32];
     int n = std::snprintf(buffer, sizeof buffer, format, value);
     if (n > 0) out->append(buffer, static_cast<size_t>(n) < sizeof buffer ? n : sizeof buffer - 1);
-}
-
-// The whole record goes in one write on a descriptor opened for appending, so that nothing in
-// the file is overwritten and no other record can come between its parts.
-bool append_whole(const char* file_name, const std::string& record) {
-    int fd = open(file_name, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    ssize_t written = write(fd, record.data(), record.size());
-    bool whole = written == static_cast<ssize_t>(record.size());
-    if (close(fd) != 0) whole = false;
-    return whole;
 }
 
 }  // namespace
@@ -70,8 +56,17 @@ std::string statistics_record(const struct tm& when, const char* pool, const tal
     return record;
 }
 
-void append_statistics(const char* file_name, const char* pool, const tally* tallies, double elapsed,
+void show_statistics_file_failure(const char* file_name) {
+    console_printf("このファイル「%s」はオプン出来ません。\n", file_name);
+}
+
+bool append_statistics(const char* file_name, const char* pool, const tally* tallies, double elapsed,
                        int32_t count, int length) {
     std::string record = statistics_record(local_time(clock_seconds()), pool, tallies, elapsed, count, length);
-    if (!append_whole(file_name, record)) console_printf("このファイル「%s」はオプン出来ません。\n", file_name);
+    int error = append_file(file_name, record.data(), record.size());
+    if (error == 0) return true;
+    std::string said = std::string("ruda: the record of this drill was not saved in ") + file_name + ": " +
+                       file_error_text(error);
+    say_at_exit(said.c_str());
+    return false;
 }

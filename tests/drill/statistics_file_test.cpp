@@ -99,18 +99,28 @@ TEST_F(StatisticsFile, LongNamesAreTaken) {
     EXPECT_EQ(read_file(path), example_record);
 }
 
-TEST_F(StatisticsFile, AFileThatCannotBeWrittenIsReportedAndLeftAlone) {
+TEST_F(StatisticsFile, ARecordThatCannotGoInWholeIsRefusedAndTheFileKept) {
     std::string missing_folder = folder + "/no/such/folder/s.kbd";
-    set_text_position(5, 1);
-    append_statistics(missing_folder.c_str(), example_pool, example_tallies, 125, 117, 1);
-    EXPECT_EQ(text_row(5).rfind("このファイル「" + missing_folder + "」はオプン出来ません。", 0), 0u);
+    EXPECT_FALSE(append_statistics(missing_folder.c_str(), example_pool, example_tallies, 125, 117, 1));
 
-    // A full disk: the record does not fit, and the message is the same.
+    // A full disk: the record does not fit.
     if (access("/dev/full", W_OK) == 0) {
-        set_text_position(7, 1);
-        append_statistics("/dev/full", example_pool, example_tallies, 125, 117, 1);
-        EXPECT_EQ(text_row(7).rfind("このファイル「/dev/full」はオプン出来ません。", 0), 0u);
+        EXPECT_FALSE(append_statistics("/dev/full", example_pool, example_tallies, 125, 117, 1));
     }
+
+    std::string path = folder + "/STATISTC.KBD";
+    std::ofstream(path, std::ios::binary) << "earlier record";
+    chmod(path.c_str(), 0444);
+    if (access(path.c_str(), W_OK) != 0) {  // root writes anyway
+        EXPECT_FALSE(append_statistics(path.c_str(), example_pool, example_tallies, 125, 117, 1));
+        EXPECT_EQ(read_file(path), "earlier record");
+    }
+}
+
+TEST_F(StatisticsFile, TheFailureMessageNamesTheFile) {
+    set_text_position(5, 1);
+    show_statistics_file_failure("s.kbd");
+    EXPECT_EQ(text_row(5).rfind("このファイル「s.kbd」はオプン出来ません。", 0), 0u);
 }
 
 }  // namespace

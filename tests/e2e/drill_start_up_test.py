@@ -55,18 +55,29 @@ def main(work):
         if status != 0 or 'このプログラム' in texts.get('started', ''):
             fail('the file ruda started as %s (%s) should run; got %s %r' % (word0, name, status, err))
 
-    # Option errors: the message at the top, the prompt, one key, status 0.
+    # Option errors: the message at the top, the prompt, one key, status 0. Files that would
+    # block the drill (a named pipe, with or without a reader) or that refuse every write are
+    # refused at start-up, at once.
+    fifo = os.path.join(work, 'pipe.kbd')
+    os.mkfifo(fifo)
     cases = [
         (['lhj', '-time'], '練習時間必要'),
         (['lhj', '-time', '1h30'], '「1h30」：練習時間文法誤り。'),
         (['lhj', '-time', '-101'], '「-101」：練習時間文法誤り。'),
         (['lhj', '-file', 'no/such/folder/s.kbd'], 'このファイル「no/such/folder/s.kbd」はオプン出来ません。'),
+        (['lhj', '-file', 'pipe.kbd'], 'このファイル「pipe.kbd」はオプン出来ません。'),
+        (['lhj', '-file', '/dev/full'], 'このファイル「/dev/full」はオプン出来ません。'),
+        (['lhj', '-file', '/proc/version'], 'このファイル「/proc/version」はオプン出来ません。'),
     ]
     for args, message in cases:
-        status, err, texts = run(ruda, args, ['snap message', 'key a'], work)
-        lines = texts.get('message', '').split('\n')
-        if status != 0 or lines[0] != message or lines[2] != PROMPT:
-            fail('%r should report %r and wait for a key; got %s %r' % (args, message, status, lines[:3]))
+        for reader in (None, 'reading') if 'pipe.kbd' in args else (None,):
+            pipe_reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK) if reader else None
+            status, err, texts = run(ruda, args, ['snap message', 'key a'], work)
+            if pipe_reader is not None:
+                os.close(pipe_reader)
+            lines = texts.get('message', '').split('\n')
+            if status != 0 or lines[0] != message or lines[2] != PROMPT:
+                fail('%r should report %r and wait for a key; got %s %r' % (args, message, status, lines[:3]))
 
     # "-file" with no name: STATISTC.KBD, made at start-up; a drill without a judged question
     # still writes its record, every character line ending in "---".
