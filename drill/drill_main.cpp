@@ -36,6 +36,13 @@ void append_record_on_close() {
     append_record(active_run->ended ? active_run->elapsed : drill_seconds(active_run));
 }
 
+// A question longer than the row would run off the screen.
+void refuse_long_lesson(int length) {
+    if (length <= most_sections) return;
+    console_printf("「+」で区切った区分が多過ぎます：%d（最大 %d）。\n", length, most_sections);
+    stop_with_message();
+}
+
 [[noreturn]] void start_menu() {
     const char* const args[] = {"Do_Not_Display_Welcome_Panel"};
     start_program("rudo", args, 1);
@@ -65,6 +72,7 @@ void drill_main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) words.emplace_back(argv[i] ? argv[i] : "");
     static drill_options options = read_drill_options(words);
     static lesson drill_lesson = build_lesson(words);
+    refuse_long_lesson(drill_lesson.length);
     static drill_run run;
 
     active_run = &run;

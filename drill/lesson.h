@@ -28,6 +28,9 @@ int compare_characters(const void* a, const void* b);
 
 bool is_option_word(const std::string& word);
 
+// The question stands on one row from column 41 - length: no more sections fit.
+constexpr int most_sections = 40;
+
 // Builds the section pools, the sorted character pool and zeroed tallies. Group codes are looked
 // up in the layout in force, so the options must have been read first. A section left without
 // characters (no lesson on the line, or "-101" where a code belongs) is drilled with the

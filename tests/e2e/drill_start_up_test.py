@@ -57,7 +57,7 @@ def main(work):
 
     # Option errors: the message at the top, the prompt, one key, status 0. Files that would
     # block the drill (a named pipe, with or without a reader) or that refuse every write are
-    # refused at start-up, at once.
+    # refused at start-up, at once; so is a lesson whose question would run off its row.
     fifo = os.path.join(work, 'pipe.kbd')
     os.mkfifo(fifo)
     cases = [
@@ -68,6 +68,7 @@ def main(work):
         (['lhj', '-file', 'pipe.kbd'], 'このファイル「pipe.kbd」はオプン出来ません。'),
         (['lhj', '-file', '/dev/full'], 'このファイル「/dev/full」はオプン出来ません。'),
         (['lhj', '-file', '/proc/version'], 'このファイル「/proc/version」はオプン出来ません。'),
+        (' + '.join(['a'] * 41).split(), '「+」で区切った区分が多過ぎます：41（最大 40）。'),
     ]
     for args, message in cases:
         for reader in (None, 'reading') if 'pipe.kbd' in args else (None,):
@@ -78,6 +79,12 @@ def main(work):
             lines = texts.get('message', '').split('\n')
             if status != 0 or lines[0] != message or lines[2] != PROMPT:
                 fail('%r should report %r and wait for a key; got %s %r' % (args, message, status, lines[:3]))
+
+    # Forty sections is the most that fits: the question fills row 2 from the first column.
+    status, err, texts = run(ruda, ' + '.join(['a'] * 40).split(), ['snap forty', 'key ESC', 'key ESC'], work)
+    question = texts.get('forty', '\n').split('\n')[1]
+    if status != 0 or len(question) != 40 or any(ord(c) < 0x3000 for c in question):
+        fail('a lesson of forty sections should fill the question row: %s %r' % (status, texts.get('forty', '')[:300]))
 
     # "-file" with no name: STATISTC.KBD, made at start-up; a drill without a judged question
     # still writes its record, every character line ending in "---".
