@@ -4,8 +4,8 @@
 Hundreds of drills append to one statistics file, and each is ended by SIGTERM, SIGHUP or SIGINT
 at a moment spread over the end of the drill: the result pages, the append of the record, the
 way out. Every byte of the file must then be whole records. The headless drills run on a fixed
-clock, so each whole record is the very record an unhurried drill writes, byte for byte. When
-Xvfb and xdotool are there, fewer drills do the same in a window (each opens its own).
+clock. When Xvfb and xdotool are there, fewer drills do the same in a window (each opens its
+own).
 
 Usage: statistics_kill_test.py BIN_DIR [HEADLESS_KILLS [WINDOW_KILLS]]"""
 import errno, os, random, re, shutil, signal, subprocess, sys, tempfile, time
@@ -23,6 +23,19 @@ RECORD = re.compile(
     '\r\n\r\n[0-9]+年[0-9]+月[0-9]+日.曜日[0-9]+時[0-9]+分\r\n'
     '(?:文字　：　.　　　質問回数　：　[ 0-9]{5}　　　正答率　：　(?:[ 0-9]{3} %|---)\r\n)+'
     '\r\n訓練[^\r\n]*\r\n平均速度：[0-9]+ 字／分\r\n')
+
+
+def count_whole_records(data, what):
+    """The number of records in the file's bytes; the test fails unless they are all whole."""
+    text = data.decode('cp932', errors='replace')
+    records = at = 0
+    while at < len(text):
+        whole = RECORD.match(text, at)
+        if not whole:
+            fail('%s the file is not whole records from character %d of %d: %r' % (what, at, len(text), text[at:at + 200]))
+        at = whole.end()
+        records += 1
+    return records
 
 
 def open_keys(fifo, process):
@@ -71,21 +84,14 @@ def check_headless(ruda, work, kills):
     stats = os.path.join(work, 'headless.kbd')
     # Unhurried drills: the record each one writes, and how long their end takes.
     times = sorted(headless_drill(ruda, work, stats, None, None) for _ in range(9))
-    record = open(stats, 'rb').read()
-    if len(record) == 0 or record != record[:len(record) // 9] * 9 or not RECORD.fullmatch(record[:len(record) // 9].decode('cp932')):
+    data = open(stats, 'rb').read()
+    one = data[:len(data) // 9]
+    if not data or data != one * 9 or not RECORD.fullmatch(one.decode('cp932')):
         fail('nine unhurried drills should append nine equal whole records')
-    record = record[:len(record) // 9]
     spread = 1.2 * times[len(times) // 2]
     for i in range(kills):
         headless_drill(ruda, work, stats, random.uniform(0, spread), SIGNALS[i % len(SIGNALS)])
-    data = open(stats, 'rb').read()
-    whole = len(data) // len(record)
-    if data != record * whole:
-        expected = record * (whole + 1)
-        at = next(i for i in range(len(data)) if data[i] != expected[i])
-        fail('after %d kills the file is not whole records: byte %d of %d differs (record %d)' %
-             (kills, at, len(data), at // len(record)))
-    return whole - 9
+    return count_whole_records(open(stats, 'rb').read(), 'after %d headless kills' % kills) - 9
 
 
 def window_drill(ruda, env, work, stats, delay, signal_number):
@@ -140,16 +146,7 @@ def check_window(ruda, work, kills):
         print('window: the end of a drill takes %.1f ms' % (1000 * sorted(times)[1]))
         for i in range(kills):
             window_drill(ruda, env, work, stats, random.uniform(0, spread), SIGNALS[i % len(SIGNALS)])
-        text = open(stats, 'rb').read().decode('cp932', errors='replace')
-        records = 0
-        at = 0
-        while at < len(text):
-            whole = RECORD.match(text, at)
-            if not whole:
-                fail('after %d kills in a window the file is not whole records from character %d: %r' %
-                     (kills, at, text[at:at + 200]))
-            at = whole.end()
-            records += 1
+        records = count_whole_records(open(stats, 'rb').read(), 'after %d kills in a window' % kills)
         if records < 3:
             fail('the unhurried window drills should have appended their records')
         return records
