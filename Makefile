@@ -10,11 +10,11 @@ PREFIX ?= /usr/local
 # The build tools talk of the folders they enter; only what they build is of interest here.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: run test bench build packages run-packages sanitize-test install clean
+.PHONY: run test bench build packages run-packages sanitize-test install clean web web-run web-bench
 
 # `make run ARGS=-101` passes arguments to the menu.
 run: run-packages
-	cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=Release -DRUDATYPE_TESTS=OFF -DRUDATYPE_BENCHMARKS=OFF
+	cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=Release -DRUDATYPE_TESTS=OFF -DRUDATYPE_BENCHMARKS=OFF -DRUDATYPE_WEB=OFF
 	cmake --build $(RUN_BUILD) -j $(JOBS) --target programs
 	$(RUN_BUILD)/bin/rudo $(ARGS)
 
@@ -23,13 +23,30 @@ test: build
 
 # The benchmarks measure the optimised programs (Release), in a build folder of their own.
 bench: packages
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DRUDATYPE_TESTS=OFF
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DRUDATYPE_TESTS=OFF -DRUDATYPE_WEB=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/*_bench; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
 
 build: packages
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The page: build/web, a static folder any web server can serve (the native build makes it too).
+web: packages
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@cmake --build $(BUILD) --target help | grep -qw web || { echo "no page can be built: emscripten is missing"; exit 1; }
+	cmake --build $(BUILD) -j $(JOBS) --target web
+	@echo "The page is in $(BUILD)/web"
+
+# Serves the page on this machine only.
+WEB_PORT ?= 8098
+web-run: web
+	@echo "Rudatype in the browser: http://localhost:$(WEB_PORT)/"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(BUILD)/web
+
+# The page's figures in headless Chromium beside the native ones of the same run.
+web-bench: web
+	python3 bench/web_bench.py $(BUILD)
 
 # The test suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize-test: packages
@@ -40,7 +57,7 @@ sanitize-test: packages
 # The programs (optimised, from the build of `make run`), manual pages, desktop entry, icons and
 # documentation under PREFIX; DESTDIR, when set, is put before every path, as packaging expects.
 install: run-packages
-	cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=Release -DRUDATYPE_TESTS=OFF -DRUDATYPE_BENCHMARKS=OFF
+	cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=Release -DRUDATYPE_TESTS=OFF -DRUDATYPE_BENCHMARKS=OFF -DRUDATYPE_WEB=OFF
 	cmake --build $(RUN_BUILD) -j $(JOBS)
 	cmake --install $(RUN_BUILD) --prefix $(PREFIX)
 

@@ -50,5 +50,6 @@ struct backend {
 extern const backend headless_backend;
 extern const backend terminal_backend;
 extern const backend window_backend;   // available when window_backend_built() is true
+extern const backend web_backend;      // the only one of the WebAssembly build (platform/web)
 
 bool window_backend_built();

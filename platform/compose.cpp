@@ -5,6 +5,8 @@
 #include "platform/glyphs.h"
 
 const uint32_t colour_rgb[8] = {0x000000, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+const uint32_t colour_rgba[8] = {0xFF000000, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00,
+                                 0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF};
 
 namespace {
 
@@ -137,6 +139,7 @@ inline bytes16 channels(bytes16 spread, bytes16 bits) { return reinterpret_cast<
 
 constexpr bytes16 rgb_bits = {4, 2, 1, 4, 2, 1, 4, 2, 1, 4, 2, 1, 4, 2, 1, 4};  // R, G, B; the next
 constexpr bytes16 xrgb_bits = {1, 2, 4, 0x80, 1, 2, 4, 0x80, 1, 2, 4, 0x80, 1, 2, 4, 0x80};  // B, G, R, none
+constexpr bytes16 rgba_bits = {4, 2, 1, 0, 4, 2, 1, 0, 4, 2, 1, 0, 4, 2, 1, 0};  // R, G, B, always set
 
 #if defined(__x86_64__) && (defined(__clang__) || __GNUC__ >= 12)
 #define FRAME_CONVERSION __attribute__((target_clones("avx2", "ssse3", "default")))
@@ -160,18 +163,20 @@ FRAME_CONVERSION void colours_to_rgb(const uint8_t* __restrict colours, uint8_t*
     }
 }
 
-FRAME_CONVERSION void colours_to_xrgb(const uint8_t* __restrict colours, uint32_t* __restrict out_words) {
+// Four bytes a pixel, in the order that bits gives (XRGB words or RGBA bytes).
+template <const bytes16& bits>
+FRAME_CONVERSION void colours_to_words(const uint8_t* __restrict colours, uint32_t* __restrict out_words) {
     uint8_t* out = reinterpret_cast<uint8_t*>(out_words);
     for (int x = 0; x < band_pixels; x += 16, out += 64) {
         const bytes16 c = load16(colours + x) & 7;
-        store16(out, channels(__builtin_shufflevector(c, c, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3), xrgb_bits));
+        store16(out, channels(__builtin_shufflevector(c, c, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3), bits));
         store16(out + 16,
-                channels(__builtin_shufflevector(c, c, 4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7), xrgb_bits));
+                channels(__builtin_shufflevector(c, c, 4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7), bits));
         store16(out + 32,
-                channels(__builtin_shufflevector(c, c, 8, 8, 8, 8, 9, 9, 9, 9, 10, 10, 10, 10, 11, 11, 11, 11), xrgb_bits));
+                channels(__builtin_shufflevector(c, c, 8, 8, 8, 8, 9, 9, 9, 9, 10, 10, 10, 10, 11, 11, 11, 11), bits));
         store16(out + 48, channels(__builtin_shufflevector(c, c, 12, 12, 12, 12, 13, 13, 13, 13, 14, 14, 14, 14, 15, 15,
                                                            15, 15),
-                                   xrgb_bits));
+                                   bits));
     }
 }
 
@@ -191,5 +196,17 @@ void compose_frame_rgb(const screen_planes& planes, uint8_t* out, bool blink_vis
 }
 
 void compose_frame_xrgb(const screen_planes& planes, uint32_t* out, bool blink_visible) {
-    compose(planes, out, band_pixels, blink_visible, colours_to_xrgb);
+    compose(planes, out, band_pixels, blink_visible, colours_to_words<xrgb_bits>);
+}
+
+void compose_frame_rgba(const screen_planes& planes, uint32_t* out, bool blink_visible) {
+    compose(planes, out, band_pixels, blink_visible, colours_to_words<rgba_bits>);
+}
+
+void draw_text_cursor(const screen_planes& planes, uint32_t* frame, const uint32_t colours[8], int row, int column) {
+    if (row < 1 || row > text_rows || column < 1 || column > text_columns) return;
+    constexpr int underline_rows = 2;
+    const uint32_t colour = colours[planes.text[row - 1][column - 1].attribute % 8];
+    for (int y = row * cell_height_px - underline_rows; y < row * cell_height_px; ++y)
+        for (int x = (column - 1) * cell_width_px; x < column * cell_width_px; ++x) frame[y * screen_width_px + x] = colour;
 }

@@ -27,3 +27,15 @@ void compose_frame_rgb(const screen_planes& planes, uint8_t* out, bool blink_vis
 
 // 640 x 400 pixels, one 32-bit 0x00RRGGBB word each, for back ends that present XRGB8888.
 void compose_frame_xrgb(const screen_planes& planes, uint32_t* out, bool blink_visible);
+
+// The eight colours as 32-bit words that hold the bytes R, G, B, 255 in memory order, the
+// pixels of a browser's canvas.
+extern const uint32_t colour_rgba[8];
+
+// 640 x 400 pixels of four bytes each, R, G, B and 255, for back ends that present RGBA.
+void compose_frame_rgba(const screen_planes& planes, uint32_t* out, bool blink_visible);
+
+// Draws the text cursor into a composed frame of 32-bit pixels: an underline over the two
+// bottom pixel rows of the cell at row, column (counted from 1), in that cell's colour as
+// colours gives it. Nothing is drawn outside the text plane.
+void draw_text_cursor(const screen_planes& planes, uint32_t* frame, const uint32_t colours[8], int row, int column);

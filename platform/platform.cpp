@@ -31,6 +31,11 @@ struct backend_order {
 };
 
 backend_order order_for(display_choice display) {
+#ifdef RUDATYPE_WEB
+    // In the page there is nothing else to choose.
+    (void)display;
+    return {{&web_backend}, 1};
+#else
     switch (display) {
     case display_headless: return {{&headless_backend}, 1};
     case display_terminal: return {{&terminal_backend}, 1};
@@ -38,6 +43,7 @@ backend_order order_for(display_choice display) {
     case display_automatic: break;
     }
     return {{&window_backend, &terminal_backend}, 2};
+#endif
 }
 
 // The one test of whether a window can be tried at all.
@@ -85,10 +91,12 @@ const backend* open_first_that_runs(machine_state& m, const std::string& handed)
         if (i + 1 < order.count)
             std::fprintf(stderr, "%s: using the %s instead\n", order.tried[i]->name, order.tried[i + 1]->name);
     }
+#ifndef RUDATYPE_WEB
     if (order.tried[order.count - 1] == &terminal_backend)
         std::fputs("to run without a window or a terminal, set RUDATYPE_DISPLAY=headless and RUDATYPE_KEYS to a key "
                    "script\n",
                    stderr);
+#endif
     std::exit(2);
 }
 
@@ -147,5 +155,5 @@ void platform_undo_hand_over() {
 #ifndef RUDATYPE_HAVE_WINDOW
 // Named, so that the choice can say what it could not use; window_in_reach never lets it open.
 bool window_backend_built() { return false; }
-const backend window_backend = {"window"};
+const backend window_backend = {.name = "window"};
 #endif

@@ -157,23 +157,15 @@ bool frame_blinks(const frame_planes& frame) {
     return false;
 }
 
-// The cursor is an underline in the cell, in the cell's colour, blinking with the text.
-void draw_cursor(const frame_planes& frame) {
-    int row = frame.state.text_row, column = frame.state.text_column;
-    if (row < 1 || row > text_rows || column < 1 || column > text_columns) return;
-    uint32_t colour = colour_rgb[frame.text[row - 1][column - 1].attribute % 8];
-    for (int y = row * cell_height_px - 2; y < row * cell_height_px; ++y)
-        for (int x = (column - 1) * cell_width_px; x < column * cell_width_px; ++x)
-            frame_pixels[y * screen_width_px + x] = colour;
-}
-
 // Composes the frame last handed on into frame_pixels, and notes its number and whether anything
 // in it blinks. The reader thread waits meanwhile with the next frame.
 void compose_handed_frame(bool blink_visible) {
     std::lock_guard<std::mutex> hold(display.handed_lock);
     const frame_planes& frame = display.handed;
-    compose_frame_xrgb({frame.graphics, frame.text, frame.state.graphics_shown != 0}, frame_pixels, blink_visible);
-    if (frame.state.cursor_shown && blink_visible) draw_cursor(frame);
+    const screen_planes planes{frame.graphics, frame.text, frame.state.graphics_shown != 0};
+    compose_frame_xrgb(planes, frame_pixels, blink_visible);
+    if (frame.state.cursor_shown && blink_visible)
+        draw_text_cursor(planes, frame_pixels, colour_rgb, frame.state.text_row, frame.state.text_column);
     display.shown_frame = frame.frame_number;
     display.anything_blinks = frame_blinks(frame);
 }

@@ -138,7 +138,8 @@ TEST_F(Compose, EachHalfOfADoubleByteCharacterHasItsOwnCell) {
 }
 
 // A busy screen composed both ways gives the same picture.
-TEST_F(Compose, RgbAndXrgbFramesAgree) {
+// The three output forms show the same colours, whatever the graphics and text under them.
+TEST_F(Compose, RgbXrgbAndRgbaFramesAgree) {
     for (int y = 0; y < screen_height_px; ++y)
         for (int x = 0; x < screen_width_px; ++x) machine.graphics[y][x] = static_cast<uint8_t>((x / 3 + y * 5) % 8);
     for (int row = 1; row <= text_rows; ++row)
@@ -147,11 +148,34 @@ TEST_F(Compose, RgbAndXrgbFramesAgree) {
         const auto xrgb = frame(visible);
         std::vector<uint8_t> rgb(screen_width_px * screen_height_px * 3);
         compose_frame_rgb(planes_of(machine), rgb.data(), visible);
+        std::vector<uint32_t> rgba(xrgb.size());
+        compose_frame_rgba(planes_of(machine), rgba.data(), visible);
+        const uint8_t* rgba_bytes = reinterpret_cast<const uint8_t*>(rgba.data());
         for (size_t i = 0; i < xrgb.size(); ++i) {
             const uint32_t from_rgb = uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
             ASSERT_EQ(from_rgb, xrgb[i]) << "pixel " << i % screen_width_px << "," << i / screen_width_px;
+            const uint8_t* p = rgba_bytes + 4 * i;
+            const uint32_t from_rgba = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+            ASSERT_EQ(from_rgba, xrgb[i]) << "pixel " << i % screen_width_px << "," << i / screen_width_px;
+            ASSERT_EQ(p[3], 0xFF);
         }
     }
+}
+
+// The cursor underlines the two bottom pixel rows of its cell in the cell's colour, and a
+// position off the text plane draws nothing.
+TEST_F(Compose, TextCursorUnderlinesItsCell) {
+    write_at(3, 5, red, "A");
+    auto pixels = frame();
+    draw_text_cursor(planes_of(machine), pixels.data(), colour_rgb, 3, 5);
+    for (int y = 46; y < 48; ++y)
+        for (int x = 32; x < 40; ++x) ASSERT_EQ(pixel(pixels, x, y), red_rgb) << x << "," << y;
+    EXPECT_EQ(pixel(pixels, 31, 47), blue_rgb);
+    EXPECT_EQ(pixel(pixels, 40, 47), blue_rgb);
+    const auto before = pixels;
+    for (auto [row, column] : {std::pair{0, 1}, {26, 1}, {1, 0}, {1, 81}})
+        draw_text_cursor(planes_of(machine), pixels.data(), colour_rgb, row, column);
+    EXPECT_EQ(pixels, before);
 }
 
 }  // namespace

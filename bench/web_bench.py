@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""The page's figures in headless Chromium, beside the native window's and two anchors measured
+in the same run (these machines are noisy: compare ratios, never absolute times across runs).
+
+- page load to the first frame on the canvas (a fresh browser profile, then reloads);
+- key to canvas: from the keydown event's time stamp to the end of the canvas draw it caused;
+- the hand-over from rudo to the drill's first frame, and back from ruda to the menu's;
+- the bytes of the whole page, gzip-compressed as a server would send them.
+
+Beside them: a full-frame putImageData in the same browser, read back one pixel so that the
+draw is done (the floor of every frame),
+and, when the window back end was built, window_bench's key to frame presented and hand-over
+(which start Xvfb when no display is set).
+
+Usage: web_bench.py BUILD_DIR"""
+
+import gzip, json, os, statistics, subprocess, sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
+
+from chromium import Chromium, PageServer, find_chromium  # noqa: E402
+
+BUILD = sys.argv[1] if len(sys.argv) > 1 else "build"
+WEB = os.path.join(BUILD, "web")
+CLOCK = 741880980
+LOADS = 7
+KEYS = 60
+HAND_OVERS = 8
+
+
+def median(values):
+    return statistics.median(values) if values else float("nan")
+
+
+def page_figures():
+    server = PageServer(WEB)
+    browser = Chromium(deadline=60)
+    try:
+        url = server.url + "?scale=1&keyboard=jis&clock=%d" % CLOCK
+        first_frames = []
+        for _ in range(LOADS):
+            browser.open(url)
+            browser.wait_idle("the welcome panel")
+            first_frames.append(browser.evaluate("rudatype.timing().firstFrameMs"))
+        browser.evaluate("rudatype.advanceClock(8)")
+        browser.wait_idle("the menu")
+        for _ in range(KEYS):
+            browser.key("ArrowDown")
+        keys = browser.evaluate("rudatype.timing().keyToCanvasMs")[-KEYS:]
+        # RETURN on a lesson starts the drill; ESC ends it, RETURN on the results starts the menu.
+        for _ in range(HAND_OVERS):
+            browser.key("Enter")
+            browser.wait_for("rudatype.program() === 'ruda' && rudatype.idle()", "the drill")
+            browser.key("Escape")
+            browser.key("Enter")
+            browser.wait_for("rudatype.program() === 'rudo' && rudatype.idle()", "the menu")
+        hand_overs = browser.evaluate("rudatype.timing().handOverMs")
+        put_image = browser.evaluate("""(() => {
+            const c = document.createElement('canvas'); c.width = 640; c.height = 400;
+            const g = c.getContext('2d', {alpha: false}); const image = new ImageData(640, 400);
+            const times = [];
+            for (let batch = 0; batch < 21; ++batch) {
+                const start = performance.now();
+                for (let i = 0; i < 20; ++i) { image.data[i] = batch; g.putImageData(image, 0, 0); g.getImageData(0, 0, 1, 1); }
+                times.push((performance.now() - start) / 20);
+            }
+            times.sort((a, b) => a - b);
+            return times[10];
+        })()""")
+    finally:
+        browser.close()
+        server.close()
+    return {"cold_first_frame": first_frames[0], "warm_first_frame": median(first_frames[1:]),
+            "key_to_canvas": median(keys), "key_to_canvas_p90": sorted(keys)[int(len(keys) * 0.9)],
+            "menu_to_drill": median(hand_overs[0::2]), "drill_to_menu": median(hand_overs[1::2]),
+            "put_image": put_image}
+
+
+def page_bytes():
+    sizes = {}
+    for name in sorted(os.listdir(WEB)):
+        with open(os.path.join(WEB, name), "rb") as f:
+            sizes[name] = len(gzip.compress(f.read(), 9))
+    return sizes
+
+
+def window_figures():
+    bench = os.path.join(BUILD, "bench", "window_bench")
+    if not os.path.exists(bench):
+        return None
+    run = subprocess.run([bench, "--benchmark_format=json", "--benchmark_filter=KeyToFramePresented|HandOverToFirstFrame"],
+                         capture_output=True, text=True, timeout=600)
+    if run.returncode != 0:
+        return None
+    figures = {}
+    for b in json.loads(run.stdout)["benchmarks"]:
+        if "KeyToFramePresented" in b["name"]:
+            figures["key_to_frame"] = b["real_time"] / 1000  # microseconds to ms
+        elif "HandOverToFirstFrame" in b["name"]:
+            figures["hand_over"] = b["real_time"]
+    return figures
+
+
+def main():
+    if not find_chromium() or not os.path.exists(os.path.join(WEB, "index.html")):
+        print("web_bench: needs chromium on PATH and the page in %s (make web)" % WEB)
+        return 1
+    page = page_figures()
+    sizes = page_bytes()
+    window = window_figures() or {}
+    native = lambda key: "%8.2f ms" % window[key] if key in window else "  (no window back end)"
+    print("%-44s %12s   %s" % ("figure", "page", "beside it, in the same run"))
+    print("%-44s %9.1f ms   aim < 500 ms" % ("page load to first frame, fresh profile", page["cold_first_frame"]))
+    print("%-44s %9.1f ms" % ("page load to first frame, reloaded", page["warm_first_frame"]))
+    print("%-44s %9.2f ms   window key to frame presented %s; a bare putImageData %.2f ms; aim < 2 ms" % (
+        "key to canvas drawn (median)", page["key_to_canvas"], native("key_to_frame"), page["put_image"]))
+    print("%-44s %9.2f ms" % ("key to canvas drawn (90th percentile)", page["key_to_canvas_p90"]))
+    print("%-44s %9.1f ms   window exec to first frame %s; aim < 100 ms" % (
+        "hand-over rudo to the drill's first frame", page["menu_to_drill"], native("hand_over")))
+    print("%-44s %9.1f ms" % ("hand-over ruda to the menu's first frame", page["drill_to_menu"]))
+    total = sum(sizes.values())
+    print("%-44s %9d B    aim < 2 MB (%s)" % ("the whole page, gzip", total,
+                                            ", ".join("%s %d" % item for item in sizes.items())))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,655 @@
+"use strict";
+// The page that runs Rudatype's programs. Each program is a WebAssembly module of its own
+// (rudo.js + rudo.wasm, ruda.js + ruda.wasm, …), started one at a time as DOS starts them: a
+// program that replaces itself with another (exec) ends, and the other starts with the command
+// tail it was given. Everything that outlives one program is kept here: the canvas and what it
+// shows, the host keys typed and not yet read, the shift keys held and the kana lock, the clock,
+// and the files the programs wrote, kept in the browser's IndexedDB.
+//
+// Settings in the address: ?scale=N (a whole scale from 1 to 16; 1 shows exactly 640 x 400
+// canvas pixels), ?keyboard=jis|us (the host keyboard, else detected or chosen on the page),
+// ?clock=SECONDS (a clock that stands at that time and moves only through
+// rudatype.advanceClock, for tests and pictures).
+(function () {
+  const screenWidth = 640;
+  const screenHeight = 400;
+  const homeFolder = "/home/web_user";
+  const largestLoadedFile = 4 * 1024 * 1024;
+  const utf8Suffix = ".utf-8.txt";
+  const hostLayoutUs = 0;
+  const hostLayoutJis = 1;
+
+  const element = (id) => document.getElementById(id);
+  const canvas = element("screen");
+  const context = canvas.getContext("2d", { alpha: false });
+
+  function say(text) {
+    element("status").textContent = text;
+  }
+
+  // --- settings ---------------------------------------------------------------------------
+
+  const params = new URLSearchParams(location.search);
+
+  // The settings of the address, or a message saying what is wrong with one.
+  function readSettings() {
+    const settings = { scale: 0, keyboard: "", clockSeconds: null };
+    if (params.has("scale")) {
+      const text = params.get("scale");
+      if (!/^[0-9]{1,2}$/.test(text) || +text < 1 || +text > 16) return { problem: `scale=${text}: give a whole number from 1 to 16` };
+      settings.scale = +text;
+    }
+    if (params.has("keyboard")) {
+      const text = params.get("keyboard");
+      if (text !== "jis" && text !== "us") return { problem: `keyboard=${text}: give jis or us` };
+      settings.keyboard = text;
+    }
+    if (params.has("clock")) {
+      // Milliseconds stay exact in a double up to 2^53.
+      const text = params.get("clock");
+      const largest = Math.floor(2 ** 53 / 1000);
+      if (!/^[0-9]{1,16}$/.test(text) || +text > largest) return { problem: `clock=${text}: give a whole number of seconds since 1970, at most ${largest}` };
+      settings.clockSeconds = +text;
+    }
+    return settings;
+  }
+
+  // --- the clock ----------------------------------------------------------------------------
+
+  // The clock that stands still moves only when it is told to, and then first to the end of the
+  // wait the program is in, as the headless back end's virtual clock moves through a wait at
+  // once: the same keys then meet the same times in both.
+  const clock = {
+    standing: false,
+    ms: 0,
+    waitEnd: 0,
+    now() {
+      return this.standing ? this.ms : Date.now();
+    },
+    advance(seconds) {
+      this.ms = Math.max(this.ms, this.waitEnd) + seconds * 1000;
+      this.waitEnd = 0;
+      wakeProgram();
+    },
+  };
+
+  // --- the canvas ---------------------------------------------------------------------------
+
+  const timing = { firstFrameMs: null, keyToCanvasMs: [], handOverMs: [], keyTime: null, handOverStart: null, frames: 0 };
+
+  function present(module, pointer) {
+    const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, pointer, screenWidth * screenHeight * 4);
+    context.putImageData(new ImageData(pixels, screenWidth, screenHeight), 0, 0);
+    const now = performance.now();
+    ++timing.frames;
+    if (timing.firstFrameMs === null) timing.firstFrameMs = now;
+    if (timing.keyTime !== null) timing.keyToCanvasMs.push(now - timing.keyTime);
+    if (timing.handOverStart !== null) timing.handOverMs.push(now - timing.handOverStart);
+    timing.keyTime = timing.handOverStart = null;
+  }
+
+  // The largest whole scale, in device pixels, at which the screen and the controls under it fit.
+  let forcedScale = 0;
+  function fitCanvas() {
+    const ratio = window.devicePixelRatio || 1;
+    const below = element("below").offsetHeight + element("status").offsetHeight + 40;
+    const fits = Math.floor(Math.min(((innerWidth - 16) * ratio) / screenWidth, ((innerHeight - below) * ratio) / screenHeight));
+    const scale = forcedScale || Math.max(1, fits);
+    canvas.style.width = `${(screenWidth * scale) / ratio}px`;
+    canvas.style.height = `${(screenHeight * scale) / ratio}px`;
+  }
+
+  // --- keys ---------------------------------------------------------------------------------
+
+  const keys = {
+    table: new Map(), // KeyboardEvent.code: { usage, heldBit, lockBit }
+    queue: [], // presses not yet read: { usage, state }
+    held: 0,
+    locks: 0,
+    capsBit: 0,
+    capsOn: false,
+
+    declare(code, usage, heldBit, lockBit) {
+      this.table.set(code, { usage, heldBit, lockBit });
+      if (code === "CapsLock") this.capsBit = lockBit;
+    },
+    shiftState() {
+      return this.held | this.locks | (this.capsOn ? this.capsBit : 0);
+    },
+    peek() {
+      if (!this.queue.length) return -1;
+      return (this.queue[0].usage << 8) | this.queue[0].state;
+    },
+    drop() {
+      this.queue.shift();
+    },
+  };
+
+  // Browser shortcuts with CTRL or a system key on a letter or digit (reload, new tab, …) are
+  // left to the browser; the program still gets the key.
+  function isBrowserShortcut(event) {
+    return event.metaKey || (event.ctrlKey && /^(Key[A-Z]|Digit[0-9])$/.test(event.code));
+  }
+
+  function isOnControl(event) {
+    return event.target instanceof Element && event.target.closest("button, select, input, a") !== null;
+  }
+
+  function showLocks() {
+    element("kana").textContent = keys.locks ? "カナ" : "";
+  }
+
+  function onKeyDown(event) {
+    if (isOnControl(event)) return;
+    if (ended && event.code === "Enter") {
+      event.preventDefault();
+      startMenu();
+      return;
+    }
+    const key = keys.table.get(event.code);
+    if (!key) return;
+    if (!isBrowserShortcut(event)) event.preventDefault();
+    if (event.getModifierState) keys.capsOn = event.getModifierState("CapsLock");
+    if (key.heldBit) {
+      keys.held |= key.heldBit;
+      return;
+    }
+    if (event.code === "CapsLock") return;
+    if (key.lockBit) {
+      if (!event.repeat) keys.locks ^= key.lockBit;
+      showLocks();
+      return;
+    }
+    keys.queue.push({ usage: key.usage, state: keys.shiftState() });
+    timing.keyTime = event.timeStamp;
+    wakeProgram();
+  }
+
+  function onKeyUp(event) {
+    if (isOnControl(event)) return;
+    const key = keys.table.get(event.code);
+    if (!key) return;
+    event.preventDefault();
+    if (event.getModifierState) keys.capsOn = event.getModifierState("CapsLock");
+    keys.held &= ~key.heldBit;
+  }
+
+  // --- the host keyboard's layout -----------------------------------------------------------
+
+  const layout = {
+    value: "us",
+    async choose(forced) {
+      let remembered = null;
+      try {
+        remembered = localStorage.getItem("rudatype.keyboard");
+      } catch (e) {
+        // Storage refused: the choice is not remembered.
+      }
+      if (forced) this.value = forced;
+      else if (remembered === "jis" || remembered === "us") this.value = remembered;
+      else this.value = await detectLayout();
+      element("layout").value = this.value;
+    },
+    remember(value) {
+      this.value = value;
+      try {
+        localStorage.setItem("rudatype.keyboard", value);
+      } catch (e) {
+        say("The browser keeps no settings for this page: the keyboard is chosen for this visit only.");
+      }
+    },
+  };
+
+  // The JIS keyboard has @ on the key right of P. Where the browser cannot tell, a Japanese
+  // browser is taken to have a JIS keyboard.
+  async function detectLayout() {
+    try {
+      if (navigator.keyboard && navigator.keyboard.getLayoutMap) {
+        const map = await navigator.keyboard.getLayoutMap();
+        if (map.size) return map.get("BracketLeft") === "@" ? "jis" : "us";
+      }
+    } catch (e) {
+      // Not allowed here: fall back on the language.
+    }
+    return (navigator.language || "").startsWith("ja") ? "jis" : "us";
+  }
+
+  // --- files kept in the browser ------------------------------------------------------------
+
+  function requestDone(request) {
+    return new Promise((resolve, reject) => {
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+  }
+
+  function transactionDone(transaction) {
+    return new Promise((resolve, reject) => {
+      transaction.oncomplete = () => resolve();
+      transaction.onerror = () => reject(transaction.error);
+      transaction.onabort = () => reject(transaction.error || new Error("the browser stopped the write"));
+    });
+  }
+
+  const storage = {
+    db: null,
+    problem: "",
+    files: new Map(), // absolute path: Uint8Array
+
+    async open() {
+      try {
+        if (!window.indexedDB) throw new Error("this browser has no IndexedDB");
+        const request = indexedDB.open("rudatype", 1);
+        request.onupgradeneeded = () => request.result.createObjectStore("files");
+        this.db = await requestDone(request);
+        // Site data cleared, or the database deleted from another page: nothing more can be
+        // kept until the page is loaded again, and every write from now on fails.
+        const lost = (why) => () => {
+          if (this.db) this.db.close();
+          this.db = null;
+          this.problem = why;
+          showFiles();
+        };
+        this.db.onversionchange = lost("the page's storage was deleted");
+        this.db.onclose = lost("the browser closed the page's storage");
+        const transaction = this.db.transaction("files", "readonly");
+        const store = transaction.objectStore("files");
+        const [paths, contents] = await Promise.all([requestDone(store.getAllKeys()), requestDone(store.getAll())]);
+        paths.forEach((path, i) => this.files.set(path, new Uint8Array(contents[i])));
+      } catch (e) {
+        this.db = null;
+        this.problem = e && e.message ? e.message : String(e);
+      }
+      showFiles();
+    },
+
+    // Resolves once the file is in the browser's storage, rejects when it could not be kept.
+    async keep(path, bytes) {
+      if (!this.db) throw new Error(this.problem);
+      const transaction = this.db.transaction("files", "readwrite");
+      transaction.objectStore("files").put(bytes, path);
+      await transactionDone(transaction);
+      this.files.set(path, bytes);
+      showFiles();
+    },
+  };
+
+  function sameBytes(a, b) {
+    if (!a || a.length !== b.length) return false;
+    for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+    return true;
+  }
+
+  // A file a program closed after writing: null when the storage already holds these bytes.
+  function keepFile(path, bytes) {
+    if (sameBytes(storage.files.get(path), bytes)) return null;
+    const kept = storage.keep(path, bytes);
+    kept.catch((e) => say(`The browser did not keep ${shownName(path)}: ${e && e.message ? e.message : e}`));
+    return kept;
+  }
+
+  function shownName(path) {
+    return path.startsWith(homeFolder + "/") ? path.slice(homeFolder.length + 1) : path;
+  }
+
+  function showFiles() {
+    const list = element("file-list");
+    const chosen = list.value;
+    list.replaceChildren();
+    for (const path of [...storage.files.keys()].sort()) list.append(new Option(shownName(path), path));
+    if (chosen && storage.files.has(chosen)) list.value = chosen;
+    const none = storage.files.size === 0;
+    if (none) list.append(new Option("(none yet)", ""));
+    element("download").disabled = element("download-utf8").disabled = none;
+    element("storage").textContent = storage.db
+      ? ""
+      : `The browser keeps no files for this page (${storage.problem}): a statistics file cannot be written.`;
+  }
+
+  // Shift-JIS as the programs write it (code page 932). The browser's decoder follows the JIS
+  // table for a few signs where code page 932 has the full-width forms; these are set right.
+  const cp932Differences = new Map([
+    ["\u2212", "\uFF0D"], ["\u301C", "\uFF5E"], ["\u2016", "\u2225"],
+    ["\u00A2", "\uFFE0"], ["\u00A3", "\uFFE1"], ["\u00AC", "\uFFE2"],
+  ]);
+
+  function decodeCp932(bytes) {
+    const text = new TextDecoder("shift_jis").decode(bytes);
+    return text.replace(/[\u2212\u301C\u2016\u00A2\u00A3\u00AC]/g, (c) => cp932Differences.get(c));
+  }
+
+  // Characters to their code page 932 bytes, built once from the decoder.
+  let cp932Table = null;
+  function encodeCp932(text) {
+    if (!cp932Table) {
+      cp932Table = new Map();
+      const decoder = new TextDecoder("shift_jis");
+      for (let b = 0; b < 0x80; ++b) cp932Table.set(String.fromCharCode(b), [b]);
+      for (let b = 0xa1; b <= 0xdf; ++b) cp932Table.set(decoder.decode(new Uint8Array([b])), [b]);
+      for (let lead = 0x81; lead <= 0xfc; ++lead) {
+        if (lead > 0x9f && lead < 0xe0) continue;
+        for (let trail = 0x40; trail <= 0xfc; ++trail) {
+          if (trail === 0x7f) continue;
+          const c = decodeCp932(new Uint8Array([lead, trail]));
+          if (c.length === 1 && c !== "\uFFFD" && !cp932Table.has(c)) cp932Table.set(c, [lead, trail]);
+        }
+      }
+    }
+    const out = [];
+    for (const c of text) {
+      const bytes = cp932Table.get(c);
+      if (!bytes) return null;
+      out.push(...bytes);
+    }
+    return new Uint8Array(out);
+  }
+
+  function offerDownload(bytes, name, type) {
+    const url = URL.createObjectURL(new Blob([bytes], { type }));
+    const link = document.createElement("a");
+    link.href = url;
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+
+  function downloadChosen(asUtf8) {
+    const path = element("file-list").value;
+    const bytes = storage.files.get(path);
+    if (!bytes) return;
+    const name = shownName(path).replace(/^.*\//, "");
+    if (asUtf8) offerDownload(new TextEncoder().encode(decodeCp932(bytes)), name + utf8Suffix, "text/plain;charset=utf-8");
+    else offerDownload(bytes, name, "application/octet-stream");
+    canvas.focus();
+  }
+
+  // A file a person loads back: the UTF-8 copy is turned into Shift-JIS again, under the name
+  // it was downloaded from.
+  async function loadFile(file) {
+    canvas.focus();
+    if (file.size > largestLoadedFile) {
+      say(`${file.name} is ${file.size} bytes; a statistics file of more than ${largestLoadedFile} bytes is not loaded.`);
+      return;
+    }
+    let name = file.name;
+    let bytes = new Uint8Array(await file.arrayBuffer());
+    if (name.endsWith(utf8Suffix)) name = name.slice(0, -utf8Suffix.length);
+    if (!name || name.startsWith(".") || name.includes("/")) {
+      say(`${file.name}: not a name for a file here.`);
+      return;
+    }
+    let text = null;
+    try {
+      text = new TextDecoder("utf-8", { fatal: true }).decode(bytes);
+    } catch (e) {
+      // Not UTF-8: Shift-JIS as the programs write it, kept as it is.
+    }
+    if (text !== null && /[^\x00-\x7f]/.test(text)) {
+      const converted = encodeCp932(text);
+      if (!converted) {
+        say(`${file.name} holds characters that Shift-JIS does not have; it was not loaded.`);
+        return;
+      }
+      bytes = converted;
+    }
+    const path = `${homeFolder}/${name}`;
+    const old = storage.files.get(path);
+    if (old && !sameBytes(old, bytes) && !confirm(`Replace ${name} (${old.length} bytes) by the file loaded (${bytes.length} bytes)?`)) return;
+    try {
+      await storage.keep(path, bytes);
+    } catch (e) {
+      say(`${name} was not loaded: the browser did not keep it (${e && e.message ? e.message : e}).`);
+      return;
+    }
+    if (running && !running.ended && running.module) running.module.FS.writeFile(path, bytes);
+    element("file-list").value = path;
+    say(`Loaded ${name} (${bytes.length} bytes).`);
+  }
+
+  // --- the programs -------------------------------------------------------------------------
+
+  const programNames = document.body.dataset.programs.split(/\s+/).filter(Boolean);
+  const loads = new Map(); // name: Promise of { factory, wasm }
+  let running = null; // { name, argv, module, ended }
+  let waiter = null; // the running program's wait: { run, wake, timer, yielding }
+  let ended = null; // { name, status } of the last program, once the last one has ended
+
+  function loadScript(name) {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement("script");
+      script.src = `${name}.js`;
+      script.onload = () => (window[`rudatype_${name}`] ? resolve(window[`rudatype_${name}`]) : reject(new Error(`${name}.js defines no program`)));
+      script.onerror = () => reject(new Error(`cannot load ${name}.js`));
+      document.head.append(script);
+    });
+  }
+
+  async function compileWasm(name) {
+    const response = fetch(`${name}.wasm`);
+    if (WebAssembly.compileStreaming) {
+      try {
+        return await WebAssembly.compileStreaming(response);
+      } catch (e) {
+        // Served with another type than application/wasm: compile from the bytes.
+      }
+    }
+    const answer = await fetch(`${name}.wasm`);
+    if (!answer.ok) throw new Error(`cannot load ${name}.wasm: ${answer.status}`);
+    return WebAssembly.compile(await answer.arrayBuffer());
+  }
+
+  // Each program is fetched and compiled once; a failed load is tried again the next time.
+  function loadProgram(name) {
+    if (!loads.has(name)) {
+      const loading = Promise.all([loadScript(name), compileWasm(name)]).then(([factory, wasm]) => ({ factory, wasm }));
+      loading.catch(() => loads.delete(name));
+      loads.set(name, loading);
+    }
+    return loads.get(name);
+  }
+
+  function argumentBytes(words) {
+    const total = words.reduce((n, word) => n + word.length + 1, 0);
+    const bytes = new Uint8Array(total);
+    let at = 0;
+    for (const word of words) {
+      bytes.set(word, at);
+      at += word.length + 1;
+    }
+    return bytes;
+  }
+
+  // The module a program file of /bin stands for: the one of its name.
+  function programOfPath(pathBytes) {
+    const path = String.fromCharCode(...pathBytes);
+    const match = /^\/bin\/([a-z]+)$/.exec(path);
+    return match && programNames.includes(match[1]) ? match[1] : null;
+  }
+
+  function prepareFiles(run, module) {
+    run.module = module;
+    const fs = module.FS;
+    fs.mkdirTree("/bin");
+    for (const name of programNames) {
+      fs.writeFile(`/bin/${name}`, `Rudatype's ${name}, a module of this page\n`);
+      fs.chmod(`/bin/${name}`, 0o755);
+    }
+    module.ENV.PATH = "/bin";
+    for (const [path, bytes] of storage.files) {
+      fs.mkdirTree(path.slice(0, path.lastIndexOf("/")) || "/");
+      fs.writeFile(path, bytes);
+    }
+    fs.mkdirTree(homeFolder);
+    fs.chdir(homeFolder);
+  }
+
+  function showOutput(line) {
+    const output = element("output");
+    output.textContent = (output.textContent + line + "\n").split("\n").slice(-20).join("\n");
+  }
+
+  function pageFor(run) {
+    return {
+      present,
+      waitForEvent: (timeout, wake) => waitForEvent(run, timeout, wake),
+      peekKey: () => keys.peek(),
+      dropKey: () => keys.drop(),
+      shiftState: () => keys.shiftState(),
+      hostLayout: () => (layout.value === "jis" ? hostLayoutJis : hostLayoutUs),
+      clockMs: () => clock.now(),
+      clockWait: (untilMs) => (clock.waitEnd = untilMs),
+      declareKey: (code, usage, heldBit, lockBit) => keys.declare(code, usage, heldBit, lockBit),
+      argumentBytes: () => run.argv,
+      startProgram: (module, path, words) => replaceProgram(run, path, words),
+      keepFile,
+    };
+  }
+
+  async function startProgram(name, words) {
+    let loaded;
+    try {
+      loaded = await loadProgram(name);
+    } catch (e) {
+      say(`Rudatype cannot start ${name}: ${e.message}. Reload the page to try again.`);
+      return;
+    }
+    const run = { name, argv: argumentBytes(words), module: null, ended: false };
+    running = run;
+    ended = null;
+    loaded
+      .factory({
+        page: pageFor(run),
+        instantiateWasm(imports, receive) {
+          WebAssembly.instantiate(loaded.wasm, imports).then((instance) => receive(instance, loaded.wasm));
+          return {};
+        },
+        preRun: [(module) => prepareFiles(run, module)],
+        print: showOutput,
+        printErr: showOutput,
+        onExit: (status) => programEnded(run, status),
+        onAbort: (what) => programFailed(run, what),
+      })
+      .catch(() => {});
+  }
+
+  function startMenu() {
+    say("");
+    startProgram("rudo", [new TextEncoder().encode("/bin/rudo")]);
+  }
+
+  // exec: the running program ends once the next one is ready to start, so a start that fails
+  // leaves it running, as a failed exec does.
+  async function replaceProgram(run, pathBytes, words) {
+    const name = programOfPath(pathBytes);
+    if (!name || run.ended) return false;
+    const started = performance.now();
+    try {
+      await loadProgram(name);
+    } catch (e) {
+      return false;
+    }
+    run.ended = true;
+    if (waiter && waiter.run === run) waiter = null;
+    timing.handOverStart = started;
+    startProgram(name, words);
+    return true;
+  }
+
+  function programEnded(run, status) {
+    run.ended = true;
+    if (running !== run) return;
+    ended = { name: run.name, status };
+    say(`${run.name} ended (exit status ${status}). Press RETURN to start the menu again.`);
+  }
+
+  function programFailed(run, what) {
+    run.ended = true;
+    if (running !== run) return;
+    ended = { name: run.name, status: null };
+    say(`${run.name} stopped on an error (${what}). Press RETURN to start the menu again.`);
+  }
+
+  // A program waits: it carries on when a key arrives, the clock moves, or the time is up.
+  function waitForEvent(run, timeout, wake) {
+    const wait = { run, wake, timer: 0, yielding: timeout === 0 };
+    waiter = wait;
+    if (timeout === 0) {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => wakeProgram(wait);
+      channel.port2.postMessage(null);
+    } else if (timeout > 0) {
+      wait.timer = setTimeout(() => wakeProgram(wait), timeout);
+    }
+  }
+
+  function wakeProgram(wait = waiter) {
+    if (!wait || waiter !== wait) return;
+    waiter = null;
+    clearTimeout(wait.timer);
+    if (wait.run.ended) return;
+    try {
+      wait.wake();
+    } catch (e) {
+      // exit() ends a program by throwing through its stack; anything else is a real fault.
+      if (!(e && e.name === "ExitStatus")) programFailed(wait.run, e);
+    }
+  }
+
+  // --- start-up -----------------------------------------------------------------------------
+
+  // For tests and benchmarks: whether the program is waiting with no key unread (so the canvas
+  // shows what it has drawn), and the clock that stands still.
+  window.rudatype = {
+    idle: () => Boolean(waiter && !waiter.yielding && !keys.queue.length && running && !running.ended),
+    program: () => (running && !running.ended ? running.name : null),
+    ended: () => ended,
+    advanceClock: (seconds) => clock.advance(seconds),
+    timing: () => ({ firstFrameMs: timing.firstFrameMs, keyToCanvasMs: [...timing.keyToCanvasMs], handOverMs: [...timing.handOverMs], frames: timing.frames }),
+    files: () => [...storage.files.keys()],
+  };
+
+  async function start() {
+    if (typeof WebAssembly !== "object") {
+      say("This browser runs no WebAssembly, which Rudatype needs.");
+      return;
+    }
+    const settings = readSettings();
+    if (settings.problem) {
+      say(`Rudatype does not start: ${settings.problem}.`);
+      return;
+    }
+    forcedScale = settings.scale;
+    if (settings.clockSeconds !== null) {
+      clock.standing = true;
+      clock.ms = settings.clockSeconds * 1000;
+    }
+    fitCanvas();
+    addEventListener("resize", fitCanvas);
+    addEventListener("keydown", onKeyDown);
+    addEventListener("keyup", onKeyUp);
+    // Keys let go while the page had no focus never send their keyup.
+    addEventListener("blur", () => (keys.held = 0));
+    element("layout").addEventListener("change", (event) => {
+      layout.remember(event.target.value);
+      canvas.focus();
+    });
+    element("download").addEventListener("click", () => downloadChosen(false));
+    element("download-utf8").addEventListener("click", () => downloadChosen(true));
+    element("load").addEventListener("click", () => element("load-file").click());
+    element("load-file").addEventListener("change", (event) => {
+      const file = event.target.files[0];
+      event.target.value = "";
+      if (file) loadFile(file);
+    });
+    canvas.addEventListener("click", () => canvas.focus());
+    canvas.focus();
+
+    for (const name of programNames) loadProgram(name).catch(() => {});
+    await Promise.all([storage.open(), layout.choose(settings.keyboard)]);
+    startMenu();
+  }
+
+  start();
+})();

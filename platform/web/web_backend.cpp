@@ -1,0 +1,141 @@
+// The web back end: the machine shown on the page's canvas, keys from the browser, the page's
+// clock. Every wait gives control back to the browser (web_wait_for_event), which is the only
+// time the page can draw, take key events or let the clock move.
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/compose.h"
+#include "platform/host_layout.h"
+#include "platform/machine.h"
+#include "platform/web/web_keys.h"
+#include "platform/web/web_page.h"
+#include "platform/window/window_keys.h"
+
+namespace {
+
+// Blinking text and the cursor change phase every half second, as on the window.
+constexpr int blink_half_period_ms = 500;
+
+// A program that tests for keys in a loop without waiting still lets the browser take events
+// and draw this often.
+constexpr double longest_busy_ms = 16;
+
+alignas(16) uint32_t frame[screen_height_px * screen_width_px];
+
+struct shown_state {
+    bool valid;
+    uint64_t generation;
+    bool blink_visible;
+};
+
+const machine_state* machine = nullptr;  // the one the programs draw on
+shown_state shown;
+double last_yield_ms;
+
+bool frame_blinks() {
+    if (machine->cursor_shown) return true;
+    for (const auto& row : machine->text)
+        for (const text_cell& cell : row)
+            if (cell.attribute & 0x10) return true;
+    return false;
+}
+
+// The blink phase follows the page's clock, so under a clock that stands still (tests) blinking
+// text stays in its visible phase, as the headless snapshots show it.
+bool blink_visible_now() { return static_cast<int64_t>(web_clock_ms() / blink_half_period_ms) % 2 == 0; }
+
+int ms_to_next_blink() {
+    int64_t ms = static_cast<int64_t>(web_clock_ms());
+    return static_cast<int>(blink_half_period_ms - ms % blink_half_period_ms);
+}
+
+void present_if_changed() {
+    const bool blink_visible = blink_visible_now();
+    if (shown.valid && shown.generation == machine->generation &&
+        (shown.blink_visible == blink_visible || !frame_blinks()))
+        return;
+    const screen_planes planes = planes_of(*machine);
+    compose_frame_rgba(planes, frame, blink_visible);
+    if (machine->cursor_shown && blink_visible)
+        draw_text_cursor(planes, frame, colour_rgba, machine->text_row, machine->text_column);
+    web_present(reinterpret_cast<const uint8_t*>(frame));
+    shown = {true, machine->generation, blink_visible};
+}
+
+// Waits for the next event, or for the next blink phase when anything on the screen blinks.
+void wait_for_event_or_blink(int timeout_ms) {
+    if (frame_blinks()) {
+        int blink = ms_to_next_blink();
+        if (timeout_ms < 0 || blink < timeout_ms) timeout_ms = blink;
+    }
+    web_wait_for_event(timeout_ms);
+    last_yield_ms = web_clock_ms();
+}
+
+// The next waiting host key that makes a PC-98 key press, dropping the ones that make none
+// (a held SHIFT alone, keys the PC-98 lacks). False when none is waiting.
+bool peek_press(key_press* press) {
+    for (int event; (event = web_peek_key()) >= 0; web_drop_key()) {
+        host_layout layout = web_host_layout() == host_layout_jis ? host_layout_jis : host_layout_us;
+        if (translate_host_key(layout, event >> 8, static_cast<uint8_t>(event & 0xFF), press)) return true;
+    }
+    return false;
+}
+
+bool open_web(const machine_state& shown_machine, std::string*) {
+    machine = &shown_machine;
+    declare_web_keys();
+    shown = {};
+    last_yield_ms = web_clock_ms();
+    return true;
+}
+
+key_press wait_key_web() {
+    key_press press;
+    for (;;) {
+        present_if_changed();
+        if (peek_press(&press)) break;
+        wait_for_event_or_blink(-1);
+    }
+    web_drop_key();
+    return press;
+}
+
+bool key_waiting_web() {
+    present_if_changed();
+    if (web_clock_ms() - last_yield_ms >= longest_busy_ms) {
+        web_wait_for_event(0);
+        last_yield_ms = web_clock_ms();
+    }
+    key_press press;
+    return peek_press(&press);
+}
+
+uint8_t shift_state_web() { return web_shift_state(); }
+
+int64_t clock_web() {
+    double ms = web_clock_ms();
+    return static_cast<int64_t>(ms / 1000);
+}
+
+void wait_until_web(int64_t t) {
+    for (;;) {
+        present_if_changed();
+        double left_ms = static_cast<double>(t) * 1000 - web_clock_ms();
+        if (left_ms <= 0) return;
+        web_clock_wait(static_cast<double>(t) * 1000);
+        wait_for_event_or_blink(left_ms < 1000 ? static_cast<int>(left_ms) + 1 : 1000);
+    }
+}
+
+// The next program starts on the screen as this one left it.
+void hand_over_web() { present_if_changed(); }
+
+void close_web() { present_if_changed(); }
+
+}  // namespace
+
+const backend web_backend = {
+    "web",         open_web,       wait_key_web,  key_waiting_web, shift_state_web,
+    clock_web,     wait_until_web, hand_over_web, nullptr,         close_web,
+};

@@ -1,0 +1,11 @@
+// A program in the page gets no signals: nothing outside the page can end it but the page being
+// closed, which takes the whole page with it. So there is nothing to catch, hold or end on.
+#include "platform/signals.h"
+
+void catch_signals() {}
+int ending_signal_descriptor() { return -1; }
+void end_if_signalled() {}
+bool ending_signal_caught() { return false; }
+void restore_terminal_on_crash(void (*)()) {}
+void hold_ending_signals() {}
+void release_ending_signals() {}

@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""The page when something fails: the browser's storage gone when the drill writes its record
+(the site's data cleared meanwhile: reported as a failed write, the file as it was), a program module that cannot be loaded
+(the exec fails: the menu ends with status 255 and says so, as natively), and settings in the
+address that cannot work (a message, and no program started).
+
+Usage: page_failures_test.py WEB_DIR BIN_DIR. Exits 77 (skipped) with a line starting "SKIP:"
+when no chromium or no page was built."""
+
+import os
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+
+from chromium import Chromium, PageServer, find_chromium  # noqa: E402
+from headless_session import CLOCK, fail  # noqa: E402
+
+SKIPPED = 77
+WEB_DIR = sys.argv[1]
+HOME = "/home/web_user/"
+
+
+def status(browser):
+    return browser.evaluate("document.getElementById('status').textContent")
+
+
+def to_the_menu(browser, url):
+    browser.open(url)
+    browser.wait_idle("the welcome panel")
+    browser.evaluate("rudatype.advanceClock(8)")
+    browser.wait_idle("the menu")
+
+
+def start_drill_with_file(browser, name):
+    browser.key("Enter", ("ControlLeft",))
+    for character in name:
+        code = {".": "Period"}.get(character, "Key" + character.upper())
+        browser.key(code)
+    browser.key("Enter", wait=False)
+    browser.wait_for("rudatype.program() === 'ruda' && rudatype.idle()", "the drill to start")
+
+
+def storage_full(browser, server):
+    to_the_menu(browser, server.url + "?scale=1&keyboard=jis&clock=%d" % CLOCK)
+    start_drill_with_file(browser, "full.txt")
+    browser.wait_for("rudatype.files().includes('%sfull.txt')" % HOME, "the drill's start-up to create full.txt")
+    # The person clears the site's data while the drill runs: from now on nothing can be kept.
+    browser.call("Storage.clearDataForOrigin", origin=server.url.rstrip("/"), storageTypes="indexeddb")
+    browser.wait_for("document.getElementById('storage').textContent !== ''", "the page to see its storage gone")
+    browser.evaluate("rudatype.advanceClock(5)")
+    browser.key("Escape")
+    # RETURN on the results appends the record; the drill shows that it could not, and waits
+    # for a key before it starts the menu.
+    browser.key("Enter")
+    if browser.evaluate("rudatype.program()") != "ruda":
+        fail("the drill did not wait with its message of the failed write")
+    said = status(browser)
+    if "did not keep full.txt" not in said:
+        fail("the page did not say that the record was not kept: %r" % said)
+    browser.key("Enter", wait=False)
+    browser.wait_for("rudatype.program() === 'rudo' && rudatype.idle()", "the menu after the drill")
+    browser.evaluate("document.getElementById('file-list').value = '%sfull.txt'" % HOME)
+    kept = browser.download("download", "full.txt")
+    if kept != b"":
+        fail("full.txt changed although the record was not kept: %r" % kept[:80])
+
+
+def module_missing(browser):
+    """ruda.wasm is not served: starting a drill fails as a failed exec does."""
+    with tempfile.TemporaryDirectory() as folder:
+        for name in os.listdir(WEB_DIR):
+            if name != "ruda.wasm":
+                os.symlink(os.path.join(os.path.abspath(WEB_DIR), name), os.path.join(folder, name))
+        server = PageServer(folder)
+        try:
+            to_the_menu(browser, server.url + "?scale=1&keyboard=jis&clock=%d" % CLOCK)
+            browser.key("Enter", wait=False)
+            browser.wait_for("rudatype.ended() !== null", "the menu to end")
+            ended = browser.evaluate("rudatype.ended()")
+            if ended != {"name": "rudo", "status": 255}:
+                fail("a drill that cannot start should end the menu with status 255, not %r" % ended)
+            said = browser.evaluate("document.getElementById('output').textContent")
+            if "rudo: cannot start ruda" not in said:
+                fail("the page does not show what the menu said: %r" % said)
+        finally:
+            server.close()
+
+
+def bad_settings(browser, server):
+    for query, expected in (("scale=0", "scale=0: give a whole number from 1 to 16"),
+                            ("keyboard=dvorak", "keyboard=dvorak: give jis or us"),
+                            ("clock=-5", "clock=-5: give a whole number of seconds since 1970")):
+        browser.open(server.url + "?" + query)
+        said = status(browser)
+        if expected not in said or browser.evaluate("rudatype.program()") is not None:
+            fail("?%s: expected %r and no program, got %r" % (query, expected, said))
+
+
+def main():
+    if not find_chromium():
+        print("SKIP: no chromium on PATH (Debian's chromium package)")
+        return SKIPPED
+    if not os.path.exists(os.path.join(WEB_DIR, "index.html")):
+        print("SKIP: no page in %s (make web needs Debian's emscripten)" % WEB_DIR)
+        return SKIPPED
+    server = PageServer(WEB_DIR)
+    browser = Chromium()
+    try:
+        storage_full(browser, server)
+        module_missing(browser)
+        bad_settings(browser, server)
+    finally:
+        browser.close()
+        server.close()
+    print("the page reported its storage gone, a failed start and bad settings")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""The whole system in the browser, compared pixel for pixel with the headless back end.
+
+The road of one lesson is first driven through the native programs, headless, with snapshots
+along the way: the welcome panel, menu page 頁二 after ROLL UP, a drill question with a wrong
+and then a right answer, the result pages, and the menu again after RETURN, with the drill
+writing its statistics file. The same keys are then typed into the page in headless Chromium,
+as real key events by KeyboardEvent.code, with the page's clock standing at the same time and
+moved on where the key script waits; at each snapshot the canvas, at ?scale=1, must hold the
+snapshot's pixels exactly. The statistics file must then survive a reload of the page, download
+byte for byte as the native drill wrote it (and as UTF-8), and load back from its UTF-8 copy.
+
+Usage: page_test.py WEB_DIR BIN_DIR. Exits 77 (skipped) with a line starting "SKIP:" when no
+chromium or no page was built. With RUDATYPE_WEB_SCREENSHOT=PATH it also writes a picture of the
+whole page, at menu page 頁二, to PATH (the README's docs/web.png)."""
+
+import os
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+
+from chromium import Chromium, PageServer, find_chromium  # noqa: E402
+from headless_session import CLOCK, Session, cells, fail, snapshot_png, to_typed  # noqa: E402
+from jis_keys import key_for  # noqa: E402
+
+SKIPPED = 77
+WEB_DIR, BIN_DIR = sys.argv[1], sys.argv[2]
+HOME = "/home/web_user/"
+RECORD = "record.txt"
+
+# Key script names and the host keys that type them in the page.
+SCRIPT_KEYS = {"ESC": "Escape", "RETURN": "Enter", "ROLLUP": "PageDown", "ROLLDOWN": "PageUp"}
+
+
+class Road:
+    """The steps of the road, taken in the headless program and noted for the page."""
+
+    def __init__(self, session):
+        self.session = session
+        self.steps = []
+
+    def snap(self, name):
+        self.steps.append(("compare", name))
+        return self.session.snap(name)
+
+    def key(self, name, ctrl=False):
+        self.session.send("key " + ("ctrl+" if ctrl else "") + name)
+        self.steps.append(("key", SCRIPT_KEYS[name], ("ControlLeft",) if ctrl else ()))
+
+    def type(self, text):
+        for character in text:
+            code, shifted = key_for(character)
+            self.session.send("type " + character)
+            self.steps.append(("key", code, ("ShiftLeft",) if shifted else ()))
+
+    def wait(self, seconds):
+        self.session.send("wait %d" % seconds)
+        self.steps.append(("clock", seconds))
+
+
+def wrong_answer_for(question):
+    """A character that the drill does not ask for here."""
+    for candidate in "qwertasdfgzxcvb12345":
+        if candidate not in question:
+            return candidate
+    fail("no wrong answer for %r" % question)
+
+
+def native_road(folder):
+    """Drives the native programs headless; gives the steps and the statistics file they wrote."""
+    s = Session(os.path.join(BIN_DIR, "rudo"), [], folder, cwd=folder)
+    road = Road(s)
+    road.snap("welcome")
+    road.wait(8)
+    road.key("ROLLUP")
+    page = road.snap("page1")
+    if "メニュー頁二" not in page[1]:
+        fail("ROLL UP did not bring menu page 頁二:\n" + "\n".join(page))
+    # CTRL asks for the statistics file's name; the lesson is the page's first, letters of the
+    # left hand.
+    road.key("RETURN", ctrl=True)
+    road.type(RECORD)
+    road.key("RETURN")
+    question = road.snap("question")[1].strip()
+    if len(question) != 1:
+        fail("no one-character question on row 2: %r" % question)
+    road.type(wrong_answer_for(to_typed(question)))
+    road.snap("wrong")
+    road.type(to_typed(question))
+    road.snap("right")
+    road.wait(95)
+    road.key("ESC")
+    road.snap("results")
+    road.key("RETURN")
+    back = road.snap("menu-again")
+    if "メニュー頁一" not in back[1]:
+        fail("RETURN on the results did not bring the menu back:\n" + "\n".join(back))
+    road.key("ESC")
+    status, printed = s.finish()
+    if status != 0:
+        fail("the native menu ended with status %s: %s" % (status, printed))
+    with open(os.path.join(folder, RECORD), "rb") as f:
+        return road.steps, f.read()
+
+
+def differences(expected, got):
+    """How many pixels differ, and the first one, for the failure message."""
+    if len(expected) != len(got):
+        return "%d bytes where the snapshot has %d" % (len(got), len(expected))
+    wrong = [i // 3 for i in range(0, len(expected), 3) if expected[i:i + 3] != got[i:i + 3]]
+    if not wrong:
+        return None
+    first = wrong[0]
+    return "%d pixels differ, the first at %d,%d: %s where the snapshot has %s" % (
+        len(wrong), first % 640, first // 640, got[3 * first:3 * first + 3].hex(), expected[3 * first:3 * first + 3].hex())
+
+
+def page_road(browser, url, steps, snapshots):
+    browser.open(url)
+    for step in steps:
+        if step[0] == "compare":
+            browser.wait_idle("the screen of snapshot " + step[1])
+            problem = differences(snapshot_png(snapshots, step[1]), browser.canvas_rgb())
+            if problem:
+                fail("the canvas is not snapshot %s: %s" % (step[1], problem))
+            if step[1] == "page1" and os.environ.get("RUDATYPE_WEB_SCREENSHOT"):
+                browser.screenshot(os.environ["RUDATYPE_WEB_SCREENSHOT"])
+        elif step[0] == "key":
+            browser.wait_idle("the program to wait for " + step[1])
+            browser.key(step[1], step[2], wait=False)
+        else:
+            browser.wait_idle("the program to wait before the clock moves")
+            browser.evaluate("rudatype.advanceClock(%d)" % step[1])
+    browser.wait_for("rudatype.ended() && rudatype.ended().name === 'rudo' && rudatype.ended().status === 0",
+                     "the menu to end with status 0 after ESC")
+
+
+def choose_file(browser, name):
+    browser.wait_for("rudatype.files().includes(%r)" % (HOME + name), name + " in the page's files")
+    browser.evaluate("document.getElementById('file-list').value = %r" % (HOME + name))
+
+
+def record_kept(browser, url, native_record, folder):
+    """The record after a reload: as the native drill wrote it, as UTF-8, and loaded back."""
+    browser.open(url)
+    choose_file(browser, RECORD)
+    if browser.download("download", RECORD) != native_record:
+        fail("the record downloaded after a reload is not the native drill's")
+    utf8 = browser.download("download-utf8", RECORD + ".utf-8.txt")
+    if utf8 != native_record.decode("cp932").encode("utf-8"):
+        fail("the UTF-8 copy of the record is not the native record in UTF-8:\n" + utf8.decode(errors="replace"))
+    copy = os.path.join(folder, "copy.txt.utf-8.txt")
+    with open(copy, "wb") as f:
+        f.write(utf8)
+    browser.load_file("load-file", copy)
+    choose_file(browser, "copy.txt")
+    if browser.download("download", "copy.txt") != native_record:
+        fail("the UTF-8 copy loaded back is not the record in Shift-JIS")
+
+
+def main():
+    if not find_chromium():
+        print("SKIP: no chromium on PATH (Debian's chromium package)")
+        return SKIPPED
+    if not os.path.exists(os.path.join(WEB_DIR, "index.html")):
+        print("SKIP: no page in %s (make web needs Debian's emscripten)" % WEB_DIR)
+        return SKIPPED
+    with tempfile.TemporaryDirectory() as folder:
+        steps, native_record = native_road(folder)
+        server = PageServer(WEB_DIR)
+        browser = Chromium(window=(1000, 660))
+        try:
+            url = server.url + "?scale=1&keyboard=jis&clock=%d" % CLOCK
+            page_road(browser, url, steps, folder)
+            record_kept(browser, url, native_record, folder)
+        finally:
+            browser.close()
+            server.close()
+    print("the page matched the headless snapshots; its record survived a reload")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
