@@ -2,8 +2,6 @@
 // or reproach, and the tallies.
 #include "drill/drill_run.h"
 
-#include <cstring>
-#include <iterator>
 
 #include "drill/time_and_speed.h"
 #include "screen/boxes.h"
@@ -13,38 +11,17 @@
 
 namespace {
 
-const char* const praise_words[] = {"おめでとう", "当たり！！", "その通り！"};
-const char* const reproach_words[] = {"違う：", "駄目：", "だめ：", "ダメ！", "残念！"};
-
-// The arrow keys answer with these; the reproach line shows them as arrows.
-const char* const arrow_forms[] = {"↑", "←", "→", "↓"};
-
 bool is_control(uint8_t c) { return c <= 0x1F || c == 0x7F; }
 
 constexpr int question_row = 2;
-constexpr int feedback_row = 12;
 
 constexpr box_look question_look = {5, 4, 4, colour_blue, colour_cyan, colour_black};
-// The praise and the reproach box differ in their colours only, so each erases the other's
-// pixels whole.
-constexpr box_look praise_look = {5, 4, 3, colour_green, colour_yellow, colour_black};
-constexpr box_look reproach_look = {5, 4, 3, colour_magenta, colour_red, colour_black};
 
 int question_column(int length) { return centre_column - length; }
 
 // Two columns per character, centred on the screen.
 text_box question_box(int length) {
     return {question_row, question_column(length), question_row, centre_column - 1 + length, question_look};
-}
-
-text_box feedback_text_box(const feedback_box& box, const box_look& look) {
-    return {box.top, box.left, box.bottom, box.right, look};
-}
-
-// The box for a word of bytes bytes followed by answer_columns columns, on the feedback row.
-feedback_box place_feedback_box(int bytes, int answer_columns) {
-    int left = centred_column(bytes) - answer_columns / 2;
-    return {feedback_row, left, feedback_row, left + bytes + answer_columns - 1};
 }
 
 // The marker covers the character cell of position k and a pixel more on each side, two rows
@@ -55,50 +32,6 @@ constexpr int marker_bottom = 34;
 void draw_marker_rectangle(int length, int k) {
     int col = question_column(length) + 2 * k;
     draw_rectangle(shape_filled, 8 * col - 9, marker_top, 8 * col + 8, marker_bottom);
-}
-
-void praise(drill_run* run) {
-    if (!run->praise_shown || run->boxes_erased) {
-        if (run->reproach_shown) {
-            erase_box(feedback_text_box(run->box, reproach_look), colour_black, solid_pattern);
-            run->reproach_shown = 0;
-        }
-        run->praise_word = praise_words[random_index(static_cast<int>(std::size(praise_words)))];
-        run->box = place_feedback_box(static_cast<int>(std::strlen(run->praise_word)), 0);
-        draw_box(feedback_text_box(run->box, praise_look));
-        run->praise_shown = 1;
-    }
-    set_text_colour(colour_green);
-    set_text_position(feedback_row, run->box.left);
-    console_puts(run->praise_word);
-}
-
-void reproach(drill_run* run) {
-    int length = run->drill_lesson->length;
-    if (!run->reproach_shown || run->boxes_erased) {
-        if (run->praise_shown) {
-            erase_box(feedback_text_box(run->box, praise_look), colour_black, solid_pattern);
-            run->praise_shown = 0;
-        }
-        run->reproach_word = reproach_words[random_index(static_cast<int>(std::size(reproach_words)))];
-        // Room for the answer too, two columns a character.
-        run->box = place_feedback_box(static_cast<int>(std::strlen(run->reproach_word)), 2 * length);
-        draw_box(feedback_text_box(run->box, reproach_look));
-        run->reproach_shown = 1;
-    }
-    set_text_colour(colour_red);
-    set_text_position(feedback_row, run->box.left);
-    console_puts(run->reproach_word);
-    for (char c : run->answer) {
-        uint8_t typed = static_cast<uint8_t>(c);
-        if (typed >= 1 && typed <= 4) {
-            console_puts(arrow_forms[typed - 1]);
-        } else if (!is_control(typed) || typed == 8 || typed == 9 || typed == 13) {
-            char form[3];
-            display_form(typed, form);
-            console_puts(form);
-        }
-    }
 }
 
 void count_answer(drill_run* run) {
@@ -115,9 +48,9 @@ void count_answer(drill_run* run) {
 
 void judge(drill_run* run) {
     if (run->answer == run->question)
-        praise(run);
+        show_praise(run);
     else
-        reproach(run);
+        show_reproach(run, run->answer);
     run->boxes_erased = 0;
     count_answer(run);
     ++run->count;
@@ -201,7 +134,7 @@ key_outcome take_key(drill_run* run, int key) {
 int clear_drill_boxes(int length, const feedback_box& box, int praise_shown, int reproach_shown) {
     erase_box(question_box(length), colour_black, solid_pattern);
     if (!praise_shown && !reproach_shown) return 0;
-    erase_box(feedback_text_box(box, praise_shown ? praise_look : reproach_look), colour_black, solid_pattern);
+    erase_feedback_box(box, praise_shown != 0);
     return 1;
 }
 

@@ -11,25 +11,17 @@
 #include <vector>
 
 #include "drill/command_line.h"
+#include "drill/feedback.h"
 #include "drill/lesson.h"
 
-struct feedback_box {
-    int top, left, bottom, right;
-};
-
-struct drill_run {
+// The praise and reproach on row 12 are the run's feedback_state.
+struct drill_run : feedback_state {
     lesson* drill_lesson;
     const drill_options* options;
     int32_t count;                // questions judged
     std::string question;         // the characters asked
     std::string answer;           // the keys typed so far
     int position;                 // the character being typed
-    int16_t praise_shown;
-    int16_t reproach_shown;       // also: the question is to be asked again
-    int16_t boxes_erased;         // the lesson-characters screen took the feedback box away
-    const char* praise_word;
-    const char* reproach_word;
-    feedback_box box;
     time_t start_time, end_time;
     double paused;                // seconds on lesson-characters screens
     bool help_open;               // the lesson-characters screen is up

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "screen/boxes.h"
 #include "screen/screen.h"
@@ -52,7 +53,7 @@ void blank_row(int row, int column, int cells) {
 
 }  // namespace
 
-result_geometry result_geometry_for(int n) {
+result_geometry result_geometry_for(int n, int most_blocks) {
     result_geometry g{};
     g.label_width = label_width();
     if (n <= 0) return g;
@@ -62,7 +63,7 @@ result_geometry result_geometry_for(int n) {
     } else {
         g.cols = (grid_right_column - g.label_width) / cell_width;
         int rows_needed = (n + g.cols - 1) / g.cols;
-        g.blocks = rows_needed < 3 ? rows_needed : 3;
+        g.blocks = rows_needed < most_blocks ? rows_needed : most_blocks;
     }
     g.top = 25 - 6 * g.blocks;
     g.left = centred_column(cell_width * g.cols + g.label_width);
@@ -118,7 +119,13 @@ void draw_result_frame(int left, int top, int w, int cols, int blocks) {
 
 void show_result_page(const char* first, const tally* tallies_from_first, int left, int top, int w,
                       int cols, int blocks) {
-    int remaining = static_cast<int>(std::strlen(first));
+    std::string forms = display_forms(first);
+    show_result_page_of_forms(forms.c_str(), static_cast<int>(forms.size() / 2), tallies_from_first, left, top, w,
+                              cols, blocks);
+}
+
+void show_result_page_of_forms(const char* forms, int remaining, const tally* tallies_from_first, int left,
+                               int top, int w, int cols, int blocks) {
     int column = left + w;
     int k = 0;
     for (; k < blocks; ++k) {
@@ -131,9 +138,8 @@ void show_result_page(const char* first, const tally* tallies_from_first, int le
         set_text_position(r, column);
         set_text_colour(colour_cyan);
         for (int i = 0; i < in_row; ++i) {
-            char form[3];
-            display_form(static_cast<uint8_t>(first[from + i]), form);
-            console_printf("  %s ", form);
+            const char* form = forms + 2 * (from + i);
+            console_printf("  %c%c ", form[0], form[1]);
         }
         for (int i = in_row; i < cols; ++i) console_puts(blank_cell);
 
@@ -171,9 +177,14 @@ void show_result_page(const char* first, const tally* tallies_from_first, int le
 }
 
 int show_result_pages(const char* pool, const tally* tallies) {
-    int n = static_cast<int>(std::strlen(pool));
-    result_geometry g = result_geometry_for(n);
-    const char* names[] = {"先頭頁", "第二頁", "第三頁", "第四頁", "最終頁"};
+    std::string forms = display_forms(pool);
+    return show_result_pages_of_forms(forms.c_str(), static_cast<int>(forms.size() / 2), tallies, 3);
+}
+
+int show_result_pages_of_forms(const char* forms, int n, const tally* tallies, int most_blocks) {
+    result_geometry g = result_geometry_for(n, most_blocks);
+    // The last page in use is renamed "最終頁".
+    const char* names[] = {"先頭頁", "第二頁", "第三頁", "第四頁", "第五頁", "第六頁", "第七頁", "第八頁", "最終頁"};
     constexpr int most_pages = sizeof names / sizeof names[0];
     if (g.pages > most_pages) g.pages = most_pages;
 
@@ -195,7 +206,8 @@ int show_result_pages(const char* pool, const tally* tallies) {
                 console_puts(names[page]);
             }
             int first = page * 3 * g.cols;
-            show_result_page(pool + first, tallies + first, g.left, g.top, g.label_width, g.cols, g.blocks);
+            show_result_page_of_forms(forms + 2 * first, n - first, tallies + first, g.left, g.top, g.label_width,
+                                      g.cols, g.blocks);
         }
         redraw = false;
         int key = read_key();

@@ -15,8 +15,8 @@ struct result_geometry {
     int pages;
 };
 
-// The grid for a pool of n characters; n = 0 gives no pages.
-result_geometry result_geometry_for(int n);
+// The grid for a pool of n characters in at most most_blocks blocks a page; n = 0 gives no pages.
+result_geometry result_geometry_for(int n, int most_blocks = 3);
 
 // The five columns of one cell in the times-asked row and in the rate row.
 void format_asked_cell(int32_t asked, char out[6]);
@@ -28,3 +28,10 @@ void show_result_page(const char* first, const tally* tallies_from_first, int le
 
 // Shows the pages until RETURN (-1) or ESC (-2).
 int show_result_pages(const char* pool, const tally* tallies);
+
+// The same for characters given by their display forms, two bytes each (forms holds 2 * n
+// bytes), in pages of at most most_blocks blocks and at most nine pages; the romaji program shows
+// its kana this way.
+void show_result_page_of_forms(const char* forms, int n, const tally* tallies_from_first, int left, int top,
+                               int label_width, int cols, int blocks);
+int show_result_pages_of_forms(const char* forms, int n, const tally* tallies, int most_blocks);

@@ -22,6 +22,13 @@ void append_format(std::string* out, const char* format, long long value) {
 
 std::string statistics_record(const struct tm& when, const char* pool, const tally* tallies,
                               double elapsed, int32_t count, int length) {
+    std::string forms = display_forms(pool);
+    return statistics_record_of_forms(when, forms.c_str(), static_cast<int>(forms.size() / 2), tallies, elapsed,
+                                      count, length);
+}
+
+std::string statistics_record_of_forms(const struct tm& when, const char* forms, int n, const tally* tallies,
+                                       double elapsed, int32_t count, int length) {
     std::string record = "\r\n\r\n";
     append_format(&record, "%lld年", when.tm_year + 1900LL);
     append_format(&record, "%lld月", when.tm_mon + 1LL);
@@ -30,13 +37,11 @@ std::string statistics_record(const struct tm& when, const char* pool, const tal
     append_format(&record, "%lld時", when.tm_hour);
     append_format(&record, "%lld分\r\n", when.tm_min);
 
-    for (size_t i = 0; pool[i]; ++i) {
+    for (int i = 0; i < n; ++i) {
         const tally& t = tallies[i];
         long long asked = static_cast<long long>(t.correct) + t.wrong;
-        char form[3];
-        display_form(static_cast<uint8_t>(pool[i]), form);
         record += "文字　：　";
-        record += form;
+        record.append(forms + 2 * i, 2);
         record += "　　　質問回数　：　";
         append_format(&record, "%5lld", asked);
         record += "　　　正答率　：　";
@@ -62,11 +67,19 @@ void show_statistics_file_failure(const char* file_name) {
 
 bool append_statistics(const char* file_name, const char* pool, const tally* tallies, double elapsed,
                        int32_t count, int length) {
-    std::string record = statistics_record(local_time(clock_seconds()), pool, tallies, elapsed, count, length);
+    std::string forms = display_forms(pool);
+    return append_statistics_of_forms({"ruda", "drill"}, file_name, forms.c_str(), static_cast<int>(forms.size() / 2),
+                                      tallies, elapsed, count, length);
+}
+
+bool append_statistics_of_forms(const record_owner& owner, const char* file_name, const char* forms, int n,
+                                const tally* tallies, double elapsed, int32_t count, int length) {
+    std::string record =
+        statistics_record_of_forms(local_time(clock_seconds()), forms, n, tallies, elapsed, count, length);
     int error = append_file(file_name, record.data(), record.size());
     if (error == 0) return true;
-    std::string said = std::string("ruda: the record of this drill was not saved in ") + file_name + ": " +
-                       file_error_text(error);
+    std::string said = std::string(owner.program) + ": the record of this " + owner.run + " was not saved in " +
+                       file_name + ": " + file_error_text(error);
     say_at_exit(said.c_str());
     return false;
 }

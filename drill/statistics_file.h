@@ -17,5 +17,17 @@ std::string statistics_record(const struct tm& when, const char* pool, const tal
 bool append_statistics(const char* file_name, const char* pool, const tally* tallies, double elapsed,
                        int32_t count, int length);
 
+// The same for characters given by their display forms, two bytes each (forms holds 2 * n
+// bytes); the romaji program records its kana this way. The message for the shell names the
+// program and what it records ("ruda", "drill").
+std::string statistics_record_of_forms(const struct tm& when, const char* forms, int n, const tally* tallies,
+                                       double elapsed, int32_t count, int length);
+struct record_owner {
+    const char* program;
+    const char* run;
+};
+bool append_statistics_of_forms(const record_owner& owner, const char* file_name, const char* forms, int n,
+                                const tally* tallies, double elapsed, int32_t count, int length);
+
 // The message for a statistics file that cannot be opened or written, at the text position.
 void show_statistics_file_failure(const char* file_name);

@@ -33,6 +33,10 @@ void format_time_and_speed(double elapsed, int32_t count, int length, char* time
 void show_time_and_speed(double elapsed, int32_t count, int length) {
     char time_text[time_text_size], speed_text[time_text_size];
     format_time_and_speed(elapsed, count, length, time_text, speed_text);
+    show_time_and_speed_texts(time_text, speed_text);
+}
+
+void show_time_and_speed_texts(const char* time_text, const char* speed_text) {
     int time_length = static_cast<int>(std::strlen(time_text));
     int speed_length = static_cast<int>(std::strlen(speed_text));
     int time_column = centred_column(time_length), speed_column = centred_column(speed_length);

@@ -13,3 +13,7 @@ void format_time_and_speed(double elapsed, int32_t count, int length, char* time
 
 // Both texts centred in a box at the top of the screen, in the text colour in force.
 void show_time_and_speed(double elapsed, int32_t count, int length);
+
+// The box of show_time_and_speed around any two texts: the first on row 2, the second on row 4,
+// each centred, a dotted line between them.
+void show_time_and_speed_texts(const char* time_text, const char* speed_text);

@@ -90,3 +90,13 @@ void display_form(uint8_t character, char out[3]) {
     }
     out[2] = '\0';
 }
+
+std::string display_forms(const char* text) {
+    std::string forms;
+    for (const char* c = text; *c; ++c) {
+        char form[3];
+        display_form(static_cast<uint8_t>(*c), form);
+        forms.append(form, 2);
+    }
+    return forms;
+}

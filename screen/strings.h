@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The concatenation of the texts up to the first null entry, in newly allocated memory (free it
 // with free) of exactly the total length plus one byte; the empty text when the first entry is
@@ -18,3 +19,6 @@ void full_width_form(uint8_t character, char out[2]);
 // The display form of a lesson character: the space as "■", RETURN as "※", BS as "◎", TAB as
 // "★", anything else its full-width form. Writes two bytes and a NUL to out.
 void display_form(uint8_t character, char out[3]);
+
+// The display forms of every character of a NUL-terminated text, two bytes each.
+std::string display_forms(const char* text);
