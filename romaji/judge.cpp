@@ -1,0 +1,193 @@
+// The judge: the spellings that may follow at the kana being typed, the key that continues one of
+// them, and the guide.
+//
+// At each kana the candidates are every spelling of the table's entries that start there (pairs
+// before single kana), ん alone as "n", and っ as the doubled first consonant of what follows.
+// A key is taken while some candidate begins with the keys typed; a candidate typed in full is
+// complete at once, unless a longer one begins the same way ("n" against "nn"): then it waits for
+// the next key, which completes it only when that key begins the next kana.
+#include "romaji/judge.h"
+
+#include <vector>
+
+#include "romaji/spelling_table.h"
+
+namespace {
+
+struct candidate {
+    size_t kana;            // kana it covers
+    std::string spelling;
+    kana_text unit;         // whose choice it is: the entry, or the kana after a doubled っ
+    std::string unit_spelling;  // the spelling of unit it stands for
+    bool single_n;          // ん as "n" alone, allowed only before some consonants
+};
+
+bool starts_with(const std::string& text, const std::string& prefix) {
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+const std::string* chosen_spelling(const spelling_choices& choices, const kana_text& unit) {
+    auto found = choices.typed.find(unit);
+    return found == choices.typed.end() ? nullptr : &found->second;
+}
+
+void add_candidates(const kana_text& sounds, size_t at, std::vector<candidate>* out) {
+    if (at >= sounds.size()) return;
+    if (sounds[at] == small_tsu && at + 1 < sounds.size()) {
+        std::vector<candidate> next;
+        add_candidates(sounds, at + 1, &next);
+        for (const candidate& c : next) {
+            if (c.single_n || c.spelling.empty()) continue;
+            if (doubles_for_small_tsu(c.spelling[0]))
+                out->push_back({c.kana + 1, c.spelling[0] + c.spelling, c.unit, c.unit_spelling, false});
+            if (starts_with(c.spelling, "ch"))
+                out->push_back({c.kana + 1, before_ch + c.spelling, c.unit, c.unit_spelling, false});
+        }
+    }
+    for (size_t length = longest_spelled_kana; length >= 1; --length) {
+        if (at + length > sounds.size()) continue;
+        const kana_spelling* entry = find_spelling(&sounds[at], length);
+        if (!entry) continue;
+        kana_text unit = sounds.substr(at, length);
+        for (const char* spelling : entry->spellings)
+            if (spelling) out->push_back({length, spelling, unit, spelling, false});
+    }
+    if (sounds[at] == syllabic_n && at + 1 < sounds.size())
+        out->push_back({1, single_n, kana_text(1, syllabic_n), single_n, true});
+}
+
+struct unit_guide {
+    size_t kana;
+    std::string spelling;
+};
+
+// The spelling the guide shows for the kana at `at`.
+unit_guide guide_at(const kana_text& sounds, size_t at, const spelling_choices& choices) {
+    const char16_t kana = sounds[at];
+    const std::string* chosen = chosen_spelling(choices, kana_text(1, kana));
+    if (kana == small_tsu && !chosen && at + 1 < sounds.size()) {
+        unit_guide next = guide_at(sounds, at + 1, choices);
+        if (!next.spelling.empty() && doubles_for_small_tsu(next.spelling[0]))
+            return {next.kana + 1, next.spelling[0] + next.spelling};
+    }
+    if (kana == syllabic_n && (!chosen || *chosen == single_n)) {
+        if (at + 1 < sounds.size()) {
+            unit_guide next = guide_at(sounds, at + 1, choices);
+            if (!next.spelling.empty() && single_n_may_precede(next.spelling[0])) return {1, single_n};
+        }
+    }
+    for (size_t length = longest_spelled_kana; length >= 1; --length) {
+        if (at + length > sounds.size()) continue;
+        const kana_spelling* entry = find_spelling(&sounds[at], length);
+        if (!entry) continue;
+        const std::string* mine = chosen_spelling(choices, sounds.substr(at, length));
+        if (mine)
+            for (const char* spelling : entry->spellings)
+                if (spelling && *mine == spelling) return {length, *mine};
+        return {length, entry->spellings[0]};
+    }
+    // No kana of the table: the word cannot be typed, and the guide says so.
+    return {1, "?"};
+}
+
+std::string guide_from(const kana_text& sounds, size_t at, const spelling_choices& choices) {
+    std::string guide;
+    while (at < sounds.size()) {
+        unit_guide g = guide_at(sounds, at, choices);
+        guide += g.spelling;
+        at += g.kana;
+    }
+    return guide;
+}
+
+void learn(spelling_choices* choices, const candidate& c) {
+    choices->typed[c.unit] = c.unit_spelling;
+    // っ typed by doubling, or a kana spelled with っ's own spelling, says how っ goes next time.
+    if (c.spelling != c.unit_spelling) choices->typed.erase(kana_text(1, small_tsu));
+}
+
+judgement complete(word_judge* judge, spelling_choices* choices, const candidate& c) {
+    learn(choices, c);
+    size_t first = judge->done;
+    judge->done += c.kana;
+    judge->pending.clear();
+    return {word_complete(*judge) ? romaji_word_typed : romaji_key_taken, first, c.kana};
+}
+
+char small_letter(char key) { return key >= 'A' && key <= 'Z' ? static_cast<char>(key - 'A' + 'a') : key; }
+
+}  // namespace
+
+void start_word(word_judge* judge, const char* reading) {
+    judge->reading = kana_of_shift_jis(reading);
+    judge->sounds.clear();
+    for (char16_t kana : judge->reading) judge->sounds.push_back(hiragana_of(kana));
+    judge->done = 0;
+    judge->pending.clear();
+    judge->typed.clear();
+}
+
+bool word_complete(const word_judge& judge) { return judge.done >= judge.sounds.size(); }
+
+judgement judge_key(word_judge* judge, spelling_choices* choices, char key) {
+    key = small_letter(key);
+    if (word_complete(*judge) || key == '\0') return {romaji_key_missed, judge->done, 0};
+    std::vector<candidate> candidates;
+    add_candidates(judge->sounds, judge->done, &candidates);
+
+    const std::string extended = judge->pending + key;
+    const candidate* exact = nullptr;
+    bool continues = false, longer = false;
+    for (const candidate& c : candidates) {
+        if (!starts_with(c.spelling, extended)) continue;
+        continues = true;
+        if (c.spelling.size() == extended.size() && !c.single_n) {
+            if (!exact || c.kana > exact->kana) exact = &c;
+        } else {
+            longer = true;
+        }
+    }
+    if (continues) {
+        judge->typed += key;
+        if (exact && !longer) return complete(judge, choices, *exact);
+        judge->pending = extended;
+        return {romaji_key_taken, judge->done, 0};
+    }
+
+    // A spelling typed in full that waited for this key: complete it if the key begins the next kana.
+    for (const candidate& c : candidates) {
+        if (c.spelling != judge->pending || judge->pending.empty()) continue;
+        if (c.single_n && !single_n_may_precede(key)) continue;
+        word_judge trial = *judge;
+        spelling_choices trial_choices = *choices;
+        judgement waited = complete(&trial, &trial_choices, c);
+        if (waited.kind == romaji_word_typed) continue;
+        judgement next = judge_key(&trial, &trial_choices, key);
+        if (next.kind == romaji_key_missed) continue;
+        *judge = trial;
+        *choices = trial_choices;
+        return {next.kind, waited.first_kana, waited.kana_count + next.kana_count};
+    }
+    return {romaji_key_missed, judge->done, 0};
+}
+
+std::string guide_of(const word_judge& judge, const spelling_choices& choices) {
+    if (judge.pending.empty()) return judge.typed + guide_from(judge.sounds, judge.done, choices);
+    std::vector<candidate> candidates;
+    add_candidates(judge.sounds, judge.done, &candidates);
+    // The spelling the guide showed before, if the keys so far still fit it; else one the learner
+    // has typed before; else the table's first that fits.
+    const unit_guide shown = guide_at(judge.sounds, judge.done, choices);
+    const candidate *same = nullptr, *chosen = nullptr, *first = nullptr;
+    for (const candidate& c : candidates) {
+        if (!starts_with(c.spelling, judge.pending)) continue;
+        if (!same && c.spelling == shown.spelling && c.kana == shown.kana) same = &c;
+        const std::string* mine = chosen_spelling(choices, c.unit);
+        if (!chosen && mine && *mine == c.unit_spelling) chosen = &c;
+        if (!first) first = &c;
+    }
+    const candidate* pick = same ? same : chosen ? chosen : first;
+    if (!pick) return judge.typed + guide_from(judge.sounds, judge.done, choices);
+    return judge.typed + pick->spelling.substr(judge.pending.size()) +
+           guide_from(judge.sounds, judge.done + pick->kana, choices);
+}

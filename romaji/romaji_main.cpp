@@ -1,0 +1,73 @@
+// Start-up and leaving of the romaji program.
+#include "romaji/romaji_main.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "drill/drill_main.h"
+#include "romaji/command_line.h"
+#include "romaji/course_screen.h"
+#include "romaji/courses.h"
+#include "romaji/romaji_results.h"
+#include "romaji/romaji_run.h"
+#include "screen/screen.h"
+
+namespace {
+
+// What the window-close routine needs to save the run so far.
+romaji_run* active_run = nullptr;
+bool record_appended = false;
+
+void append_record(const romaji_run* run) {
+    if (record_appended || !run) return;
+    record_appended = true;
+    append_romaji_record(romaji_statistics_file, run, pool_of_run(run));
+}
+
+// Closing the window must not lose the run: its record goes to the file first.
+void append_record_on_close() {
+    if (!active_run) return;
+    if (!active_run->ended) active_run->elapsed = romaji_seconds(active_run);
+    append_record(active_run);
+}
+
+void set_up_screen() {
+    clear_screen(0);
+    set_video_mode(0x51);
+    show_text_cursor(0);
+}
+
+// Back to the menu, straight to its lessons, as the drill goes back.
+[[noreturn]] void start_menu() {
+    const char* const args[] = {"Do_Not_Display_Welcome_Panel"};
+    start_program("rudo", args, 1);
+    restore_screen();
+    std::fputs("romaji: cannot start rudo\n", stderr);
+    std::exit(0);
+}
+
+}  // namespace
+
+void romaji_main(int argc, char** argv) {
+    at_program_exit(restore_screen);
+    set_up_screen();
+    std::vector<std::string> words;
+    for (int i = 0; i < argc; ++i) words.emplace_back(argv[i] ? argv[i] : "");
+    static const romaji_options options = romaji_options_or_stop(read_romaji_arguments(words));
+
+    const course_words& course_list = words_of_courses();
+    int course = choose_course(course_list, options);
+    if (course == back_to_menu) start_menu();
+
+    static romaji_run run;
+    active_run = &run;
+    at_window_close(append_record_on_close);
+    run_romaji(&run, course, &course_list.words[static_cast<size_t>(course)], &options);
+    kana_pool pool = pool_of_run(&run);
+    int result = show_romaji_results(&run, pool);
+    append_record(&run);
+    if (result == -1) start_menu();
+    std::exit(0);
+}

@@ -1,0 +1,279 @@
+// The romaji run: the question box with the word, the guide box, praise and reproach, the kana
+// lock notice, and the tallies of every kana.
+#include "romaji/romaji_run.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "drill/drill_run.h"
+#include "romaji/courses.h"
+#include "romaji/word_table.h"
+#include "screen/boxes.h"
+#include "screen/fill_patterns.h"
+#include "screen/screen.h"
+#include "screen/strings.h"
+
+namespace {
+
+// The question box holds the headword, the reading and the gloss on rows 2, 4 and 6; the guide
+// box the romaji on row 9; the praise and reproach stand on row 12 as in the drill.
+constexpr int box_left = 9, box_right = 72;
+constexpr int headword_row = 2, reading_row = 4, gloss_row = 6, guide_row = 9;
+constexpr int lock_row = 15, status_row = 22;
+
+constexpr int headword_colour = 6;   // yellow, as the drill's question
+constexpr int typed_colour = 2;      // green: what has been typed
+constexpr int current_colour = 6;    // yellow: the kana being typed
+constexpr int untyped_colour = 7;    // white
+constexpr int gloss_colour = 3;      // cyan
+constexpr int notice_colour = 4;     // red
+constexpr int status_colour = 7;
+
+const char lock_notice[] = "「カナ」ロック中：カナキーを押してください";
+
+constexpr uint8_t first_half_width_kana = 0xA1, last_half_width_kana = 0xDF;
+
+int centred_column(size_t bytes) { return 41 - static_cast<int>(bytes) / 2; }
+
+void draw_question_boxes() {
+    draw_text_box(headword_row, box_left, gloss_row, box_right, 5, 4, 4, 1, 3, 0);
+    draw_text_box(guide_row, box_left, guide_row, box_right, 5, 4, 2, 1, 3, 0);
+}
+
+void erase_question_boxes() {
+    fill_text_panel(headword_row, box_left, gloss_row, box_right, 5, 4, 4, 0, solid_pattern, 1);
+    fill_text_panel(guide_row, box_left, guide_row, box_right, 5, 4, 2, 0, solid_pattern, 1);
+}
+
+void blank_row(int row) {
+    set_text_position(row, box_left);
+    for (int c = box_left; c <= box_right; ++c) console_putc(' ');
+}
+
+void print_centred(int row, const char* text, int colour) {
+    blank_row(row);
+    set_text_colour(colour);
+    set_text_position(row, centred_column(std::strlen(text)));
+    console_puts(text);
+}
+
+// The marker under the next key of the guide: its cell and a pixel more on each side, two rows
+// of pixels above it and two below, on the graphics plane under the text.
+void draw_marker(int column, int colour, const uint8_t* pattern) {
+    set_draw_colour(colour);
+    set_fill_mask(pattern);
+    draw_rectangle(3, 8 * (column - 1) - 1, 16 * (guide_row - 1) - 2, 8 * column, 16 * guide_row + 1);
+    set_fill_mask(solid_pattern);
+}
+
+void show_reading(const romaji_run* run) {
+    const kana_text& reading = run->judge.reading;
+    blank_row(reading_row);
+    set_text_position(reading_row, centred_column(2 * reading.size()));
+    for (size_t i = 0; i < reading.size(); ++i) {
+        set_text_colour(i < run->judge.done ? typed_colour : i == run->judge.done ? current_colour : untyped_colour);
+        char form[3] = {};
+        if (shift_jis_of_kana(reading[i], form)) console_puts(form);
+    }
+}
+
+void show_guide(romaji_run* run) {
+    std::string guide = guide_of(run->judge, run->choices);
+    blank_row(guide_row);
+    int column = centred_column(guide.size());
+    set_text_position(guide_row, column);
+    set_text_colour(typed_colour);
+    console_puts(run->judge.typed.c_str());
+    set_text_colour(untyped_colour);
+    console_puts(guide.c_str() + std::min(run->judge.typed.size(), guide.size()));
+
+    if (run->marker_column) draw_marker(run->marker_column, 0, solid_pattern);
+    run->marker_column = 0;
+    if (run->judge.typed.size() < guide.size()) {
+        run->marker_column = column + static_cast<int>(run->judge.typed.size());
+        draw_marker(run->marker_column, 3, dotted_pattern);
+    }
+}
+
+void show_status(const romaji_run* run) {
+    set_text_colour(status_colour);
+    set_text_position(status_row, box_left);
+    console_printf("%s（%s）", courses[run->course].name, courses[run->course].kana);
+    set_text_position(status_row, 50);
+    console_printf("単語 %-5d ミス %-5d", run->words_typed, run->keys_missed);
+}
+
+void show_lock_notice(romaji_run* run) {
+    if (run->lock_notice_shown) return;
+    int left = centred_column(std::strlen(lock_notice));
+    draw_text_box(lock_row, left, lock_row, left + static_cast<int>(std::strlen(lock_notice)) - 1, 5, 4, 3, 5, 4, 0);
+    set_text_colour(notice_colour);
+    set_text_position(lock_row, left);
+    console_puts(lock_notice);
+    run->lock_notice_shown = true;
+}
+
+void erase_lock_notice(romaji_run* run) {
+    if (!run->lock_notice_shown) return;
+    int left = centred_column(std::strlen(lock_notice));
+    fill_text_panel(lock_row, left, lock_row, left + static_cast<int>(std::strlen(lock_notice)) - 1, 5, 4, 3, 0,
+                    solid_pattern, 1);
+    run->lock_notice_shown = false;
+}
+
+kana_score* score_of(romaji_run* run, char16_t kana) {
+    if (kana < first_kana_code || kana > last_kana_code) return nullptr;
+    return &run->scores[kana - first_kana_code];
+}
+
+bool asked_lately(const romaji_run* run, int word) {
+    for (int recent : run->recent)
+        if (recent == word) return true;
+    return false;
+}
+
+// A word of the course at random, not one of the last few when the course has more.
+int choose_word(romaji_run* run) {
+    const int size = static_cast<int>(run->words->size());
+    const int kept = std::min(recent_words, size - 1);
+    int word = (*run->words)[static_cast<size_t>(random_index(size))];
+    for (int tries = 0; tries < 4 * recent_words && kept > 0 && asked_lately(run, word); ++tries)
+        word = (*run->words)[static_cast<size_t>(random_index(size))];
+    std::rotate(run->recent, run->recent + recent_words - 1, run->recent + recent_words);
+    run->recent[0] = word;
+    return word;
+}
+
+void show_word(romaji_run* run) {
+    run->word = choose_word(run);
+    const word_entry& entry = word_table[run->word];
+    start_word(&run->judge, entry.reading);
+    for (char16_t kana : run->judge.reading)
+        if (kana_score* s = score_of(run, kana)) s->asked = true;
+    // A headword of kana alone is the reading: the kana row shows it.
+    if (std::strcmp(entry.headword, entry.reading) != 0)
+        print_centred(headword_row, entry.headword, headword_colour);
+    else
+        blank_row(headword_row);
+    print_centred(gloss_row, entry.gloss, gloss_colour);
+    show_reading(run);
+    show_guide(run);
+}
+
+void count_key(romaji_run* run, const judgement& j, char key) {
+    const kana_text& reading = run->judge.reading;
+    if (j.kind == romaji_key_missed) {
+        ++run->keys_missed;
+        if (j.first_kana >= reading.size()) return;
+        if (kana_score* s = score_of(run, reading[j.first_kana])) {
+            ++s->typed.wrong;
+            int k = static_cast<uint8_t>(key) - first_key_counted;
+            if (k >= 0 && k < keys_counted) ++s->instead[k];
+        }
+        return;
+    }
+    ++run->keys_taken;
+    for (size_t i = j.first_kana; i < j.first_kana + j.kana_count && i < reading.size(); ++i)
+        if (kana_score* s = score_of(run, reading[i])) ++s->typed.correct;
+    run->kana_typed += static_cast<int32_t>(j.kana_count);
+}
+
+void judge_romaji_key(romaji_run* run, char key) {
+    judgement j = judge_key(&run->judge, &run->choices, key);
+    count_key(run, j, key);
+    switch (j.kind) {
+        case romaji_key_missed:
+            show_reproach(run, std::string(1, key));
+            run->boxes_erased = 0;
+            break;
+        case romaji_key_taken:
+            show_reading(run);
+            show_guide(run);
+            break;
+        case romaji_word_typed:
+            ++run->words_typed;
+            show_praise(run);
+            run->boxes_erased = 0;
+            show_word(run);
+            break;
+    }
+    show_status(run);
+}
+
+bool printable(uint8_t c) { return c >= first_key_counted && c < first_key_counted + keys_counted; }
+
+}  // namespace
+
+void start_romaji_run(romaji_run* run, int course, const std::vector<int>* words, const romaji_options* options) {
+    *run = romaji_run{};
+    run->course = course;
+    run->words = words;
+    run->options = options;
+    std::fill(run->recent, run->recent + recent_words, -1);
+    run->scores.assign(kana_code_span, kana_score{});
+    draw_question_boxes();
+    run->start_time = clock_seconds();
+    if (options->time_limited) run->end_time = run->start_time + options->limit;
+    show_word(run);
+    show_status(run);
+}
+
+romaji_key_outcome take_romaji_key(romaji_run* run, int key) {
+    const uint8_t character = static_cast<uint8_t>(key & 0xFF);
+    if (character == esc_character) return romaji_key_ends_run;
+    if (run->options->time_limited && clock_seconds() > run->end_time) return romaji_key_ends_run;
+    if (character >= first_half_width_kana && character <= last_half_width_kana) {
+        show_lock_notice(run);
+        return romaji_key_handled;
+    }
+    if (!printable(character)) return romaji_key_handled;
+    erase_lock_notice(run);
+    judge_romaji_key(run, static_cast<char>(character));
+    return romaji_key_handled;
+}
+
+double romaji_seconds(const romaji_run* run) { return static_cast<double>(clock_seconds() - run->start_time); }
+
+void end_romaji_run(romaji_run* run) {
+    run->elapsed = romaji_seconds(run);
+    run->ended = true;
+    if (run->marker_column) draw_marker(run->marker_column, 0, solid_pattern);
+    run->marker_column = 0;
+    erase_question_boxes();
+    if (run->praise_shown || run->reproach_shown) erase_feedback_box(run->box);
+    erase_lock_notice(run);
+    set_text_position(status_row, 1);
+    for (int c = 0; c < 79; ++c) console_putc(' ');
+}
+
+void run_romaji(romaji_run* run, int course, const std::vector<int>* words, const romaji_options* options) {
+    start_romaji_run(run, course, words, options);
+    while (take_romaji_key(run, read_key()) != romaji_key_ends_run) {
+    }
+    end_romaji_run(run);
+}
+
+kana_pool pool_of_run(const romaji_run* run) {
+    struct entry {
+        char form[2];
+        char16_t kana;
+    };
+    std::vector<entry> asked;
+    for (int i = 0; i < kana_code_span; ++i) {
+        if (!run->scores[static_cast<size_t>(i)].asked) continue;
+        entry e{};
+        e.kana = static_cast<char16_t>(first_kana_code + i);
+        if (shift_jis_of_kana(e.kana, e.form)) asked.push_back(e);
+    }
+    // By Shift-JIS code, as the drill orders its characters by byte value.
+    std::sort(asked.begin(), asked.end(), [](const entry& a, const entry& b) {
+        return std::memcmp(a.form, b.form, 2) < 0;
+    });
+    kana_pool pool;
+    for (const entry& e : asked) {
+        pool.forms.append(e.form, 2);
+        pool.tallies.push_back(run->scores[static_cast<size_t>(e.kana - first_kana_code)].typed);
+        pool.kana.push_back(e.kana);
+    }
+    return pool;
+}
