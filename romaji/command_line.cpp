@@ -26,7 +26,8 @@ romaji_arguments read_romaji_arguments(const std::vector<std::string>& words) {
     for (size_t i = 1; i < words.size(); ++i)
         if (words[i] == "--help" || words[i] == "-h" || words[i] == "--version") return {romaji_arguments_usage, {}, ""};
     romaji_arguments result{romaji_arguments_run, {}, ""};
-    for (size_t i = 1; i < words.size(); ++i) {
+    // "-time" and the word after it, as often as they come; the last one counts.
+    for (size_t i = 1; i < words.size(); i += 2) {
         if (words[i] != "-time") return {romaji_arguments_unknown, {}, words[i]};
         const char* value = i + 1 < words.size() ? words[i + 1].c_str() : nullptr;
         practice_time_reading reading = read_practice_time(value);
@@ -34,7 +35,6 @@ romaji_arguments read_romaji_arguments(const std::vector<std::string>& words) {
         if (reading.status == practice_time_malformed) return {romaji_arguments_time_malformed, {}, value};
         result.options.time_limited = 1;
         result.options.limit = reading.limit;
-        ++i;
     }
     return result;
 }

@@ -32,34 +32,56 @@ bool holds(const char16_t* set, char16_t kana) {
     return false;
 }
 
-// The plain kana of rows 0 to last.
-int plain_row_of(char16_t kana) {
-    for (int row = 0; row < kana_row_count; ++row)
-        if (holds(kana_rows[row], kana)) return row;
-    return -1;
+// What a word is made of, found kana by kana with one table lookup each, so that the whole word
+// table is sorted into courses in a fraction of the start-up.
+struct word_makeup {
+    unsigned rows;      // bit r: a plain kana of row r
+    bool voiced, contracted, small_tsu, long_vowel, other;
+};
+
+enum kana_class : int8_t { other_kana = -1, voiced_class = kana_row_count, contracting_class, small_tsu_class,
+                           long_vowel_class };
+
+constexpr char16_t first_class_code = 0x3041, last_class_code = long_vowel_mark;
+
+struct kana_classes {
+    int8_t of[last_class_code - first_class_code + 1];
+};
+
+kana_classes make_kana_classes() {
+    kana_classes classes;
+    for (char16_t k = first_class_code; k <= last_class_code; ++k) {
+        int8_t c = other_kana;
+        for (int row = 0; row < kana_row_count; ++row)
+            if (holds(kana_rows[row], k)) c = static_cast<int8_t>(row);
+        if (holds(voiced_kana, k)) c = voiced_class;
+        if (holds(contracting_kana, k)) c = contracting_class;
+        if (holds(small_tsu_kana, k)) c = small_tsu_class;
+        if (k == long_vowel_mark) c = long_vowel_class;
+        classes.of[k - first_class_code] = c;
+    }
+    return classes;
 }
 
-bool takes_row(int row, const kana_text& sounds) {
-    bool own = false;
+word_makeup makeup_of(const kana_text& sounds) {
+    static const kana_classes classes = make_kana_classes();
+    word_makeup m{};
     for (char16_t kana : sounds) {
-        int r = plain_row_of(kana);
-        if (r < 0 || r > row) return false;
-        own = own || r == row;
+        int c = kana >= first_class_code && kana <= last_class_code ? classes.of[kana - first_class_code]
+                                                                    : static_cast<int>(other_kana);
+        if (c >= 0 && c < kana_row_count) m.rows |= 1u << c;
+        else if (c == voiced_class) m.voiced = true;
+        else if (c == contracting_class) m.contracted = true;
+        else if (c == small_tsu_class) m.small_tsu = true;
+        else if (c == long_vowel_class) m.long_vowel = true;
+        else m.other = true;
     }
-    return own;
+    return m;
 }
 
-// Made of plain kana and those of the extra sets, with at least one kana of the first set.
-bool takes_with(const kana_text& sounds, const char16_t* required, const char16_t* also_a = u"",
-                const char16_t* also_b = u"") {
-    bool any = false;
-    for (char16_t kana : sounds) {
-        bool required_kana = holds(required, kana);
-        any = any || required_kana;
-        if (!required_kana && plain_row_of(kana) < 0 && !holds(also_a, kana) && !holds(also_b, kana))
-            return false;
-    }
-    return any;
+// Made of the plain kana of rows 0 to row, with one of row itself.
+bool takes_row(int row, const word_makeup& m) {
+    return !m.voiced && !m.contracted && !m.small_tsu && !m.long_vowel && !m.other && (m.rows >> row) == 1u;
 }
 
 }  // namespace
@@ -75,18 +97,15 @@ const course courses[] = {
 const int course_count = sizeof courses / sizeof courses[0];
 static_assert(sizeof kinds / sizeof kinds[0] == sizeof courses / sizeof courses[0]);
 
-bool course_takes(int c, const kana_text& reading, const kana_text& sounds) {
-    if (c < 0 || c >= course_count || sounds.empty()) return false;
+namespace {
+
+bool takes(int c, const word_makeup& m, const kana_text& reading) {
     switch (kinds[c]) {
-        case row_course: return takes_row(c, sounds);
-        case voiced_course: return takes_with(sounds, voiced_kana);
-        case contracted_course: return takes_with(sounds, contracting_kana, voiced_kana);
-        case small_tsu_course: return takes_with(sounds, small_tsu_kana, voiced_kana, contracting_kana);
-        case long_vowel_course: {
-            for (char16_t kana : sounds)
-                if (kana == long_vowel_mark) return true;
-            return false;
-        }
+        case row_course: return takes_row(c, m);
+        case voiced_course: return m.voiced && !m.contracted && !m.small_tsu && !m.long_vowel && !m.other;
+        case contracted_course: return m.contracted && !m.small_tsu && !m.long_vowel && !m.other;
+        case small_tsu_course: return m.small_tsu && !m.long_vowel && !m.other;
+        case long_vowel_course: return m.long_vowel;
         case katakana_course: {
             bool any = false;
             for (char16_t kana : reading) {
@@ -100,17 +119,30 @@ bool course_takes(int c, const kana_text& reading, const kana_text& sounds) {
     return false;
 }
 
+}  // namespace
+
+bool course_takes(int c, const kana_text& reading, const kana_text& sounds) {
+    if (c < 0 || c >= course_count || sounds.empty()) return false;
+    return takes(c, makeup_of(sounds), reading);
+}
+
 const course_words& words_of_courses() {
-    static course_words found;
-    if (!found.words.empty()) return found;
+    static const course_words found = find_course_words();
+    return found;
+}
+
+course_words find_course_words() {
+    course_words found;
     found.words.resize(static_cast<size_t>(course_count));
     kana_text sounds;
     for (int w = 0; w < word_table_size; ++w) {
         kana_text reading = kana_of_shift_jis(word_table[w].reading);
         sounds.clear();
         for (char16_t kana : reading) sounds.push_back(hiragana_of(kana));
+        if (sounds.empty()) continue;
+        const word_makeup m = makeup_of(sounds);
         for (int c = 0; c < course_count; ++c)
-            if (course_takes(c, reading, sounds)) found.words[static_cast<size_t>(c)].push_back(w);
+            if (takes(c, m, reading)) found.words[static_cast<size_t>(c)].push_back(w);
     }
     return found;
 }

@@ -23,4 +23,7 @@ bool course_takes(int c, const kana_text& reading, const kana_text& sounds);
 struct course_words {
     std::vector<std::vector<int>> words;  // words[c] for course c
 };
+course_words find_course_words();
+
+// The same, found once for the whole program.
 const course_words& words_of_courses();

@@ -20,6 +20,7 @@ namespace {
 constexpr int box_left = 9, box_right = 72;
 constexpr int headword_row = 2, reading_row = 4, gloss_row = 6, guide_row = 9;
 constexpr int lock_row = 15, status_row = 22;
+constexpr int text_columns_in_use = 79;
 
 constexpr int headword_colour = 6;   // yellow, as the drill's question
 constexpr int typed_colour = 2;      // green: what has been typed
@@ -45,9 +46,12 @@ void erase_question_boxes() {
     fill_text_panel(guide_row, box_left, guide_row, box_right, 5, 4, 2, 0, solid_pattern, 1);
 }
 
+// The text cells inside the boxes, blanked in one write.
+const std::string blank_cells(box_right - box_left + 1, ' ');
+
 void blank_row(int row) {
     set_text_position(row, box_left);
-    for (int c = box_left; c <= box_right; ++c) console_putc(' ');
+    console_puts(blank_cells.c_str());
 }
 
 void print_centred(int row, const char* text, int colour) {
@@ -187,9 +191,9 @@ void judge_romaji_key(romaji_run* run, char key) {
             run->boxes_erased = 0;
             break;
         case romaji_key_taken:
-            show_reading(run);
+            if (j.kana_count > 0) show_reading(run);
             show_guide(run);
-            break;
+            return;
         case romaji_word_typed:
             ++run->words_typed;
             show_praise(run);
@@ -243,7 +247,7 @@ void end_romaji_run(romaji_run* run) {
     if (run->praise_shown || run->reproach_shown) erase_feedback_box(run->box);
     erase_lock_notice(run);
     set_text_position(status_row, 1);
-    for (int c = 0; c < 79; ++c) console_putc(' ');
+    console_puts(std::string(text_columns_in_use, ' ').c_str());
 }
 
 void run_romaji(romaji_run* run, int course, const std::vector<int>* words, const romaji_options* options) {
