@@ -171,6 +171,18 @@ judgement judge_key(word_judge* judge, spelling_choices* choices, char key) {
     return {romaji_key_missed, judge->done, 0};
 }
 
+std::vector<spelling_offer> spellings_here(const word_judge& judge) {
+    std::vector<candidate> candidates;
+    add_candidates(judge.sounds, judge.done, &candidates);
+    std::vector<spelling_offer> offers;
+    for (const candidate& c : candidates) {
+        bool known = false;
+        for (const spelling_offer& o : offers) known = known || (o.spelling == c.spelling && o.kana == c.kana);
+        if (!known) offers.push_back({c.kana, c.spelling});
+    }
+    return offers;
+}
+
 std::string guide_of(const word_judge& judge, const spelling_choices& choices) {
     if (judge.pending.empty()) return judge.typed + guide_from(judge.sounds, judge.done, choices);
     std::vector<candidate> candidates;

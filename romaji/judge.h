@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "romaji/kana.h"
 
@@ -43,6 +44,14 @@ bool word_complete(const word_judge& judge);
 // One key (an ASCII character; capitals count as small letters). choices learns the spelling of
 // every kana the key completes.
 judgement judge_key(word_judge* judge, spelling_choices* choices, char key);
+
+// The spellings that may begin at the kana being typed, each with how many kana it covers, in
+// the table's order (pairs first); the same spelling only once.
+struct spelling_offer {
+    size_t kana;
+    std::string spelling;
+};
+std::vector<spelling_offer> spellings_here(const word_judge& judge);
 
 // The whole guide: the keys typed so far, then the rest of the word in the spellings the learner
 // has chosen, or the table's first ones.

@@ -19,7 +19,7 @@ namespace {
 // box the romaji on row 9; the praise and reproach stand on row 12 as in the drill.
 constexpr int box_left = 9, box_right = 72;
 constexpr int headword_row = 2, reading_row = 4, gloss_row = 6, guide_row = 9;
-constexpr int lock_row = 15, status_row = 22;
+constexpr int lock_row = 15, spellings_row = 18, status_row = 22, keys_row = 24;
 constexpr int text_columns_in_use = 79;
 
 constexpr int headword_colour = 6;   // yellow, as the drill's question
@@ -31,8 +31,12 @@ constexpr int notice_colour = 4;     // red
 constexpr int status_colour = 7;
 
 const char lock_notice[] = "「カナ」ロック中：カナキーを押してください";
+const char keys_help[] = "HELP：この仮名の綴り　ESC：終わり";
+constexpr int spellings_colour = 3;
+constexpr size_t spellings_width = 76;
 
 constexpr uint8_t first_half_width_kana = 0xA1, last_half_width_kana = 0xDF;
+constexpr int kana_lock_bit = 0x04;  // of the shift state
 
 int centred_column(size_t bytes) { return 41 - static_cast<int>(bytes) / 2; }
 
@@ -105,6 +109,42 @@ void show_status(const romaji_run* run) {
     console_printf("%s（%s）", courses[run->course].name, courses[run->course].kana);
     set_text_position(status_row, 50);
     console_printf("単語 %-5d ミス %-5d", run->words_typed, run->keys_missed);
+}
+
+// The spellings that may follow, grouped by the kana they cover: "しゃ：sha sya　し：shi si ci".
+void show_spellings(romaji_run* run) {
+    std::string line;
+    size_t group = 0;
+    for (const spelling_offer& offer : spellings_here(run->judge)) {
+        std::string piece;
+        if (offer.kana != group) {
+            if (!line.empty()) piece += "　";
+            for (size_t i = run->judge.done; i < run->judge.done + offer.kana && i < run->judge.reading.size(); ++i) {
+                char form[3] = {};
+                if (shift_jis_of_kana(run->judge.reading[i], form)) piece += form;
+            }
+            piece += "：";
+            group = offer.kana;
+        } else {
+            piece += " ";
+        }
+        piece += offer.spelling;
+        if (line.size() + piece.size() > spellings_width) break;
+        line += piece;
+    }
+    set_text_position(spellings_row, 1);
+    console_puts(std::string(text_columns_in_use, ' ').c_str());
+    set_text_colour(spellings_colour);
+    set_text_position(spellings_row, centred_column(line.size()));
+    console_puts(line.c_str());
+    run->spellings_shown = true;
+}
+
+void erase_spellings(romaji_run* run) {
+    if (!run->spellings_shown) return;
+    set_text_position(spellings_row, 1);
+    console_puts(std::string(text_columns_in_use, ' ').c_str());
+    run->spellings_shown = false;
 }
 
 void show_lock_notice(romaji_run* run) {
@@ -220,19 +260,32 @@ void start_romaji_run(romaji_run* run, int course, const std::vector<int>* words
     if (options->time_limited) run->end_time = run->start_time + options->limit;
     show_word(run);
     show_status(run);
+    set_text_colour(status_colour);
+    set_text_position(keys_row, centred_column(std::strlen(keys_help)));
+    console_puts(keys_help);
+    // Coming from a kana drill, the lock may still be on.
+    if (read_shift_state() & kana_lock_bit) show_lock_notice(run);
 }
 
 romaji_key_outcome take_romaji_key(romaji_run* run, int key) {
     const uint8_t character = static_cast<uint8_t>(key & 0xFF);
     if (character == esc_character) return romaji_key_ends_run;
     if (run->options->time_limited && clock_seconds() > run->end_time) return romaji_key_ends_run;
+    if (((key >> 8) & 0xFF) == key_help_code && !printable(character)) {
+        show_spellings(run);
+        return romaji_key_handled;
+    }
     if (character >= first_half_width_kana && character <= last_half_width_kana) {
         show_lock_notice(run);
         return romaji_key_handled;
     }
     if (!printable(character)) return romaji_key_handled;
     erase_lock_notice(run);
+    const size_t done = run->judge.done;
+    const int32_t words = run->words_typed;
     judge_romaji_key(run, static_cast<char>(character));
+    // The spellings shown stay while the same kana is being typed.
+    if (run->judge.done != done || run->words_typed != words) erase_spellings(run);
     return romaji_key_handled;
 }
 
@@ -246,8 +299,11 @@ void end_romaji_run(romaji_run* run) {
     erase_question_boxes();
     if (run->praise_shown || run->reproach_shown) erase_feedback_box(run->box);
     erase_lock_notice(run);
-    set_text_position(status_row, 1);
-    console_puts(std::string(text_columns_in_use, ' ').c_str());
+    erase_spellings(run);
+    for (int row : {status_row, keys_row}) {
+        set_text_position(row, 1);
+        console_puts(std::string(text_columns_in_use, ' ').c_str());
+    }
 }
 
 void run_romaji(romaji_run* run, int course, const std::vector<int>* words, const romaji_options* options) {

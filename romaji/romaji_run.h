@@ -51,6 +51,7 @@ struct romaji_run : feedback_state {
     int32_t kana_typed, keys_taken, keys_missed, words_typed;
     time_t start_time, end_time;
     bool lock_notice_shown;          // the kana lock is on, and the screen says so
+    bool spellings_shown;            // HELP showed the spellings of the kana being typed
     int marker_column;               // the guide's marker, 0 when none is drawn
     double elapsed;                  // set when the run ends
     bool ended;
@@ -61,8 +62,8 @@ enum romaji_key_outcome { romaji_key_handled, romaji_key_ends_run };
 // Draws the boxes, shows the first word and starts the clock.
 void start_romaji_run(romaji_run* run, int course, const std::vector<int>* words, const romaji_options* options);
 
-// One key press: ESC ends the run, a kana (the kana lock is on) is pointed out, a printable key
-// is judged, anything else is dropped.
+// One key press: ESC ends the run, HELP shows the spellings of the kana being typed, a kana (the
+// kana lock is on) is pointed out, a printable key is judged, anything else is dropped.
 romaji_key_outcome take_romaji_key(romaji_run* run, int key);
 
 // The run time so far, in seconds.

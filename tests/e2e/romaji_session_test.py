@@ -3,7 +3,9 @@
 reached with ROLL DOWN, the item chosen with SHIFT and ten minutes set, the た-row course, words
 typed in Kunrei spelling from the screen (one key missed on purpose), ESC, the results, RETURN
 back to the menu without its welcome panel, and the record in STATISTC.KBD byte for byte in the
-drill's format. Also: --help prints the usage and exits 0 without opening a screen.
+drill's format. Also: ESC on the course screen starts the menu program found beside romaji, with
+the one word Do_Not_Display_Welcome_Panel, and writes no record; a bad practice time gets the
+drill's message; --help prints the usage and exits 0 without opening a screen.
 
 Usage: romaji_session_test.py BIN_DIR (the folder of rudo, ruda and romaji)."""
 
@@ -12,7 +14,7 @@ import subprocess
 import sys
 import tempfile
 
-from headless_session import Session, fail
+from headless_session import Session, copy_program, fail, headless_env
 
 BIN_DIR = sys.argv[1] if len(sys.argv) > 1 else "."
 TIMEOUT = 30
@@ -120,6 +122,41 @@ def romaji_from_the_menu():
                                                            expected.decode("cp932")))
 
 
+def esc_back_to_the_menu():
+    with tempfile.TemporaryDirectory() as folder:
+        own_bin = os.path.join(folder, "bin")
+        romaji = copy_program(BIN_DIR, "romaji", own_bin)
+        with open(os.path.join(own_bin, "rudo"), "w") as f:
+            f.write('#!/bin/sh\nprintf "%s\\n" "$@" > "$(dirname "$0")/rudo-args"\n')
+        os.chmod(os.path.join(own_bin, "rudo"), 0o755)
+        keys = os.path.join(folder, "keys")
+        with open(keys, "w") as f:
+            f.write("key DOWN\nkey ESC\n")
+        env = headless_env(keys, folder)
+        env["PATH"] = "/usr/bin:/bin"
+        result = subprocess.run([romaji], cwd=folder, env=env, capture_output=True, timeout=TIMEOUT)
+        if result.returncode != 0:
+            fail("ESC on the course screen: status %d, %r" % (result.returncode, result.stderr))
+        with open(os.path.join(own_bin, "rudo-args")) as f:
+            if f.read() != "Do_Not_Display_Welcome_Panel\n":
+                fail("the menu program was not started with Do_Not_Display_Welcome_Panel alone")
+        if os.path.exists(os.path.join(folder, "STATISTC.KBD")):
+            fail("a record was written without a run")
+
+
+def bad_practice_time():
+    with tempfile.TemporaryDirectory() as folder:
+        keys = os.path.join(folder, "keys")
+        with open(keys, "w") as f:
+            f.write("snap message\nkey RETURN\n")
+        result = subprocess.run([os.path.join(BIN_DIR, "romaji"), "-time", "1h30"], cwd=folder,
+                                env=headless_env(keys, folder), capture_output=True, timeout=TIMEOUT)
+        with open(os.path.join(folder, "message.txt"), encoding="utf-8") as f:
+            message = f.read()
+        if result.returncode != 0 or "「1h30」：練習時間文法誤り。" not in message or "どれかキーを押して" not in message:
+            fail("a malformed practice time: status %d, screen %r" % (result.returncode, message))
+
+
 def usage():
     for word in ("--help", "-h", "--version"):
         result = subprocess.run([os.path.join(BIN_DIR, "romaji"), word], capture_output=True, timeout=TIMEOUT,
@@ -129,5 +166,7 @@ def usage():
 
 
 romaji_from_the_menu()
+esc_back_to_the_menu()
+bad_practice_time()
 usage()
 print("ok")

@@ -137,6 +137,19 @@ TEST_F(romaji_fixture, AKanaSaysTheKanaLockIsOnAndCountsNothing) {
     EXPECT_EQ(row_text(15), "");
 }
 
+TEST_F(romaji_fixture, HelpShowsTheSpellingsOfTheKanaBeingTyped) {
+    start("今日", "きょう");
+    EXPECT_NE(row_text(24).find("HELP"), std::string::npos);
+    ASSERT_EQ(take_romaji_key(&run, 0x3F00), romaji_key_handled);
+    EXPECT_EQ(row_text(18), "きょ：kyo　き：ki");
+    type("k");
+    EXPECT_EQ(row_text(18), "きょ：kyo　き：ki");  // still the same kana
+    type("yo");
+    EXPECT_EQ(row_text(18), "");
+    take_romaji_key(&run, 0x3F00);
+    EXPECT_EQ(row_text(18), "う：u wu whu");
+}
+
 TEST_F(romaji_fixture, EscOrThePracticeTimeEndsTheRun) {
     start("家", "いえ");
     EXPECT_EQ(take_romaji_key(&run, esc.code), romaji_key_ends_run);
@@ -150,7 +163,7 @@ TEST_F(romaji_fixture, EscOrThePracticeTimeEndsTheRun) {
     EXPECT_EQ(run.words_typed, 0);
     end_romaji_run(&run);
     EXPECT_EQ(run.elapsed, 601.0);
-    for (int row : {2, 4, 6, 9, 12, 22}) EXPECT_EQ(row_text(row), "") << row;
+    for (int row : {2, 4, 6, 9, 12, 22, 24}) EXPECT_EQ(row_text(row), "") << row;
 }
 
 TEST_F(romaji_fixture, ThePoolHoldsTheKanaOfTheRunInShiftJisOrder) {
