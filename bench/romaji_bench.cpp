@@ -23,15 +23,18 @@
 #include "romaji/courses.h"
 #include "romaji/judge.h"
 #include "romaji/romaji_run.h"
+#include "screen/screen_machine.h"
 
 namespace {
+
+machine_state& machine = screen_machine();
 
 std::vector<uint8_t> frame(screen_width_px * screen_height_px * 3);
 
 // The drill's judged key press with its frame, as the drill's own benchmark measures it: the
 // whole keyboard, right and wrong answers in turn.
 double drill_key_seconds() {
-    use_scripted_keys({});
+    use_scripted_keys(machine, {});
     us_layout = 0;
     static drill_options options{};
     static lesson drill_lesson;
@@ -45,7 +48,7 @@ double drill_key_seconds() {
         uint8_t c = static_cast<uint8_t>(run.question[0]);
         take_key(&run, right ? (0x2000 | c) : 0x3A00);
         right = !right;
-        compose_frame_rgb(frame.data(), true);
+        compose_frame_rgb(planes_of(machine), frame.data(), true);
         benchmark::ClobberMemory();
     });
 }
@@ -59,19 +62,19 @@ char next_key(const romaji_run& run, int n) {
 
 void BM_RomajiJudgedKeyWithFrame(benchmark::State& state) {
     const double drill_key = drill_key_seconds();
-    use_scripted_keys({});
+    use_scripted_keys(machine, {});
     static romaji_options options{};
     static romaji_run run;
     const course_words& words = words_of_courses();
     start_romaji_run(&run, course_count - 1, &words.words.back(), &options);
     machine.graphics_shown = true;
     // The frame of the romaji screen itself, which holds more text than the drill's.
-    const double compose = compose_seconds();
+    const double compose = compose_seconds(machine);
     int n = 0;
     const double start = now_seconds();
     for (auto _ : state) {
         take_romaji_key(&run, 0x2000 | static_cast<uint8_t>(next_key(run, n++)));
-        compose_frame_rgb(frame.data(), true);
+        compose_frame_rgb(planes_of(machine), frame.data(), true);
         benchmark::ClobberMemory();
     }
     const double each = (now_seconds() - start) / static_cast<double>(state.iterations());

@@ -5,8 +5,10 @@
 #include "drill/start_up_message.h"
 #include "screen/screen.h"
 
-const char romaji_usage[] =
-    "romaji (Rudatype) 1.0: romaji typing of common Japanese words\n"
+namespace {
+
+const char usage_text[] =
+    "romaji: romaji typing of common Japanese words\n"
     "\n"
     "Usage: romaji [-time HH:MM]\n"
     "       romaji --help | -h | --version\n"
@@ -22,9 +24,11 @@ const char romaji_usage[] =
     "Words from the EDICT dictionary of the Electronic Dictionary Research and Development Group,\n"
     "used under the Creative Commons Attribution-ShareAlike 3.0 licence.\n";
 
+}  // namespace
+
+std::string romaji_usage(int, char**) { return usage_text; }
+
 romaji_arguments read_romaji_arguments(const std::vector<std::string>& words) {
-    for (size_t i = 1; i < words.size(); ++i)
-        if (words[i] == "--help" || words[i] == "-h" || words[i] == "--version") return {romaji_arguments_usage, {}, ""};
     romaji_arguments result{romaji_arguments_run, {}, ""};
     // "-time" and the word after it, as often as they come; the last one counts.
     for (size_t i = 1; i < words.size(); i += 2) {
@@ -43,7 +47,6 @@ romaji_options romaji_options_or_stop(const romaji_arguments& arguments) {
     romaji_options options = arguments.options;
     switch (arguments.kind) {
         case romaji_arguments_run:
-        case romaji_arguments_usage:
             break;
         case romaji_arguments_time_missing:
             parse_practice_time(nullptr, &options.limit, &options.time_limited);

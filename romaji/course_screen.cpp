@@ -20,12 +20,17 @@ constexpr int list_left = 22, list_right = 59;
 constexpr int count_column = 52;  // the number of words, right-aligned before "語"
 constexpr int help_row = 22, time_row = 23, credit_row = 25;
 
-constexpr int title_colour = 3, course_colour = 7, highlighted_colour = 6, empty_colour = 1;
-constexpr int help_colour = 7, credit_colour = 5;
+constexpr int title_colour = colour_cyan, course_colour = colour_white, highlighted_colour = colour_yellow;
+constexpr int empty_colour = colour_blue, help_colour = colour_white, credit_colour = colour_magenta;
+constexpr int highlight_colour = colour_cyan;
+
+// The title in the drill's question colours, the list in the result pages' colours.
+constexpr box_look title_look = {5, 4, 4, colour_blue, colour_cyan, colour_black};
+constexpr box_look list_look = {5, 4, 3, colour_yellow, colour_magenta, colour_black};
 
 int course_row(int c) { return first_course_row + c; }
 
-int centred(const char* text) { return 41 - static_cast<int>(std::strlen(text)) / 2; }
+int centred(const char* text) { return centred_column(static_cast<int>(std::strlen(text))); }
 
 void print_course(int c, int colour, int count) {
     set_text_colour(count > 0 ? colour : empty_colour);
@@ -37,10 +42,10 @@ void print_course(int c, int colour, int count) {
 
 // The highlight is a dotted bar behind the course, as the menu's and the drill's markers are.
 void mark_course(int c, bool on) {
-    set_draw_colour(on ? 3 : 0);
+    set_draw_colour(on ? highlight_colour : colour_black);
     set_fill_mask(on ? dotted_pattern : solid_pattern);
     int row = course_row(c);
-    draw_rectangle(3, 8 * list_left - 4, 16 * (row - 1), 8 * list_right + 3, 16 * row - 1);
+    draw_rectangle(shape_filled, 8 * list_left - 4, 16 * (row - 1), 8 * list_right + 3, 16 * row - 1);
     set_fill_mask(solid_pattern);
 }
 
@@ -52,9 +57,9 @@ void draw_course_screen(const course_words& words, const romaji_options& options
     set_text_colour(title_colour);
     set_text_position(title_row, centred(title));
     console_puts(title);
-    draw_text_box(title_row, centred(title), title_row, centred(title) + static_cast<int>(std::strlen(title)) - 1, 5,
-                  4, 4, 1, 3, 0);
-    draw_text_box(first_course_row, list_left, course_row(course_count - 1), list_right, 5, 4, 3, 6, 5, 0);
+    draw_box({title_row, centred(title), title_row, centred(title) + static_cast<int>(std::strlen(title)) - 1,
+              title_look});
+    draw_box({first_course_row, list_left, course_row(course_count - 1), list_right, list_look});
     for (int c = 0; c < course_count; ++c) print_course(c, course_colour, count_of(words, c));
 
     set_text_colour(help_colour);

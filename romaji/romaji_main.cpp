@@ -1,7 +1,6 @@
 // Start-up and leaving of the romaji program.
 #include "romaji/romaji_main.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "romaji/courses.h"
 #include "romaji/romaji_results.h"
 #include "romaji/romaji_run.h"
+#include "screen/program_screen.h"
 #include "screen/screen.h"
 
 namespace {
@@ -33,18 +33,12 @@ void append_record_on_close() {
     append_record(active_run);
 }
 
-void set_up_screen() {
-    clear_screen(0);
-    set_video_mode(0x51);
-    show_text_cursor(0);
-}
-
 // Back to the menu, straight to its lessons, as the drill goes back.
 [[noreturn]] void start_menu() {
     const char* const args[] = {"Do_Not_Display_Welcome_Panel"};
     start_program("rudo", args, 1);
     restore_screen();
-    std::fputs("romaji: cannot start rudo\n", stderr);
+    say_at_exit("romaji: cannot start rudo\n");
     std::exit(0);
 }
 
@@ -52,7 +46,7 @@ void set_up_screen() {
 
 void romaji_main(int argc, char** argv) {
     at_program_exit(restore_screen);
-    set_up_screen();
+    set_up_program_screen();
     std::vector<std::string> words;
     for (int i = 0; i < argc; ++i) words.emplace_back(argv[i] ? argv[i] : "");
     static const romaji_options options = romaji_options_or_stop(read_romaji_arguments(words));

@@ -25,13 +25,17 @@ constexpr int keys_shown_per_kana = 2;
 const char missed_heading[] = "間違いの多い仮名（×回数、代わりに打った鍵）";
 const char no_miss[] = "間違いなし！　お見事です";
 
+// The missed kana in the reproach's colours.
+constexpr box_look missed_look = {5, 4, 3, colour_magenta, colour_red, colour_black};
+constexpr int heading_colour = colour_cyan, no_miss_colour = colour_green, missed_colour = colour_white;
+
 long long per_minute(int32_t n, double elapsed) {
     if (elapsed <= 0.0) return 0;
     double rate = static_cast<double>(n) / elapsed * 60.0;
     return rate < 0.0 ? 0 : static_cast<long long>(rate);
 }
 
-int centred(size_t bytes) { return 41 - static_cast<int>(bytes) / 2; }
+int centred(size_t bytes) { return centred_column(static_cast<int>(bytes)); }
 
 // The keys typed instead at one kana, most often first, as display forms.
 std::string keys_instead(const kana_score& score) {
@@ -59,12 +63,12 @@ void show_missed_box(const romaji_run* run) {
     size_t width = std::max(std::strlen(heading), line.size());
     int left = centred(width), right = left + static_cast<int>(width) - 1;
     int bottom = line.empty() ? missed_heading_row : missed_row;
-    draw_text_box(missed_heading_row, left, bottom, right, 5, 4, 3, 5, 4, 0);
-    set_text_colour(line.empty() ? 2 : 3);
+    draw_box({missed_heading_row, left, bottom, right, missed_look});
+    set_text_colour(line.empty() ? no_miss_colour : heading_colour);
     set_text_position(missed_heading_row, centred(std::strlen(heading)));
     console_puts(heading);
     if (line.empty()) return;
-    set_text_colour(7);
+    set_text_colour(missed_colour);
     set_text_position(missed_row, centred(line.size()));
     console_puts(line.c_str());
 }
@@ -113,7 +117,7 @@ int show_romaji_results(const romaji_run* run, const kana_pool& pool) {
     char time_text[time_text_size], speed_text[time_text_size];
     format_time_and_speed(run->elapsed, run->kana_typed, 1, time_text, speed_text);
     std::string speeds = romaji_speed_line(run->elapsed, run->kana_typed, run->keys_taken, run->keys_missed);
-    set_text_colour(7);
+    set_text_colour(colour_white);
     show_time_and_speed_texts(time_text, speeds.c_str());
     show_missed_box(run);
     return show_result_pages_of_forms(pool.forms.c_str(), static_cast<int>(pool.kana.size()), pool.tallies.data(),

@@ -22,13 +22,22 @@ constexpr int headword_row = 2, reading_row = 4, gloss_row = 6, guide_row = 9;
 constexpr int lock_row = 15, spellings_row = 18, status_row = 22, keys_row = 24;
 constexpr int text_columns_in_use = 79;
 
-constexpr int headword_colour = 6;   // yellow, as the drill's question
-constexpr int typed_colour = 2;      // green: what has been typed
-constexpr int current_colour = 6;    // yellow: the kana being typed
-constexpr int untyped_colour = 7;    // white
-constexpr int gloss_colour = 3;      // cyan
-constexpr int notice_colour = 4;     // red
-constexpr int status_colour = 7;
+constexpr int headword_colour = colour_yellow;  // as the drill's question
+constexpr int typed_colour = colour_green;      // what has been typed
+constexpr int current_colour = colour_yellow;   // the kana being typed
+constexpr int untyped_colour = colour_white;
+constexpr int gloss_colour = colour_cyan;
+constexpr int notice_colour = colour_red;
+constexpr int status_colour = colour_white;
+constexpr int marker_colour = colour_cyan;      // as the drill's position marker
+
+// The question box in the drill's question colours; the guide box the same with a narrower band;
+// the kana lock notice in the reproach's.
+constexpr box_look question_look = {5, 4, 4, colour_blue, colour_cyan, colour_black};
+constexpr box_look guide_look = {5, 4, 2, colour_blue, colour_cyan, colour_black};
+constexpr box_look notice_look = {5, 4, 3, colour_magenta, colour_red, colour_black};
+constexpr text_box question_box = {headword_row, box_left, gloss_row, box_right, question_look};
+constexpr text_box guide_box = {guide_row, box_left, guide_row, box_right, guide_look};
 
 const char lock_notice[] = "「カナ」ロック中：カナキーを押してください";
 const char keys_help[] = "HELP：この仮名の綴り　ESC：終わり";
@@ -36,18 +45,23 @@ constexpr int spellings_colour = 3;
 constexpr size_t spellings_width = 76;
 
 constexpr uint8_t first_half_width_kana = 0xA1, last_half_width_kana = 0xDF;
-constexpr int kana_lock_bit = 0x04;  // of the shift state
+constexpr int kana_lock_bit = 0x04;  // of the shift state, beside shift_key_bit and ctrl_key_bit
 
-int centred_column(size_t bytes) { return 41 - static_cast<int>(bytes) / 2; }
+int centred(size_t bytes) { return centred_column(static_cast<int>(bytes)); }
 
 void draw_question_boxes() {
-    draw_text_box(headword_row, box_left, gloss_row, box_right, 5, 4, 4, 1, 3, 0);
-    draw_text_box(guide_row, box_left, guide_row, box_right, 5, 4, 2, 1, 3, 0);
+    draw_box(question_box);
+    draw_box(guide_box);
 }
 
 void erase_question_boxes() {
-    fill_text_panel(headword_row, box_left, gloss_row, box_right, 5, 4, 4, 0, solid_pattern, 1);
-    fill_text_panel(guide_row, box_left, guide_row, box_right, 5, 4, 2, 0, solid_pattern, 1);
+    erase_box(question_box, colour_black, solid_pattern);
+    erase_box(guide_box, colour_black, solid_pattern);
+}
+
+text_box lock_notice_box() {
+    int left = centred(std::strlen(lock_notice));
+    return {lock_row, left, lock_row, left + static_cast<int>(std::strlen(lock_notice)) - 1, notice_look};
 }
 
 // The text cells inside the boxes, blanked in one write.
@@ -61,7 +75,7 @@ void blank_row(int row) {
 void print_centred(int row, const char* text, int colour) {
     blank_row(row);
     set_text_colour(colour);
-    set_text_position(row, centred_column(std::strlen(text)));
+    set_text_position(row, centred(std::strlen(text)));
     console_puts(text);
 }
 
@@ -70,14 +84,14 @@ void print_centred(int row, const char* text, int colour) {
 void draw_marker(int column, int colour, const uint8_t* pattern) {
     set_draw_colour(colour);
     set_fill_mask(pattern);
-    draw_rectangle(3, 8 * (column - 1) - 1, 16 * (guide_row - 1) - 2, 8 * column, 16 * guide_row + 1);
+    draw_rectangle(shape_filled, 8 * (column - 1) - 1, 16 * (guide_row - 1) - 2, 8 * column, 16 * guide_row + 1);
     set_fill_mask(solid_pattern);
 }
 
 void show_reading(const romaji_run* run) {
     const kana_text& reading = run->judge.reading;
     blank_row(reading_row);
-    set_text_position(reading_row, centred_column(2 * reading.size()));
+    set_text_position(reading_row, centred(2 * reading.size()));
     for (size_t i = 0; i < reading.size(); ++i) {
         set_text_colour(i < run->judge.done ? typed_colour : i == run->judge.done ? current_colour : untyped_colour);
         char form[3] = {};
@@ -88,18 +102,18 @@ void show_reading(const romaji_run* run) {
 void show_guide(romaji_run* run) {
     std::string guide = guide_of(run->judge, run->choices);
     blank_row(guide_row);
-    int column = centred_column(guide.size());
+    int column = centred(guide.size());
     set_text_position(guide_row, column);
     set_text_colour(typed_colour);
     console_puts(run->judge.typed.c_str());
     set_text_colour(untyped_colour);
     console_puts(guide.c_str() + std::min(run->judge.typed.size(), guide.size()));
 
-    if (run->marker_column) draw_marker(run->marker_column, 0, solid_pattern);
+    if (run->marker_column) draw_marker(run->marker_column, colour_black, solid_pattern);
     run->marker_column = 0;
     if (run->judge.typed.size() < guide.size()) {
         run->marker_column = column + static_cast<int>(run->judge.typed.size());
-        draw_marker(run->marker_column, 3, dotted_pattern);
+        draw_marker(run->marker_column, marker_colour, dotted_pattern);
     }
 }
 
@@ -135,7 +149,7 @@ void show_spellings(romaji_run* run) {
     set_text_position(spellings_row, 1);
     console_puts(std::string(text_columns_in_use, ' ').c_str());
     set_text_colour(spellings_colour);
-    set_text_position(spellings_row, centred_column(line.size()));
+    set_text_position(spellings_row, centred(line.size()));
     console_puts(line.c_str());
     run->spellings_shown = true;
 }
@@ -149,19 +163,17 @@ void erase_spellings(romaji_run* run) {
 
 void show_lock_notice(romaji_run* run) {
     if (run->lock_notice_shown) return;
-    int left = centred_column(std::strlen(lock_notice));
-    draw_text_box(lock_row, left, lock_row, left + static_cast<int>(std::strlen(lock_notice)) - 1, 5, 4, 3, 5, 4, 0);
+    const text_box box = lock_notice_box();
+    draw_box(box);
     set_text_colour(notice_colour);
-    set_text_position(lock_row, left);
+    set_text_position(lock_row, box.left_column);
     console_puts(lock_notice);
     run->lock_notice_shown = true;
 }
 
 void erase_lock_notice(romaji_run* run) {
     if (!run->lock_notice_shown) return;
-    int left = centred_column(std::strlen(lock_notice));
-    fill_text_panel(lock_row, left, lock_row, left + static_cast<int>(std::strlen(lock_notice)) - 1, 5, 4, 3, 0,
-                    solid_pattern, 1);
+    erase_box(lock_notice_box(), colour_black, solid_pattern);
     run->lock_notice_shown = false;
 }
 
@@ -261,7 +273,7 @@ void start_romaji_run(romaji_run* run, int course, const std::vector<int>* words
     show_word(run);
     show_status(run);
     set_text_colour(status_colour);
-    set_text_position(keys_row, centred_column(std::strlen(keys_help)));
+    set_text_position(keys_row, centred(std::strlen(keys_help)));
     console_puts(keys_help);
     // Coming from a kana drill, the lock may still be on.
     if (read_shift_state() & kana_lock_bit) show_lock_notice(run);
@@ -294,10 +306,10 @@ double romaji_seconds(const romaji_run* run) { return static_cast<double>(clock_
 void end_romaji_run(romaji_run* run) {
     run->elapsed = romaji_seconds(run);
     run->ended = true;
-    if (run->marker_column) draw_marker(run->marker_column, 0, solid_pattern);
+    if (run->marker_column) draw_marker(run->marker_column, colour_black, solid_pattern);
     run->marker_column = 0;
     erase_question_boxes();
-    if (run->praise_shown || run->reproach_shown) erase_feedback_box(run->box);
+    if (run->praise_shown || run->reproach_shown) erase_feedback_box(run->box, run->praise_shown != 0);
     erase_lock_notice(run);
     erase_spellings(run);
     for (int row : {status_row, keys_row}) {

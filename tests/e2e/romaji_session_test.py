@@ -5,7 +5,8 @@ typed in Kunrei spelling from the screen (one key missed on purpose), ESC, the r
 back to the menu without its welcome panel, and the record in STATISTC.KBD byte for byte in the
 drill's format. Also: ESC on the course screen starts the menu program found beside romaji, with
 the one word Do_Not_Display_Welcome_Panel, and writes no record; a bad practice time gets the
-drill's message; --help prints the usage and exits 0 without opening a screen.
+drill's message; --help and -h print the usage, --version the version, and exit 0 without
+opening a screen.
 
 Usage: romaji_session_test.py BIN_DIR (the folder of rudo, ruda and romaji)."""
 
@@ -158,10 +159,10 @@ def bad_practice_time():
 
 
 def usage():
-    for word in ("--help", "-h", "--version"):
+    for word, expected in (("--help", b"Usage: romaji"), ("-h", b"Usage: romaji"), ("--version", b"romaji (Rudatype) ")):
         result = subprocess.run([os.path.join(BIN_DIR, "romaji"), word], capture_output=True, timeout=TIMEOUT,
                                 env=dict(os.environ, RUDATYPE_DISPLAY="headless"), stdin=subprocess.DEVNULL)
-        if result.returncode != 0 or b"Usage: romaji" not in result.stdout or result.stderr:
+        if result.returncode != 0 or expected not in result.stdout or result.stderr:
             fail("romaji %s: status %d, %r %r" % (word, result.returncode, result.stdout, result.stderr))
 
 

@@ -32,7 +32,7 @@ def install(build, stage):
 
 
 def check_files(root):
-    for program in ('rudo', 'ruda'):
+    for program in ('rudo', 'ruda', 'romaji'):
         path = os.path.join(root, 'bin', program)
         if not os.access(path, os.X_OK):
             fail('%s is not installed as a program' % path)
@@ -53,7 +53,8 @@ def check_files(root):
 def check_manual_pages(root):
     env = dict(os.environ, MANWIDTH='80', LC_ALL='C.UTF-8')
     for page, words in (('rudo.6', ('Do_Not_Display_Welcome_Panel', 'RUDATYPE_DISPLAY', 'Page Down')),
-                        ('ruda.6', ('LESSON CODES', 'd1lj', 'iconv -f CP932', 'STATISTC.KBD'))):
+                        ('ruda.6', ('LESSON CODES', 'd1lj', 'iconv -f CP932', 'STATISTC.KBD')),
+                        ('romaji.6', ('Kunrei', 'STATISTC.KBD', 'EDICT'))):
         path = os.path.join(root, 'share/man/man6', page)
         p = subprocess.run(['man', '--warnings', '-l', path], env=env, capture_output=True, timeout=60)
         text = p.stdout.decode('utf-8', errors='replace')

@@ -17,8 +17,11 @@
 #include "romaji/romaji_run.h"
 #include "romaji/word_table.h"
 #include "screen/screen.h"
+#include "screen/screen_machine.h"
 
 namespace {
+
+machine_state& machine = screen_machine();
 
 constexpr int64_t start_clock = 741880980;  // 1993-07-05 14:03:00 UTC, a Monday
 
@@ -46,7 +49,7 @@ key_press typing(char c) { return {static_cast<uint16_t>(0x2000 | static_cast<ui
 const key_press esc = {0x001B, 0};
 
 struct romaji_fixture : public ::testing::Test {
-    void SetUp() override { use_scripted_keys({}, start_clock); }
+    void SetUp() override { use_scripted_keys(machine, {}, start_clock); }
     // A run whose every word is headword (reading).
     void start(const char* headword, const char* reading, romaji_options with = {}) {
         int w = word_index(headword, reading);
@@ -233,14 +236,14 @@ TEST(CourseScreen, ArrowsMoveReturnChoosesEscGoesBack) {
         {{{0x1E61, 0}, {0x3600, 0}, {0x1C0D, 0}}, 0},      // other keys change nothing
     };
     for (const auto& c : cases) {
-        use_scripted_keys(c.keys, start_clock);
+        use_scripted_keys(machine, c.keys, start_clock);
         EXPECT_EQ(choose_course(words, {}), c.chosen);
         EXPECT_EQ(scripted_keys_left(), 0u);
     }
 }
 
 TEST(CourseScreen, ShowsEveryCourseAndTheDictionary) {
-    use_scripted_keys({}, start_clock);
+    use_scripted_keys(machine, {}, start_clock);
     const course_words& words = words_of_courses();
     draw_course_screen(words, {1, 600});
     EXPECT_EQ(row_text(2), "ローマ字入力練習");
@@ -290,13 +293,12 @@ TEST(CommandLine, TheMenusFormsAndTheFaults) {
         {{"romaji", "-time"}, romaji_arguments_time_missing, 0},
         {{"romaji", "-time", "1h"}, romaji_arguments_time_malformed, 0},
         {{"romaji", "-file", "x"}, romaji_arguments_unknown, 0},
-        {{"romaji", "-time", "00:10", "--help"}, romaji_arguments_usage, 0},
-        {{"romaji", "-h"}, romaji_arguments_usage, 0},
-        {{"romaji", "--version"}, romaji_arguments_usage, 0},
+        {{"romaji", "-time", "00:10", "--help"}, romaji_arguments_unknown, 0},  // answered as word 1 only
     };
     for (const auto& c : cases) {
         romaji_arguments a = read_romaji_arguments(c.words);
         EXPECT_EQ(a.kind, c.kind) << c.words.back();
+        if (a.kind != romaji_arguments_run) continue;
         EXPECT_EQ(a.options.limit, c.limit) << c.words.back();
         EXPECT_EQ(a.options.time_limited, c.limit > 0 ? 1 : 0) << c.words.back();
     }
