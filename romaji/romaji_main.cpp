@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "drill/drill_main.h"
+#include "drill/start_up_message.h"
+#include "drill/statistics_file.h"
 #include "romaji/command_line.h"
 #include "romaji/course_screen.h"
 #include "romaji/courses.h"
@@ -20,10 +22,11 @@ namespace {
 romaji_run* active_run = nullptr;
 bool record_appended = false;
 
-void append_record(const romaji_run* run) {
-    if (record_appended || !run) return;
+// False only when the record could not be appended.
+bool append_record(const romaji_run* run) {
+    if (record_appended || !run) return true;
     record_appended = true;
-    append_romaji_record(romaji_statistics_file, run, pool_of_run(run));
+    return append_romaji_record(romaji_statistics_file, run, pool_of_run(run));
 }
 
 // Closing the window must not lose the run: its record goes to the file first.
@@ -61,7 +64,13 @@ void romaji_main(int argc, char** argv) {
     run_romaji(&run, course, &course_list.words[static_cast<size_t>(course)], &options);
     kana_pool pool = pool_of_run(&run);
     int result = show_romaji_results(&run, pool);
-    append_record(&run);
+    // As in the drill: a record lost is said on a screen of its own, until a key.
+    if (!append_record(&run)) {
+        clear_screen(0);
+        set_text_colour(colour_white);
+        show_statistics_file_failure(romaji_statistics_file);
+        hold_message();
+    }
     if (result == -1) start_menu();
     std::exit(0);
 }

@@ -124,7 +124,8 @@ int show_romaji_results(const romaji_run* run, const kana_pool& pool) {
                                       result_blocks);
 }
 
-void append_romaji_record(const char* file_name, const romaji_run* run, const kana_pool& pool) {
-    append_statistics_of_forms(file_name, pool.forms.c_str(), static_cast<int>(pool.kana.size()), pool.tallies.data(),
-                               run->elapsed, run->kana_typed, 1);
+bool append_romaji_record(const char* file_name, const romaji_run* run, const kana_pool& pool) {
+    return append_statistics_of_forms({"romaji", "run"}, file_name, pool.forms.c_str(),
+                                      static_cast<int>(pool.kana.size()), pool.tallies.data(), run->elapsed,
+                                      run->kana_typed, 1);
 }

@@ -208,6 +208,8 @@ TEST_F(romaji_fixture, TheRecordIsTheDrillsWithTheKanaAsItsCharacters) {
     std::fclose(f);
     EXPECT_EQ(std::string(buffer, n), statistics_record_of_forms(local_time(clock_seconds()), pool.forms.c_str(), 2,
                                                                  pool.tallies.data(), 125, 3, 1));
+    // A file that cannot be written leaves nothing behind and says so.
+    EXPECT_FALSE(append_romaji_record((folder + "/no such folder/" + romaji_statistics_file).c_str(), &run, pool));
     std::system(("rm -rf " + folder).c_str());
 }
 
