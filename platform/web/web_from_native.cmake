@@ -1,6 +1,6 @@
 # The page built beside the native programs: a second CMake tree under emscripten
 # (build/emscripten), whose output is the static folder build/web. It runs the native build's
-# tools (the font converter, the literal rewriter), so it comes after them. Without emscripten nothing is built and the web tests say why.
+# tools (the font converter, the literal rewriter, the word-table extractor), so it comes after them. Without emscripten nothing is built and the web tests say why.
 find_program(RUDATYPE_EMCMAKE emcmake)
 if(NOT RUDATYPE_EMCMAKE)
   message(STATUS "emscripten not found: building without the web page")
@@ -17,4 +17,4 @@ ExternalProject_Add(web
                     -DRUDATYPE_WEB_OUTPUT=${RUDATYPE_WEB_OUTPUT}
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
-  DEPENDS font2cpp cp932_literals)
+  DEPENDS font2cpp cp932_literals edict2words)
