@@ -1,6 +1,6 @@
-// The terminal back end's frame: the whole text plane built into one buffer as escape sequences
-// and UTF-8, beside a memcpy of the same number of bytes measured in the same run ("x_memcpy":
-// how many copies one frame costs). A full redraw should stay near 100 us.
+// The terminal back end's frame built into one buffer as escape sequences and UTF-8: the whole
+// screen, and one changed cell; each beside a memcpy of the same number of bytes measured in the
+// same run ("x_memcpy": how many copies one frame costs).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -49,33 +49,45 @@ void report_beside_memcpy(benchmark::State& state, double start, size_t bytes) {
     state.counters["x_memcpy"] = each / copy;
 }
 
-// The whole frame into the buffer, not its write; beside a copy of as many bytes as it holds.
-void BM_TerminalFrameBuild(benchmark::State& state) {
-    set_up_busy_screen();
-    std::string frame;
-    frame.reserve(1 << 16);
-    const double start = now_seconds();
-    for (auto _ : state) {
-        frame.clear();
-        build_terminal_frame(machine, &frame, 80, 25, nullptr);
-        benchmark::DoNotOptimize(frame.data());
-    }
-    report_beside_memcpy(state, start, frame.size());
-}
-BENCHMARK(BM_TerminalFrameBuild);
+terminal_frame frame;
+const terminal_traits tmux_like = {width_one, width_one, false, false};
 
-// The backgrounds alone, which read every pixel once: beside a copy of the graphics plane.
-void BM_TerminalCellBackgrounds(benchmark::State& state) {
+// The whole frame painted again (as after a resize), into the buffer, not its write; beside a
+// copy of as many bytes as it holds.
+void BM_TerminalFullRedraw(benchmark::State& state) {
     set_up_busy_screen();
-    uint8_t backgrounds[text_rows][text_columns];
+    start_terminal_frame(&frame, tmux_like, 80, 26);
+    std::string out;
+    out.reserve(1 << 16);
     const double start = now_seconds();
     for (auto _ : state) {
-        approximate_cell_backgrounds(machine, backgrounds);
-        benchmark::DoNotOptimize(backgrounds);
+        out.clear();
+        repaint_terminal_frame(&frame, 80, 26);
+        update_terminal_frame(&frame, machine, "status", &out);
+        benchmark::DoNotOptimize(out.data());
     }
-    report_beside_memcpy(state, start, sizeof machine.graphics);
+    report_beside_memcpy(state, start, out.size());
 }
-BENCHMARK(BM_TerminalCellBackgrounds);
+BENCHMARK(BM_TerminalFullRedraw);
+
+// One text cell changed, as a typed answer changes it: beside a copy of the bytes it sends.
+void BM_TerminalOneCellChanged(benchmark::State& state) {
+    set_up_busy_screen();
+    start_terminal_frame(&frame, tmux_like, 80, 26);
+    std::string out;
+    update_terminal_frame(&frame, machine, "status", &out);
+    uint8_t letter = 0;
+    const double start = now_seconds();
+    for (auto _ : state) {
+        out.clear();
+        machine.text[12][41].byte = static_cast<uint8_t>('a' + (letter++ & 15));
+        mark_text_rows(machine, 13, 13);
+        update_terminal_frame(&frame, machine, "status", &out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    report_beside_memcpy(state, start, out.size());
+}
+BENCHMARK(BM_TerminalOneCellChanged);
 
 }  // namespace
 

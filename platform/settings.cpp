@@ -6,7 +6,8 @@
 
 namespace {
 
-platform_settings loaded{display_automatic, "", ".", false, 0, 0, false, host_layout_us, false, false};
+platform_settings loaded{display_automatic, "", ".", false, 0, 0, false, host_layout_us, false, false,
+                         terminal_graphics_auto, false, false};
 
 const char* value_of(const char* name) { return std::getenv(name); }
 
@@ -20,23 +21,35 @@ std::string refusal(const char* name, const char* value, const char* what) {
     return std::string(name) + "=" + value + ": " + what;
 }
 
-bool read_display(platform_settings* s, std::string* error) {
-    const char* value = value_of("RUDATYPE_DISPLAY");
-    s->display = display_automatic;
+template <typename choice>
+struct named {
+    const char* name;
+    choice value;
+};
+
+// A setting that names one of a few choices: unset or empty gives the first.
+template <typename choice, size_t n>
+bool read_choice(const char* variable, const named<choice> (&choices)[n], const char* what, choice* out,
+                 std::string* error) {
+    const char* value = value_of(variable);
+    *out = choices[0].value;
     if (!value || !*value) return true;
-    struct named_display {
-        const char* name;
-        display_choice choice;
-    };
-    static const named_display displays[] = {
-        {"headless", display_headless}, {"window", display_window}, {"terminal", display_terminal}};
-    for (const named_display& d : displays)
-        if (std::strcmp(value, d.name) == 0) {
-            s->display = d.choice;
+    for (const named<choice>& c : choices)
+        if (std::strcmp(value, c.name) == 0) {
+            *out = c.value;
             return true;
         }
-    *error = refusal("RUDATYPE_DISPLAY", value, "unknown display; give headless, window or terminal");
+    *error = refusal(variable, value, what);
     return false;
+}
+
+bool read_display(platform_settings* s, std::string* error) {
+    static const named<display_choice> displays[] = {{"", display_automatic},
+                                                     {"headless", display_headless},
+                                                     {"window", display_window},
+                                                     {"terminal", display_terminal}};
+    return read_choice("RUDATYPE_DISPLAY", displays, "unknown display; give headless, window or terminal", &s->display,
+                       error);
 }
 
 // A whole number of decimal digits from low to high, and nothing else: no sign, no blanks.
@@ -86,6 +99,26 @@ bool read_layout(platform_settings* s, std::string* error) {
     return false;
 }
 
+bool read_terminal_graphics(platform_settings* s, std::string* error) {
+    static const named<terminal_graphics_choice> choices[] = {{"auto", terminal_graphics_auto},
+                                                              {"cells", terminal_graphics_cells},
+                                                              {"sixel", terminal_graphics_sixel},
+                                                              {"kitty", terminal_graphics_kitty}};
+    return read_choice("RUDATYPE_TERMINAL_GRAPHICS", choices,
+                       "unknown terminal graphics; give auto, cells, sixel or kitty", &s->terminal_graphics, error);
+}
+
+bool starts_with(const char* text, const char* start) { return text && std::strncmp(text, start, std::strlen(start)) == 0; }
+
+// The terminals known to draw the block characters themselves, sextants among them, whatever
+// the font holds.
+bool names_sextant_terminal() {
+    const char* term = value_of("TERM");
+    const char* program = value_of("TERM_PROGRAM");
+    return starts_with(term, "xterm-kitty") || starts_with(term, "foot") || starts_with(term, "contour") ||
+           starts_with(program, "WezTerm");
+}
+
 struct handed_name {
     handed_item item;
     const char* variable;
@@ -101,8 +134,12 @@ const handed_name handed_names[] = {
 }  // namespace
 
 bool read_platform_settings(platform_settings* s, std::string* error) {
-    if (!read_display(s, error) || !read_clock(s, error) || !read_scale(s, error) || !read_layout(s, error))
+    if (!read_display(s, error) || !read_clock(s, error) || !read_scale(s, error) || !read_layout(s, error) ||
+        !read_terminal_graphics(s, error))
         return false;
+    const char* colour_term = value_of("COLORTERM");
+    s->true_colour = colour_term && (std::strcmp(colour_term, "truecolor") == 0 || std::strcmp(colour_term, "24bit") == 0);
+    s->terminal_has_sextants = names_sextant_terminal();
     const char* keys = value_of("RUDATYPE_KEYS");
     s->keys_path = keys ? keys : "";
     s->snapshot_folder = is_set("RUDATYPE_SNAPSHOTS") ? value_of("RUDATYPE_SNAPSHOTS") : ".";

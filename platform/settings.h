@@ -14,6 +14,11 @@
 
 enum display_choice : uint8_t { display_automatic, display_headless, display_window, display_terminal };
 
+// How the terminal shows the graphics plane: in characters, or as pixels where it speaks a
+// protocol for them; automatic takes the pixels only when the terminal answers that it can.
+enum terminal_graphics_choice : uint8_t { terminal_graphics_auto, terminal_graphics_cells, terminal_graphics_sixel,
+                                          terminal_graphics_kitty };
+
 // Every clock reads from 0 to 2^53 seconds, whatever it was set to: a reading plus any span of
 // time the programs add to it then stays far inside 64 bits.
 constexpr int64_t clock_limit = int64_t{1} << 53;
@@ -31,6 +36,9 @@ struct platform_settings {
     host_layout layout;
     bool video_driver_named;      // SDL_VIDEODRIVER names SDL's video driver by hand
     bool display_available;       // DISPLAY or WAYLAND_DISPLAY is set, or a video driver is named
+    terminal_graphics_choice terminal_graphics;  // RUDATYPE_TERMINAL_GRAPHICS; unset or empty: auto
+    bool true_colour;             // COLORTERM says the terminal takes 24-bit colours
+    bool terminal_has_sextants;   // TERM or TERM_PROGRAM names a terminal that draws U+1FB00 itself
 };
 
 // Reads every setting into *settings; false with the message when one cannot be used.

@@ -23,15 +23,22 @@
 #include "platform/signals.h"
 #include "platform/terminal/terminal_frame.h"
 #include "platform/terminal/terminal_keys.h"
+#include "platform/terminal/terminal_probe.h"
 
 namespace {
 
 // A lone ESC is told from the start of an escape sequence by the silence after it.
 constexpr int escape_timeout_ms = 30;
 
-// Alternate screen, no line wrap, no cursor, keys like SHIFT-RETURN reported apart; and back.
+constexpr uint8_t control_l = 0x0C;
+
+// How long a terminal has to answer the questions asked when a session starts in it.
+constexpr int probe_timeout_ms = 1000;
+
+// Alternate screen, no line wrap, no cursor, keys like SHIFT-RETURN reported apart; and back,
+// with the title the terminal had when the session started (saved then, see save_title_sequence).
 const char enter_sequence[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[>4;1m\x1b[0m\x1b[2J";
-const char leave_sequence[] = "\x1b[>4m\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+const char leave_sequence[] = "\x1b[>4m\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l\x1b[23;0t";
 
 const machine_state* shown = nullptr;
 termios user_settings;
@@ -43,11 +50,13 @@ std::string unread_bytes;  // an escape sequence or UTF-8 character not complete
 int64_t last_byte_ms = 0;
 uint8_t read_shift = 0;
 
+terminal_traits traits = {};
+terminal_frame frame;
 bool shown_once = false;
-uint32_t shown_generation = 0;
-int shown_width = 0, shown_height = 0;
+uint64_t shown_generation = 0;
 terminal_keys shown_keys = {};
 volatile sig_atomic_t window_resized = 0;
+bool repaint_asked = false;  // CTRL-L
 
 void write_all(const char* data, size_t length) {
     while (length > 0) {
@@ -82,7 +91,8 @@ void catch_resizes() {
     sigaction(SIGCONT, &resize, nullptr);
 }
 
-// Handed to the next program: the user's terminal settings, then whether the kana lock is on.
+// Handed to the next program: the user's terminal settings, then whether the kana lock is on and
+// what the terminal answered about the widths of its characters.
 std::string encode_hand_over() {
     static const char hex[] = "0123456789abcdef";
     std::string text;
@@ -92,19 +102,59 @@ std::string encode_hand_over() {
         text += hex[bytes[i] & 15];
     }
     text += keys.kana_lock ? ":1" : ":0";
+    text += static_cast<char>('0' + traits.ambiguous);
+    text += static_cast<char>('0' + traits.half_kana);
     return text;
 }
 
+bool decode_width(char c, column_width* width) {
+    if (c < '0' || c > '0' + width_two) return false;
+    *width = static_cast<column_width>(c - '0');
+    return true;
+}
+
 bool decode_hand_over(const char* text, termios* settings, bool* kana_lock) {
-    if (std::strlen(text) != 2 * sizeof(termios) + 2 || text[2 * sizeof(termios)] != ':') return false;
+    constexpr size_t hex_length = 2 * sizeof(termios);
+    if (std::strlen(text) != hex_length + 4 || text[hex_length] != ':') return false;
+    if (!decode_width(text[hex_length + 2], &traits.ambiguous) || !decode_width(text[hex_length + 3], &traits.half_kana))
+        return false;
     auto* bytes = reinterpret_cast<uint8_t*>(settings);
     for (size_t i = 0; i < sizeof(termios); ++i) {
         unsigned value = 0;
         if (std::sscanf(text + 2 * i, "%2x", &value) != 1) return false;
         bytes[i] = static_cast<uint8_t>(value);
     }
-    *kana_lock = text[2 * sizeof(termios) + 1] == '1';
+    *kana_lock = text[hex_length + 1] == '1';
     return true;
+}
+
+int64_t milliseconds(clockid_t clock) {
+    timespec now;
+    clock_gettime(clock, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Asks the terminal how it draws what the frame sends (terminal_probe.h) and waits a while for
+// the answers. Keys typed meanwhile are kept for the program.
+void probe_terminal() {
+    const std::string questions = probe_questions();
+    write_all(questions.data(), questions.size());
+    probe_answers answers = {};
+    std::string pending;
+    const int64_t deadline = milliseconds(CLOCK_MONOTONIC) + probe_timeout_ms;
+    while (!answers.finished) {
+        const int64_t left = deadline - milliseconds(CLOCK_MONOTONIC);
+        if (left <= 0) break;
+        pollfd in = {STDIN_FILENO, POLLIN, 0};
+        if (poll(&in, 1, static_cast<int>(left)) <= 0) continue;
+        uint8_t buffer[256];
+        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) break;
+        read_probe_answers(buffer, static_cast<size_t>(n), &pending, &answers, &unread_bytes);
+    }
+    unread_bytes += pending;
+    traits.ambiguous = answers.ambiguous;
+    traits.half_kana = answers.half_kana;
 }
 
 bool open_terminal(const machine_state& m, std::string* why) {
@@ -116,7 +166,8 @@ bool open_terminal(const machine_state& m, std::string* why) {
     keys = {current_settings().layout, false, 0};
     std::optional<std::string> handed = take_handed(handed_terminal);
     bool kana_lock = false;
-    if (handed && decode_hand_over(handed->c_str(), &user_settings, &kana_lock)) {
+    const bool carried_on = handed && decode_hand_over(handed->c_str(), &user_settings, &kana_lock);
+    if (carried_on) {
         keys.kana_lock = kana_lock;
     } else if (tcgetattr(STDIN_FILENO, &user_settings) != 0) {
         *why = std::string("cannot read the terminal settings: ") + std::strerror(errno);
@@ -143,6 +194,12 @@ bool open_terminal(const machine_state& m, std::string* why) {
         return false;
     }
     write_all(enter_sequence, sizeof enter_sequence - 1);
+    if (!carried_on) {
+        write_all(save_title_sequence, std::strlen(save_title_sequence));
+        probe_terminal();
+    }
+    traits.true_colour = current_settings().true_colour;
+    traits.sextants = current_settings().terminal_has_sextants;
     shown_once = false;
     return true;
 }
@@ -152,14 +209,8 @@ void close_terminal() { give_terminal_back(); }
 void hand_over_terminal() { hand_on(handed_terminal, encode_hand_over()); }
 void undo_hand_over_terminal() { withdraw_handed(handed_terminal); }
 
-int64_t milliseconds(clockid_t clock) {
-    timespec now;
-    clock_gettime(clock, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-const char* status_line() {
-    static char line[128];
+std::string status_line() {
+    char line[128];
     std::snprintf(line, sizeof line, " kana lock (F12): %s   next key with SHIFT (F7): %s   with CTRL (F8): %s",
                   keys.kana_lock ? "ON" : "off", (keys.latches & shift_held) ? "ON" : "off",
                   (keys.latches & ctrl_held) ? "ON" : "off");
@@ -167,26 +218,35 @@ const char* status_line() {
 }
 
 void present_if_changed() {
-    winsize size = {};
-    int width = text_columns, height = text_rows;
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-        width = size.ws_col;
-        height = size.ws_row;
+    // The size is asked only when the terminal said it changed (SIGWINCH) or at the start.
+    const bool resized = !shown_once || window_resized;
+    const bool status_moved = keys.kana_lock != shown_keys.kana_lock || keys.latches != shown_keys.latches;
+    if (shown_once && shown->generation == shown_generation && !resized && !repaint_asked && !status_moved) return;
+    static std::string status = status_line();
+    if (status_moved) status = status_line();
+    if (resized) {
+        window_resized = 0;
+        winsize size = {};
+        int width = text_columns, height = text_rows;
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+            width = size.ws_col;
+            height = size.ws_row;
+        }
+        if (!shown_once)
+            start_terminal_frame(&frame, traits, width, height);
+        else
+            repaint_terminal_frame(&frame, width, height);
+    } else if (repaint_asked) {
+        repaint_terminal_frame(&frame, frame.width, frame.height);
     }
-    bool resized = window_resized || width != shown_width || height != shown_height;
-    bool status_moved = keys.kana_lock != shown_keys.kana_lock || keys.latches != shown_keys.latches;
-    if (shown_once && shown->generation == shown_generation && !resized && !status_moved) return;
-    window_resized = 0;
+    repaint_asked = false;
 
-    static std::string frame;
-    frame.clear();
-    if (resized) frame.append("\x1b[0m\x1b[2J");
-    build_terminal_frame(*shown, &frame, width, height, status_line());
-    write_all(frame.data(), frame.size());
+    static std::string out;
+    out.clear();
+    update_terminal_frame(&frame, *shown, status, &out);
+    write_all(out.data(), out.size());
     shown_once = true;
     shown_generation = shown->generation;
-    shown_width = width;
-    shown_height = height;
     shown_keys = keys;
 }
 
@@ -195,7 +255,13 @@ void translate_unread(bool complete) {
     size_t used = translate_terminal_bytes(&keys, reinterpret_cast<const uint8_t*>(unread_bytes.data()),
                                            unread_bytes.size(), complete, &presses);
     unread_bytes.erase(0, used);
-    key_queue.insert(key_queue.end(), presses.begin(), presses.end());
+    for (const key_press& p : presses) {
+        // CTRL-L paints the whole screen again, as it does in other terminal programs.
+        if ((p.code & 0xFF) == control_l)
+            repaint_asked = true;
+        else
+            key_queue.push_back(p);
+    }
 }
 
 // The terminal hung up or its input ended: nobody can type any more.

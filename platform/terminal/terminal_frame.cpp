@@ -1,11 +1,164 @@
+// The frame: what changed is found from the machine's row marks, then by comparing those rows with
+// the copy looked at last (graphics) or by building their cells again (text); the cells that
+// differ from what the terminal shows are sent, left to right and top to bottom, each run after
+// one cursor move, each colour change once.
 #include "platform/terminal/terminal_frame.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "platform/compose.h"
 #include "platform/cp932_utf8.h"
+#include "platform/sjis.h"
+
+const char save_title_sequence[] = "\x1b[22;0t";
+const char restore_title_sequence[] = "\x1b[23;0t";
 
 namespace {
+
+constexpr uint8_t reverse_attribute = 0x08, blink_attribute = 0x10;
+
+uint64_t as_word(const screen_cell& c) {
+    uint64_t w;
+    std::memcpy(&w, &c, sizeof w);
+    return w;
+}
+
+bool same(const screen_cell& a, const screen_cell& b) { return as_word(a) == as_word(b); }
+
+constexpr screen_cell unknown_cell = {0, 0, 0, 0, look_unknown};
+
+screen_cell cell_of_utf8(const char* bytes, uint8_t length, uint8_t foreground, uint8_t background, uint8_t look) {
+    screen_cell c{0, length, foreground, background, look};
+    std::memcpy(&c.utf8, bytes, length);
+    return c;
+}
+
+screen_cell cell_of_code_point(uint32_t cp, uint8_t foreground, uint8_t background) {
+    char bytes[4];
+    uint8_t length;
+    if (cp < 0x80) {
+        bytes[0] = static_cast<char>(cp);
+        length = 1;
+    } else if (cp < 0x800) {
+        bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
+        bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        length = 2;
+    } else if (cp < 0x10000) {
+        bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
+        bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        length = 3;
+    } else {
+        bytes[0] = static_cast<char>(0xF0 | (cp >> 18));
+        bytes[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        bytes[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        bytes[3] = static_cast<char>(0x80 | (cp & 0x3F));
+        length = 4;
+    }
+    // A blank shows no text colour.
+    return cell_of_utf8(bytes, length, cp == ' ' ? any_colour : foreground, background, 0);
+}
+
+const screen_cell black_blank = cell_of_code_point(' ', white, black);
+
+// --- Looking at the machine ---------------------------------------------------------------
+
+picture_characters pictures_allowed(const terminal_traits& t) { return {t.ambiguous == width_one, t.sextants}; }
+
+void take_picture(terminal_frame* f, int row, int column) {
+    const cell_picture p = choose_cell_picture(&f->graphics[row * cell_height_px][column * cell_width_px],
+                                               screen_width_px, pictures_allowed(f->traits));
+    f->pictures[row][column] = cell_of_code_point(p.glyph, p.foreground, p.background);
+    f->text_backgrounds[row][column] = p.text_background;
+}
+
+// Finds the cells whose graphics changed since the frame last looked, takes their pictures again
+// and flags their text rows. Rows the machine has not marked are not read at all.
+void look_at_graphics(terminal_frame* f, const machine_state& m, bool everything, bool rows_changed[text_rows]) {
+    if (!m.graphics_shown) {
+        if (f->graphics_shown || everything)
+            for (int row = 0; row < text_rows; ++row) {
+                for (int column = 0; column < text_columns; ++column) {
+                    f->pictures[row][column] = black_blank;
+                    f->text_backgrounds[row][column] = black;
+                }
+                rows_changed[row] = true;
+            }
+        f->graphics_shown = false;
+        return;
+    }
+    if (!f->graphics_shown) everything = true;
+    f->graphics_shown = true;
+    for (int row = 0; row < text_rows; ++row) {
+        uint8_t changed[text_columns] = {};
+        bool any = false;
+        for (int y = row * cell_height_px; y < (row + 1) * cell_height_px; ++y) {
+            if (!everything && m.graphics_row_generation[y] <= f->shown_generation) continue;
+            const uint8_t* now = m.graphics[y];
+            uint8_t* before = f->graphics[y];
+            if (!everything && std::memcmp(now, before, screen_width_px) == 0) continue;
+            for (int column = 0; column < text_columns; ++column) {
+                uint64_t a, b;
+                std::memcpy(&a, now + column * cell_width_px, sizeof a);
+                std::memcpy(&b, before + column * cell_width_px, sizeof b);
+                changed[column] |= everything || a != b;
+            }
+            std::memcpy(before, now, screen_width_px);
+            any = true;
+        }
+        if (!any) continue;
+        for (int column = 0; column < text_columns; ++column)
+            if (changed[column]) take_picture(f, row, column);
+        rows_changed[row] = true;
+    }
+}
+
+// The cells of one text row: each character as code page 932 maps it, in its colours over the
+// background the graphics give it; each blank cell the picture of the graphics under it.
+void build_text_row(terminal_frame* f, const machine_state& m, int row) {
+    const text_cell* cells = m.text[row];
+    screen_cell* out = f->wanted[row];
+    const bool kana_unsure = f->traits.half_kana != width_one;
+    for (int column = 0; column < text_columns; ++column) {
+        const text_cell& cell = cells[column];
+        const uint8_t colour = cell.attribute & 7;
+        const uint8_t behind = f->text_backgrounds[row][column];
+        const bool reverse = cell.attribute & reverse_attribute;
+        const uint8_t blink = cell.attribute & blink_attribute ? look_blink : 0;
+        const uint8_t foreground = reverse ? behind : colour, background = reverse ? colour : behind;
+        const utf8_char* glyph = nullptr;
+        bool pair = false;
+        if (cell.kind == cell_lead && column + 1 < text_columns && cells[column + 1].kind == cell_trail) {
+            const utf8_char& c = cp932_double_utf8(cell.byte, cells[column + 1].byte);
+            if (c.length) {
+                glyph = &c;
+                pair = true;
+            }
+        } else if (cell.kind == cell_single && cell.byte != ' ') {
+            const utf8_char& c = cp932_single_utf8(cell.byte);
+            if (c.length) glyph = &c;
+        }
+        if (pair) {
+            const uint8_t look = static_cast<uint8_t>(look_pair | blink | (glyph->wide ? 0 : look_not_wide));
+            out[column] = cell_of_utf8(glyph->bytes, glyph->length, foreground, background, look);
+            out[column + 1] = {0, 0, foreground, background, look_covered};
+            ++column;
+            continue;
+        }
+        if (glyph) {
+            const uint8_t look =
+                static_cast<uint8_t>(blink | (kana_unsure && is_half_width_kana(cell.byte) ? look_width_unsure : 0));
+            out[column] = cell_of_utf8(glyph->bytes, glyph->length, foreground, background, look);
+        } else if (reverse) {
+            out[column] = cell_of_code_point(' ', foreground, background);
+        } else {
+            out[column] = f->pictures[row][column];
+        }
+    }
+}
+
+// --- Talking to the terminal --------------------------------------------------------------
 
 void append_number(std::string* out, int n) {
     char digits[12];
@@ -17,182 +170,287 @@ void append_number(std::string* out, int n) {
     while (length > 0) out->push_back(digits[--length]);
 }
 
-void move_cursor(std::string* out, int row, int column) {
-    out->append("\x1b[");
-    append_number(out, row);
-    out->push_back(';');
-    append_number(out, column);
-    out->push_back('H');
-}
+int digits_of(int n) { return n < 10 ? 1 : n < 100 ? 2 : 3; }
 
-// The graphic rendition the terminal is in; -1 where it is not known.
-struct rendition {
-    int foreground, background;
-    bool reverse, blink;
-};
-
-// Sends only what differs from the terminal's rendition. Turning reverse or blink off needs a
-// reset, which forgets the colours too.
-void set_rendition(std::string* out, rendition* now, const rendition& want) {
-    bool reset = (now->reverse && !want.reverse) || (now->blink && !want.blink);
-    if (reset) *now = {-1, -1, false, false};
-    if (now->foreground == want.foreground && now->background == want.background && now->reverse == want.reverse &&
-        now->blink == want.blink)
-        return;
-    out->append("\x1b[");
-    bool first = true;
-    auto parameter = [&](int p) {
-        if (!first) out->push_back(';');
-        append_number(out, p);
-        first = false;
-    };
-    if (reset) parameter(0);
-    if (now->foreground != want.foreground) parameter(30 + want.foreground);
-    if (now->background != want.background) parameter(40 + want.background);
-    if (want.blink && !now->blink) parameter(5);
-    if (want.reverse && !now->reverse) parameter(7);
-    out->push_back('m');
-    *now = want;
-}
-
-// One row of text cells, clipped to width columns.
-void append_row(std::string* out, rendition* now, const text_cell* cells, int width,
-                const uint8_t backgrounds[text_columns]) {
-    static const utf8_char blank = {{' '}, 1, false};
-    int columns = width < text_columns ? width : text_columns;
-    for (int column = 0; column < columns; ++column) {
-        const text_cell& cell = cells[column];
-        const utf8_char* glyph = &blank;
-        bool double_width = false;
-        if (cell.kind == cell_lead) {
-            if (column + 1 < columns && cells[column + 1].kind == cell_trail) {
-                const utf8_char& c = cp932_double_utf8(cell.byte, cells[column + 1].byte);
-                if (c.length) {
-                    glyph = &c;
-                    double_width = true;
-                }
-            }
-        } else if (cell.kind == cell_single && cell.byte != ' ') {
-            const utf8_char& c = cp932_single_utf8(cell.byte);
-            if (c.length) glyph = &c;
-        }
-        rendition want = {ansi_colour(cell.attribute & 7), backgrounds[column], (cell.attribute & 8) != 0,
-                          (cell.attribute & 16) != 0};
-        // A blank shows no text colour and no blinking unless it is reversed.
-        if (glyph == &blank && !want.reverse) {
-            want.foreground = now->foreground < 0 ? 7 : now->foreground;
-            want.blink = now->blink;
-        }
-        set_rendition(out, now, want);
-        if (double_width) {
-            out->append(glyph->bytes, glyph->length);
-            if (!glyph->wide) {
-                // Its width is a matter of the terminal's settings: put the cursor where it belongs.
-                out->append("\x1b[");
-                append_number(out, column + 3);
-                out->push_back('G');
-            }
-            ++column;
-        } else if (glyph == &blank) {
-            out->push_back(' ');
+void move_cursor(terminal_frame* f, std::string* out, int row, int column) {
+    if (f->cursor_row == row && f->cursor_column == column) return;
+    if (f->cursor_row == row && f->cursor_column >= 0) {
+        if (column == 0) {
+            out->push_back('\r');
+        } else if (column > f->cursor_column && digits_of(column - f->cursor_column) < digits_of(column + 1)) {
+            out->append("\x1b[");
+            if (column - f->cursor_column > 1) append_number(out, column - f->cursor_column);
+            out->push_back('C');
         } else {
-            out->append(glyph->bytes, glyph->length);
+            out->append("\x1b[");
+            append_number(out, column + 1);
+            out->push_back('G');
         }
+    } else if (f->cursor_row >= 0 && row == f->cursor_row + 1 && column == 0) {
+        out->append("\r\n");  // with output processing off, a line feed only moves down
+    } else {
+        out->append("\x1b[");
+        append_number(out, row + 1);
+        if (column > 0) {
+            out->push_back(';');
+            append_number(out, column + 1);
+        }
+        out->push_back('H');
+    }
+    f->cursor_row = row;
+    f->cursor_column = column;
+}
+
+void append_colour(terminal_frame* f, std::string* out, int base, uint8_t colour) {
+    if (f->traits.true_colour) {
+        append_number(out, base + 8);
+        out->append(";2");
+        for (uint32_t channel : {16u, 8u, 0u}) {
+            out->push_back(';');
+            append_number(out, static_cast<int>((colour_rgb[colour] >> channel) & 0xFF));
+        }
+    } else {
+        append_number(out, base + ansi_colour(colour));
     }
 }
 
-void append_note(std::string* out, int row, int width, const char* note, int foreground, int background) {
-    move_cursor(out, row, 1);
-    out->append("\x1b[0;");
-    append_number(out, 30 + foreground);
-    out->push_back(';');
-    append_number(out, 40 + background);
+void set_rendition(terminal_frame* f, std::string* out, const screen_cell& c) {
+    const bool blink = c.look & look_blink;
+    const bool foreground = c.foreground != any_colour && c.foreground != f->foreground;
+    const bool background = c.background != f->background;
+    if (!foreground && !background && blink == f->blink) return;
+    out->append("\x1b[");
+    bool first = true;
+    auto separate = [&] {
+        if (!first) out->push_back(';');
+        first = false;
+    };
+    if (blink != f->blink) {
+        separate();
+        out->append(blink ? "5" : "25");
+        f->blink = blink;
+    }
+    if (foreground) {
+        separate();
+        append_colour(f, out, 30, c.foreground);
+        f->foreground = c.foreground;
+    }
+    if (background) {
+        separate();
+        append_colour(f, out, 40, c.background);
+        f->background = c.background;
+    }
     out->push_back('m');
-    size_t length = std::strlen(note);
-    out->append(note, length < static_cast<size_t>(width) ? length : static_cast<size_t>(width));
-    out->append("\x1b[K");
 }
 
-// The pixel counts of one cell, one 8-bit lane per colour: 128 pixels never overflow a lane.
-// Four pixels at a time are one look-up in a table of their four lanes.
-struct quad_lanes {
-    uint64_t of[4096];  // index: the four pixels' colours, 3 bits each, the first lowest
-};
-
-quad_lanes make_quad_lanes() {
-    quad_lanes t{};
-    for (int i = 0; i < 4096; ++i)
-        for (int pixel = 0; pixel < 4; ++pixel) t.of[i] += 1ull << 8 * ((i >> 3 * pixel) & 7);
-    return t;
+void append_utf8(std::string* out, const screen_cell& c) {
+    char bytes[4];
+    std::memcpy(bytes, &c.utf8, sizeof bytes);
+    out->append(bytes, c.length);
 }
 
-const quad_lanes pixel_quads = make_quad_lanes();
+// Writes the cell wanted at (row, column), both halves of a pair, and says where the cursor is.
+void send_cell(terminal_frame* f, std::string* out, int row, int column, const screen_cell* wanted) {
+    const screen_cell& c = wanted[column];
+    const bool pair = (c.look & look_pair) && column + 1 < f->width;
+    if ((c.look & look_pair) && !pair) {
+        // Half a character does not fit at the terminal's edge: a blank in its colours.
+        screen_cell blank = cell_of_code_point(' ', c.foreground, c.background);
+        move_cursor(f, out, row, column);
+        set_rendition(f, out, blank);
+        out->push_back(' ');
+    } else {
+        move_cursor(f, out, row, column);
+        set_rendition(f, out, c);
+        if (pair && (c.look & look_not_wide) && f->traits.ambiguous != width_one) {
+            // Both cells painted first, so that whatever width the terminal gives the sign no
+            // cell keeps what it showed before; then the sign over them.
+            out->append("  \x1b[");
+            append_number(out, column + 1);
+            out->push_back('G');
+            append_utf8(out, c);
+            f->cursor_column = -1;
+        } else {
+            append_utf8(out, c);
+            if (pair && (c.look & look_not_wide)) out->push_back(' ');
+            f->cursor_column += pair ? 2 : 1;
+            if (c.look & look_width_unsure) f->cursor_column = -1;
+        }
+    }
+    // With line wrap off the cursor stays in the last column.
+    if (f->cursor_column >= f->width) f->cursor_column = -1;
+    f->sent[row][column] = c;
+    if (pair) f->sent[row][column + 1] = wanted[column + 1];
+}
 
-uint64_t count_eight_pixels(uint64_t eight) {
-    // Most pixel rows of a cell are black or one colour throughout.
-    if (eight == 0) return 0;
-    if (eight == (eight & 0xFF) * 0x0101010101010101ull) return uint64_t{cell_width_px} << 8 * (eight & 7);
-    uint64_t x = eight & 0x0707070707070707ull;
-    x = (x | (x >> 5)) & 0x003F003F003F003Full;
-    x = (x | (x >> 10)) & 0x00000FFF00000FFFull;
-    return pixel_quads.of[x & 0xFFF] + pixel_quads.of[x >> 32];
+// Sends the cells of the terminal's row that differ from wanted, over the first columns cells.
+void send_row(terminal_frame* f, std::string* out, int row, const screen_cell* wanted, int columns) {
+    screen_cell* sent = f->sent[row];
+    bool dirty[text_columns];
+    bool any = false;
+    for (int column = 0; column < columns; ++column) any |= dirty[column] = !same(wanted[column], sent[column]);
+    if (!any) return;
+    // A pair is written whole, and writing over half of a pair the terminal shows spoils all of it.
+    for (bool spread = true; spread;) {
+        spread = false;
+        for (int column = 0; column + 1 < columns; ++column) {
+            const bool pair = (wanted[column].look & look_pair) || (sent[column].look & look_pair);
+            if (pair && dirty[column] != dirty[column + 1]) {
+                dirty[column] = dirty[column + 1] = true;
+                spread = true;
+            }
+        }
+    }
+    for (int column = 0; column < columns; ++column) {
+        if (!dirty[column]) continue;
+        if (wanted[column].look & look_covered) continue;  // sent with its left half
+        // A short gap of cells that need no colour change is cheaper written than jumped.
+        if (f->cursor_row == row && f->cursor_column >= 0 && f->cursor_column < column &&
+            column - f->cursor_column <= 3) {
+            bool cheap = true;
+            for (int c = f->cursor_column; c < column && cheap; ++c) {
+                const screen_cell& g = wanted[c];
+                cheap = !(g.look & (look_pair | look_covered | look_width_unsure)) && g.length == 1 &&
+                        (g.foreground == any_colour || g.foreground == f->foreground) &&
+                        g.background == f->background && !(g.look & look_blink) == !f->blink;
+            }
+            for (int c = f->cursor_column; c < column && cheap; ++c) send_cell(f, out, row, c, wanted);
+        }
+        send_cell(f, out, row, column, wanted);
+        if (wanted[column].look & look_pair) ++column;
+    }
+}
+
+// A row holding text in white on black (the status) or black on cyan (the note), cut to width.
+void text_cells(const char* text, uint8_t foreground, uint8_t background, screen_cell* out) {
+    const size_t length = std::strlen(text);
+    for (int column = 0; column < text_columns; ++column) {
+        const uint32_t c = static_cast<size_t>(column) < length ? static_cast<uint8_t>(text[column]) : ' ';
+        out[column] = cell_of_code_point(c >= 0x20 && c < 0x7F ? c : '?', foreground, background);
+    }
+}
+
+// The text row to show first: at 80 x 24, row 2 while the program's latest output on row 25
+// (or the text cursor there) would otherwise be out of sight.
+int view_top(const terminal_frame* f, const machine_state& m) {
+    if (f->height != text_rows - 1 || f->width < text_columns) return 1;
+    if (m.cursor_shown && m.text_row == text_rows) return 2;
+    if (m.cursor_shown && m.text_row == 1) return 1;
+    bool bottom_used = false, top_used = false;
+    for (int column = 0; column < text_columns; ++column) {
+        bottom_used |= m.text[text_rows - 1][column].byte != ' ' || (m.text[text_rows - 1][column].attribute & 8);
+        top_used |= m.text[0][column].byte != ' ' || (m.text[0][column].attribute & 8);
+    }
+    if (!bottom_used) return 1;
+    if (!top_used) return 2;
+    return m.text_row_generation[text_rows - 1] > m.text_row_generation[0] ? 2 : 1;
+}
+
+void set_title(terminal_frame* f, const std::string& title, std::string* out) {
+    if (title == f->title) return;
+    out->append("\x1b]2;");
+    out->append(title);
+    out->append("\x07");
+    f->title = title;
 }
 
 }  // namespace
 
-void approximate_cell_backgrounds(const machine_state& m, uint8_t backgrounds[text_rows][text_columns]) {
-    if (!m.graphics_shown) {
-        std::memset(backgrounds, 0, sizeof(uint8_t) * text_rows * text_columns);
-        return;
-    }
-    constexpr unsigned quarter = cell_width_px * cell_height_px / 4;
-    for (int row = 0; row < text_rows; ++row) {
-        uint64_t lanes[text_columns] = {};
-        for (int y = row * cell_height_px; y < (row + 1) * cell_height_px; ++y) {
-            const uint8_t* line = m.graphics[y];
-            for (int column = 0; column < text_columns; ++column) {
-                uint64_t eight;
-                std::memcpy(&eight, line + column * cell_width_px, sizeof eight);
-                lanes[column] += count_eight_pixels(eight);
-            }
-        }
-        for (int column = 0; column < text_columns; ++column) {
-            int best = black;
-            unsigned best_count = 0;
-            for (int colour = blue; colour <= white; ++colour) {
-                unsigned count = (lanes[column] >> 8 * colour) & 0xFF;
-                if (count > best_count) {
-                    best = colour;
-                    best_count = count;
-                }
-            }
-            backgrounds[row][column] = best_count >= quarter ? ansi_colour(static_cast<uint8_t>(best)) : 0;
-        }
-    }
+void start_terminal_frame(terminal_frame* f, const terminal_traits& traits, int width, int height) {
+    f->traits = traits;
+    f->title.clear();
+    repaint_terminal_frame(f, width, height);
 }
 
-void build_terminal_frame(const machine_state& m, std::string* out, int width, int height, const char* status_line) {
-    uint8_t backgrounds[text_rows][text_columns];
-    approximate_cell_backgrounds(m, backgrounds);
+void repaint_terminal_frame(terminal_frame* f, int width, int height) {
+    f->width = width;
+    f->height = height;
+    f->repaint = true;
+}
 
-    out->append("\x1b[?25l\x1b[0m");
-    rendition now = {-1, -1, false, false};
-    int rows = height < text_rows ? height : text_rows;
-    for (int row = 0; row < rows; ++row) {
-        move_cursor(out, row + 1, 1);
-        append_row(out, &now, m.text[row], width, backgrounds[row]);
+void update_terminal_frame(terminal_frame* f, const machine_state& m, const std::string& status, std::string* out) {
+    const bool everything = f->repaint;
+    if (everything) {
+        out->append("\x1b[0m\x1b[?25l\x1b[H\x1b[2J");
+        for (auto& row : f->sent)
+            for (screen_cell& c : row) c = unknown_cell;
+        f->cursor_row = f->cursor_column = 0;
+        f->foreground = f->background = -1;
+        f->blink = false;
+        f->cursor_visible = false;
+        f->view_top = 1;
+        f->repaint = false;
     }
-    if (width < text_columns || height < text_rows) {
+    const size_t body = out->size();
+
+    bool rows_changed[text_rows] = {};
+    look_at_graphics(f, m, everything, rows_changed);
+    for (int row = 0; row < text_rows; ++row) {
+        rows_changed[row] |= everything || m.text_row_generation[row] > f->shown_generation;
+        if (rows_changed[row]) build_text_row(f, m, row);
+    }
+    f->shown_generation = m.generation;
+
+    const bool fits = f->width >= text_columns && f->height >= text_rows - 1;
+    const int columns = f->width < text_columns ? f->width : text_columns;
+    const int rows = f->height < text_rows ? f->height : text_rows;
+    const int top = fits ? view_top(f, m) : 1;
+    int incoming_row = -1;
+    if (top != f->view_top) {
+        // The whole screen moves up or down one row, and only the row that comes in is sent.
+        out->append(top > f->view_top ? "\x1b[S" : "\x1b[T");
+        if (top > f->view_top) {
+            std::memmove(f->sent[0], f->sent[1], sizeof f->sent[0] * (rows - 1));
+            for (screen_cell& c : f->sent[rows - 1]) c = unknown_cell;
+            incoming_row = rows - 1;
+        } else {
+            std::memmove(f->sent[1], f->sent[0], sizeof f->sent[0] * (rows - 1));
+            for (screen_cell& c : f->sent[0]) c = unknown_cell;
+            incoming_row = 0;
+        }
+        f->view_top = top;
+    }
+    const int note_row = fits ? -1 : rows - 1;
+    for (int row = 0; row < rows; ++row)
+        if (row != note_row && (rows_changed[row + top - 1] || row == incoming_row))
+            send_row(f, out, row, f->wanted[row + top - 1], columns);
+
+    if (note_row >= 0 && everything) {
         char note[96];
-        std::snprintf(note, sizeof note, "This terminal has %d x %d cells; the screen needs 80 x 25.", width, height);
-        if (height > 0) append_note(out, rows, width, note, 0, 3);
-    } else if (status_line && height > text_rows) {
-        append_note(out, text_rows + 1, width, status_line, 7, 0);
+        std::snprintf(note, sizeof note, "This terminal has %d x %d cells; the screen needs 80 x 24.", f->width,
+                      f->height);
+        screen_cell cells[text_columns];
+        text_cells(note, black, cyan, cells);
+        send_row(f, out, note_row, cells, columns);
     }
-    out->append("\x1b[0m");
-    bool cursor_fits = m.text_row <= rows && m.text_column <= width;
-    if (m.cursor_shown && cursor_fits) {
-        move_cursor(out, m.text_row, m.text_column);
-        out->append("\x1b[?25h");
+    if (fits && f->height > text_rows) {
+        if (everything || status != f->status) {
+            screen_cell cells[text_columns];
+            text_cells(status.c_str(), white, black, cells);
+            send_row(f, out, status_row - 1, cells, columns);
+        }
+        if (!f->title.empty()) set_title(f, "Rudatype", out);
+    } else {
+        set_title(f, "Rudatype:" + status, out);
+    }
+    f->status = status;
+
+    // The cursor is hidden while cells are written, so that it is not seen running over them.
+    if (out->size() > body && f->cursor_visible) {
+        out->insert(body, "\x1b[?25l");
+        f->cursor_visible = false;
+    }
+    const int cursor_row = m.text_row - top, cursor_column = m.text_column - 1;
+    const bool cursor_in_view = m.cursor_shown && cursor_row >= 0 && cursor_row < rows && cursor_row != note_row &&
+                                cursor_column < columns;
+    if (cursor_in_view) {
+        if (!f->cursor_visible || f->cursor_row != cursor_row || f->cursor_column != cursor_column) {
+            move_cursor(f, out, cursor_row, cursor_column);
+            if (!f->cursor_visible) out->append("\x1b[?25h");
+            f->cursor_visible = true;
+        }
+    } else if (f->cursor_visible) {
+        out->append("\x1b[?25l");
+        f->cursor_visible = false;
     }
 }

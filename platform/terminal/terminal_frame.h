@@ -1,23 +1,87 @@
-// The machine's screen as a terminal can show it: the 80 x 25 text plane in UTF-8 with the eight
-// ANSI colours, each cell's background standing in for the graphics plane under it.
+// The machine's screen as a terminal shows it: the text plane in UTF-8, exactly as its cells hold
+// it, over a picture of the graphics plane in block and box-drawing characters (cell_picture.h),
+// in the eight ANSI colours or in true colour. The frame remembers what the terminal shows and
+// sends only the cells that changed, with as few cursor moves and colour changes as it can.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "platform/machine.h"
+#include "platform/terminal/cell_picture.h"
+
+// How many columns a terminal gives a class of characters; unknown until it has been asked.
+enum column_width : uint8_t { width_unknown, width_one, width_two };
+
+struct terminal_traits {
+    column_width ambiguous;  // East Asian ambiguous signs: → ★ ※ ◎ ■ ” ’ ↑ …, box drawing, half blocks
+    column_width half_kana;  // the JIS X 0201 kana, U+FF61-U+FF9F
+    bool true_colour;
+    bool sextants;
+};
 
 // The ANSI colour number (red bit 0, green bit 1, blue bit 2) of a machine colour number.
 inline uint8_t ansi_colour(uint8_t colour) {
     return static_cast<uint8_t>(((colour & 4) >> 2) | (colour & 2) | ((colour & 1) << 2));
 }
 
-// For each text cell, the most frequent colour other than black among its 8 x 16 graphics pixels
-// when it covers at least a quarter of them, else black. All black when the graphics are hidden.
-void approximate_cell_backgrounds(const machine_state& m, uint8_t backgrounds[text_rows][text_columns]);
+// One cell as the terminal shows it, eight bytes so that cells compare as words.
+struct screen_cell {
+    uint32_t utf8;       // the character's UTF-8 bytes, first byte lowest; 0 for the right half of a pair
+    uint8_t length;      // of utf8
+    uint8_t foreground;  // colour numbers 0-7; any_colour for a blank, whose text colour shows nothing
+    uint8_t background;
+    uint8_t look;        // look_* bits
+};
+static_assert(sizeof(screen_cell) == 8);
 
-// Appends to out the escape sequences and text that draw the whole text plane of m on a terminal
-// of width x height cells, and put the cursor at the text position when m.cursor_shown. A
-// terminal smaller than 80 x 25 gets what fits and a note asking for more room in its last row.
-// A status line, when given, goes in row 26 if the terminal has one.
-void build_terminal_frame(const machine_state& m, std::string* out, int width, int height, const char* status_line);
+constexpr uint8_t any_colour = 0xFF;
+constexpr uint8_t look_blink = 1;
+constexpr uint8_t look_pair = 2;        // the left half of a two-column character
+constexpr uint8_t look_covered = 4;     // the right half of one
+constexpr uint8_t look_not_wide = 8;    // a pair whose character a terminal may draw one column wide
+constexpr uint8_t look_width_unsure = 16;  // a one-column character a terminal may draw wider
+constexpr uint8_t look_unknown = 0x80;  // nothing known: never equal to a cell that is wanted
+
+constexpr int status_row = text_rows + 1;  // the row below the screen, where there is one
+
+// What the terminal shows, what it should show, and the state of its cursor and colours.
+struct terminal_frame {
+    terminal_traits traits;
+    int width, height;  // of the terminal, in cells
+    bool repaint;       // the next update clears the terminal and sends every cell
+    uint64_t shown_generation;
+    bool graphics_shown;
+    int view_top;       // the text row shown in the terminal's first row, 1 or 2 (80 x 24)
+    std::string title;  // the title last set; "" when none was
+    std::string status;  // the status last shown
+
+    uint8_t graphics[screen_height_px][screen_width_px];  // as last looked at
+    screen_cell pictures[text_rows][text_columns];         // of the graphics under blank cells
+    uint8_t text_backgrounds[text_rows][text_columns];     // behind text characters
+    screen_cell wanted[text_rows][text_columns];           // the text plane over the pictures
+    screen_cell sent[status_row][text_columns];            // what the terminal's rows 1-26 show
+
+    // The terminal's cursor (0-based; -1 where not known) and graphic rendition.
+    int cursor_row, cursor_column;
+    bool cursor_visible;
+    int foreground, background;  // colour numbers; -1 where not known
+    bool blink;
+};
+
+// Starts a frame for a terminal of width x height cells; the first update paints everything.
+void start_terminal_frame(terminal_frame* f, const terminal_traits& traits, int width, int height);
+
+// After a resize, a hand-over or a key asking for it: the next update paints everything again.
+void repaint_terminal_frame(terminal_frame* f, int width, int height);
+
+// Appends to out what brings the terminal from what it shows to the screen of m: the cells that
+// changed, the status (in row 26 when the terminal has one, else in its title) and the cursor at
+// the text position when m.cursor_shown. Nothing when nothing changed. A terminal of 80 x 24
+// shows rows 1-24, or rows 2-25 while the program's latest output on row 25 is there; a smaller
+// one gets what fits and a note asking for more room in its last row.
+void update_terminal_frame(terminal_frame* f, const machine_state& m, const std::string& status, std::string* out);
+
+// What a terminal whose title was set must get back at the end: the title it had.
+extern const char save_title_sequence[];
+extern const char restore_title_sequence[];

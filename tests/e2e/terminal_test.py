@@ -141,7 +141,7 @@ def drill_ended_by(how, status):
         os.remove(stats)
     start(os.path.join(BIN, "ruda") + " c -file drill.kbd")
     # Each answer, right or wrong, changes the screen once the drill has judged it.
-    before = wait_until(lambda s: "kana lock" in s and s.strip().startswith(tuple("０１２３４５６７８９")))
+    before = wait_until(lambda s: "kana lock" in s and any(digit in s for digit in "０１２３４５６７８９"))
     for answer in "12":
         tmux("send-keys", "-t", SESSION, answer)
         before = wait_until(lambda s: s != before, "answer %s judged" % answer)

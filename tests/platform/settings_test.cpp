@@ -13,7 +13,8 @@ namespace {
 
 const char* const setting_names[] = {"RUDATYPE_DISPLAY", "RUDATYPE_KEYS",     "RUDATYPE_SNAPSHOTS", "RUDATYPE_CLOCK",
                                      "RUDATYPE_SCALE",   "RUDATYPE_KEYBOARD", "DISPLAY",            "WAYLAND_DISPLAY",
-                                     "SDL_VIDEODRIVER"};
+                                     "SDL_VIDEODRIVER",  "RUDATYPE_TERMINAL_GRAPHICS", "COLORTERM", "TERM",
+                                     "TERM_PROGRAM"};
 
 class Settings : public ::testing::Test {
 protected:
@@ -40,6 +41,9 @@ TEST_F(Settings, UnsetGivesTheDefaults) {
     EXPECT_EQ(s.scale, 0);
     EXPECT_FALSE(s.layout_given);
     EXPECT_FALSE(s.display_available);
+    EXPECT_EQ(s.terminal_graphics, terminal_graphics_auto);
+    EXPECT_FALSE(s.true_colour);
+    EXPECT_FALSE(s.terminal_has_sextants);
 }
 
 TEST_F(Settings, GoodValuesAreTakenAsGiven) {
@@ -50,7 +54,13 @@ TEST_F(Settings, GoodValuesAreTakenAsGiven) {
     setenv("RUDATYPE_SCALE", "16", 1);
     setenv("RUDATYPE_KEYBOARD", "jis", 1);
     setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+    setenv("RUDATYPE_TERMINAL_GRAPHICS", "sixel", 1);
+    setenv("COLORTERM", "truecolor", 1);
+    setenv("TERM", "xterm-kitty", 1);
     platform_settings s = read_or_fail();
+    EXPECT_EQ(s.terminal_graphics, terminal_graphics_sixel);
+    EXPECT_TRUE(s.true_colour);
+    EXPECT_TRUE(s.terminal_has_sextants);
     EXPECT_EQ(s.display, display_terminal);
     EXPECT_EQ(s.keys_path, "road.keys");
     EXPECT_EQ(s.snapshot_folder, "snaps");
@@ -91,6 +101,8 @@ TEST_F(Settings, BadValuesAreRefusedByNameValueAndWhatToGive) {
         {"RUDATYPE_CLOCK", "+5", "RUDATYPE_CLOCK=+5: not a whole number"},
         {"RUDATYPE_CLOCK", " 12", "RUDATYPE_CLOCK= 12: not a whole number"},
         {"RUDATYPE_CLOCK", "", "RUDATYPE_CLOCK=: not a whole number"},
+        {"RUDATYPE_TERMINAL_GRAPHICS", "png",
+         "RUDATYPE_TERMINAL_GRAPHICS=png: unknown terminal graphics; give auto, cells, sixel or kitty"},
         {"RUDATYPE_SCALE", "0", "RUDATYPE_SCALE=0: not a whole number from 1 to 16; give the window's scale"},
         {"RUDATYPE_SCALE", "17", "RUDATYPE_SCALE=17: not a whole number from 1 to 16"},
         {"RUDATYPE_SCALE", "2x", "RUDATYPE_SCALE=2x: not a whole number from 1 to 16"},

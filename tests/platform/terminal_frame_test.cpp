@@ -1,3 +1,7 @@
+// The terminal's frame, fed to a small terminal of our own (terminal_model.h) that draws
+// ambiguous signs one or two columns wide: every text cell shows what the text plane holds
+// whatever the terminal's width for them, a change costs the cells it changed, and the status
+// goes where the terminal has room for it.
 #include "platform/terminal/terminal_frame.h"
 
 #include <gtest/gtest.h>
@@ -5,126 +9,259 @@
 #include <cstring>
 #include <string>
 
+#include "platform/cp932_utf8.h"
 #include "platform/machine.h"
+#include "platform/raster.h"
+#include "platform/text_plane.h"
+#include "platform/utf8.h"
+#include "tests/platform/terminal_model.h"
 
 namespace {
 
 machine_state machine;
+terminal_frame frame;  // large: kept out of the stack
 
-void put_text(int row, int column, const char* cp932, uint8_t attribute) {
-    for (size_t i = 0; cp932[i]; ++i) {
-        text_cell& cell = machine.text[row - 1][column - 1 + i];
-        uint8_t b = static_cast<uint8_t>(cp932[i]);
-        bool lead = (b >= 0x81 && b <= 0x9F) || b >= 0xE0;
-        cell = {b, attribute, lead ? cell_lead : cell_single};
-        if (lead) {
-            ++i;
-            machine.text[row - 1][column - 1 + i] = {static_cast<uint8_t>(cp932[i]), attribute, cell_trail};
+void write_at(int row, int column, const char* cp932, int attribute) {
+    text_set_position(machine, row, column);
+    text_set_attribute(machine, attribute);
+    text_write(machine, cp932, std::strlen(cp932));
+}
+
+// A screen like the menu's: boxes with bands over a pattern, captions with arrows in them.
+void menu_like_screen() {
+    reset_machine(machine);
+    show_graphics(machine, true);
+    static const uint8_t cross[8] = {0x00, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x00};
+    machine.has_fill_pattern = true;
+    std::memcpy(machine.fill_pattern, cross, 8);
+    machine.draw_colour = green;
+    raster_rectangle(machine, draw_filled, 0, 0, 639, 399);
+    machine.has_fill_pattern = false;
+    machine.draw_colour = black;
+    raster_rectangle(machine, draw_filled, 100, 120, 300, 150);
+    machine.draw_colour = cyan;
+    raster_rectangle(machine, draw_outline, 100, 120, 300, 150);
+    write_at(9, 15, "差→中→ 薬→ 小", yellow);
+    write_at(12, 14, "左手→右手", magenta | 8);  // the highlight: reverse video
+    write_at(14, 10, "※★◎■”’↑… ＡＢ", white);
+}
+
+void start(int width, int height, column_width ambiguous) {
+    start_terminal_frame(&frame, {ambiguous, width_one, false, false}, width, height);
+}
+
+std::string update(const std::string& status = " status") {
+    std::string out;
+    update_terminal_frame(&frame, machine, status, &out);
+    return out;
+}
+
+bool is_picture(const std::string& text) {
+    utf8_character c = decode_utf8(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    return text == " " || (c.code_point >= 0x2500 && c.code_point <= 0x259F) || c.code_point >= 0x1FB00;
+}
+
+// The cells of text rows first_row.. shown from the terminal's row first_shown that the model
+// shows otherwise than the text plane holds them, one a line; "" when all are right. A pair's
+// right half may be blank (the terminal drew its sign narrow) but must have the pair's colours.
+std::string text_differences(const terminal_model& t, int first_row = 1, int first_shown = 0, int rows = 25) {
+    std::string wrong;
+    for (int r = 0; r < rows; ++r) {
+        const text_cell* cells = machine.text[first_row - 1 + r];
+        const std::vector<model_cell>& shown = t.grid[first_shown + r];
+        auto report = [&](int c, const std::string& what) {
+            wrong += "row " + std::to_string(first_row + r) + " column " + std::to_string(c + 1) + ": " + what +
+                     ", shown '" + shown[c].text + "'\n";
+        };
+        for (int c = 0; c < text_columns && c < t.width; ++c) {
+            const text_cell& cell = cells[c];
+            if (cell.kind == cell_lead && c + 1 < text_columns && cells[c + 1].kind == cell_trail) {
+                const utf8_char& u = cp932_double_utf8(cell.byte, cells[c + 1].byte);
+                const std::string glyph(u.bytes, u.length);
+                if (shown[c].text != glyph) report(c, "wanted '" + glyph + "'");
+                if (c + 1 < t.width) {
+                    if (shown[c + 1].text != "" && shown[c + 1].text != " ") report(c + 1, "wanted the pair's right half");
+                    if (shown[c + 1].background != shown[c].background) report(c + 1, "in another background");
+                }
+                ++c;
+                continue;
+            }
+            const utf8_char& u = cp932_single_utf8(cell.kind == cell_single ? cell.byte : ' ');
+            const std::string glyph = u.length ? std::string(u.bytes, u.length) : " ";
+            if (glyph == " " ? !is_picture(shown[c].text) : shown[c].text != glyph) report(c, "wanted '" + glyph + "'");
         }
     }
-    machine_changed(machine);
+    return wrong;
 }
 
-void fill_cell_pixels(int row, int column, int count, uint8_t colour) {
-    for (int i = 0; i < count; ++i)
-        machine.graphics[(row - 1) * cell_height_px + i / cell_width_px][(column - 1) * cell_width_px + i % cell_width_px] =
-            colour;
+struct width_case {
+    column_width asked;   // what the frame was told
+    int terminal_width;   // how the terminal draws ambiguous signs
+};
+
+const width_case width_cases[] = {{width_unknown, 1}, {width_unknown, 2}, {width_one, 1}, {width_two, 2}};
+
+TEST(TerminalFrame, EveryTextCellShowsWhatThePlaneHoldsWhateverTheAmbiguousWidth) {
+    for (const width_case& w : width_cases) {
+        SCOPED_TRACE("told " + std::to_string(w.asked) + ", draws " + std::to_string(w.terminal_width));
+        terminal_model t(80, 26, w.terminal_width);
+        menu_like_screen();
+        start(80, 26, w.asked);
+        t.feed(update());
+        EXPECT_EQ(text_differences(t), "");
+        EXPECT_EQ(t.unknown, "");
+
+        // A page turn: new captions over the old ones, the signs moved by a column, the
+        // highlight moved on.
+        write_at(9, 15, "一行目→ 二行目 ■三", yellow);
+        write_at(12, 14, "ﾃｽﾄ abc\\~", magenta);
+        write_at(14, 9, "→→→ 平仮名", white | 8);
+        machine.draw_colour = red;
+        raster_rectangle(machine, draw_filled, 0, 200, 639, 215);
+        t.feed(update());
+        EXPECT_EQ(text_differences(t), "");
+
+        text_clear(machine);
+        write_at(1, 1, "□", white);
+        t.feed(update());
+        EXPECT_EQ(text_differences(t), "");
+    }
 }
 
-std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
-
-size_t occurrences(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
-TEST(TerminalFrame, AnsiColoursSwapRedAndBlue) {
-    const uint8_t ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    for (uint8_t c = 0; c < 8; ++c) EXPECT_EQ(ansi_colour(c), ansi[c]) << int(c);
-}
-
-TEST(TerminalFrame, CellBackgroundIsTheCommonestColourCoveringAQuarter) {
+TEST(TerminalFrame, ColoursOfTextAndReverseVideo) {
+    terminal_model t(80, 26, 1);
     reset_machine(machine);
-    machine.graphics_shown = true;
-    fill_cell_pixels(1, 1, 32, blue);              // exactly a quarter
-    fill_cell_pixels(1, 2, 31, blue);              // just less
-    fill_cell_pixels(1, 3, 40, red);               // red 40, then green 30 over the first pixels
-    fill_cell_pixels(1, 3, 30, green);
-    fill_cell_pixels(2, 80, 128, white);           // the whole cell, bottom right of row 2
-    for (int x = 0; x < 640; x += 2) machine.graphics[399][x] = cyan;  // 4 pixels per cell
-    uint8_t backgrounds[text_rows][text_columns];
-    approximate_cell_backgrounds(machine, backgrounds);
-    EXPECT_EQ(backgrounds[0][0], ansi_colour(blue));
-    EXPECT_EQ(backgrounds[0][1], 0);
-    EXPECT_EQ(backgrounds[0][2], 0);  // red 10 left, green 30: neither covers a quarter
-    EXPECT_EQ(backgrounds[1][79], ansi_colour(white));
-    EXPECT_EQ(backgrounds[1][78], 0);
-    EXPECT_EQ(backgrounds[24][5], 0);
+    show_graphics(machine, true);
+    machine.draw_colour = blue;
+    raster_rectangle(machine, draw_filled, 0, 32, 639, 47);  // text row 3 on blue
+    write_at(3, 1, "A", red);
+    write_at(3, 2, "B", green | 8);
+    write_at(4, 1, "C", yellow);
+    start(80, 26, width_one);
+    t.feed(update());
+    EXPECT_EQ(t.grid[2][0].foreground, ansi_colour(red));
+    EXPECT_EQ(t.grid[2][0].background, ansi_colour(blue));
+    EXPECT_EQ(t.grid[2][1].foreground, ansi_colour(blue));  // reversed: the glyph shows the graphics
+    EXPECT_EQ(t.grid[2][1].background, ansi_colour(green));
+    EXPECT_EQ(t.grid[2][5].background, ansi_colour(blue));
+    EXPECT_EQ(t.grid[3][0].background, ansi_colour(black));
 
-    fill_cell_pixels(1, 3, 40, red);
-    approximate_cell_backgrounds(machine, backgrounds);
-    EXPECT_EQ(backgrounds[0][2], ansi_colour(red));
-
-    // Text mode hides the graphics.
-    machine.graphics_shown = false;
-    approximate_cell_backgrounds(machine, backgrounds);
-    EXPECT_EQ(backgrounds[0][0], 0);
-    EXPECT_EQ(backgrounds[1][79], 0);
+    // True colour sends the colours themselves.
+    start_terminal_frame(&frame, {width_one, width_one, true, false}, 80, 26);
+    const std::string out = update();
+    EXPECT_NE(out.find("38;2;255;0;0"), std::string::npos);
+    EXPECT_NE(out.find("48;2;0;0;255"), std::string::npos);
 }
 
-TEST(TerminalFrame, TextInUtf8WithColourCodesOnlyWhereTheyChange) {
-    reset_machine(machine);
-    machine.graphics_shown = true;
-    put_text(1, 1, "漢A", 5);     // magenta: ANSI 35
-    put_text(1, 4, "ｱ", 5);
-    put_text(2, 1, "B", 12);      // red, reversed
-    put_text(2, 2, "C", 20);      // red, blinking
-    fill_cell_pixels(3, 1, 128, blue);
-    machine.cursor_shown = false;
+TEST(TerminalFrame, AChangeCostsTheCellsItChanged) {
+    menu_like_screen();
+    start(80, 26, width_one);
+    terminal_model t(80, 26, 1);
+    const std::string full = update();
+    t.feed(full);
+    EXPECT_EQ(update(), "");  // nothing changed
 
-    std::string frame;
-    build_terminal_frame(machine, &frame, 80, 25, nullptr);
-    EXPECT_EQ(occurrences(frame, utf8(u8"漢")), 1u);
-    EXPECT_NE(frame.find(utf8(u8"\x1b[1;1H\x1b[35;40m漢Aｱ  ")), std::string::npos);
-    // Row 2: reverse red, then turning reverse off needs a reset; the blanks after it keep
-    // blinking, which shows nothing.
-    EXPECT_NE(frame.find("\x1b[2;1H\x1b[31;7mB\x1b[0;31;40;5mC   "), std::string::npos);
-    // Row 3: the blue background of the first cell and back to black.
-    EXPECT_NE(frame.find("\x1b[3;1H\x1b[44m \x1b[40m "), std::string::npos);
-    // The reset at the start and the end, and the five changes above: nothing per cell.
-    EXPECT_EQ(occurrences(frame, "m"), 7u);
-    EXPECT_EQ(frame.find("\x1b[?25h"), std::string::npos);
+    write_at(20, 40, "x", white);  // one cell
+    std::string one = update();
+    EXPECT_LE(one.size(), 16u) << one;
+    t.feed(one);
+    EXPECT_EQ(text_differences(t), "");
 
+    write_at(20, 40, "x", white);  // written again as it was: the row is marked, nothing is sent
+    EXPECT_EQ(update(), "");
+
+    machine.draw_colour = red;  // the graphics under one blank cell
+    raster_rectangle(machine, draw_filled, 400, 320, 407, 335);
+    one = update();
+    EXPECT_LE(one.size(), 16u) << one;
+    t.feed(one);
+    EXPECT_EQ(t.grid[20][50].background, ansi_colour(red));
+
+    // A page turn's worth of changes costs less than painting the screen.
+    write_at(9, 15, "一行目→ 二行目 ■三", yellow);
+    write_at(14, 9, "→→→ 平仮名", white | 8);
+    const std::string page = update();
+    t.feed(page);
+    EXPECT_LT(page.size(), full.size());
+    EXPECT_EQ(text_differences(t), "");
+
+    // A repaint clears the terminal and sends everything.
+    repaint_terminal_frame(&frame, 80, 26);
+    const std::string again = update();
+    EXPECT_EQ(again.find("\x1b[0m\x1b[?25l\x1b[H\x1b[2J"), 0u);
+    terminal_model fresh(80, 26, 1);
+    fresh.feed(again);
+    EXPECT_EQ(text_differences(fresh), "");
+}
+
+TEST(TerminalFrame, TheCursorStandsAtTheTextPositionWhenShown) {
+    menu_like_screen();
+    start(80, 26, width_one);
+    terminal_model t(80, 26, 1);
+    t.feed(update());
+    EXPECT_FALSE(t.cursor_visible);
     machine.cursor_shown = true;
-    machine.text_row = 5;
-    machine.text_column = 7;
-    frame.clear();
-    build_terminal_frame(machine, &frame, 80, 25, nullptr);
-    EXPECT_EQ(frame.substr(frame.size() - 12), "\x1b[5;7H\x1b[?25h");
+    text_set_position(machine, 5, 7);
+    t.feed(update());
+    EXPECT_TRUE(t.cursor_visible);
+    EXPECT_EQ(t.row, 4);
+    EXPECT_EQ(t.column, 6);
+    write_at(22, 3, "abc", white);  // the cursor moves on with the output
+    t.feed(update());
+    EXPECT_EQ(t.row, 21);
+    EXPECT_EQ(t.column, 5);
+    EXPECT_EQ(update(), "");
 }
 
-TEST(TerminalFrame, AmbiguousWidthCharactersGetTheirColumnBack) {
-    reset_machine(machine);
-    put_text(1, 1, "■X", 7);  // ■ is one column wide in many terminals
-    std::string frame;
-    build_terminal_frame(machine, &frame, 80, 25, nullptr);
-    EXPECT_NE(frame.find(utf8(u8"■\x1b[3GX")), std::string::npos);
+TEST(TerminalFrame, TheStatusGoesInRow26OrInTheTitle) {
+    menu_like_screen();
+    start(80, 26, width_one);
+    terminal_model t(80, 26, 1);
+    t.feed(update(" kana lock (F12): ON"));
+    EXPECT_EQ(t.text_row(25), " kana lock (F12): ON");
+    EXPECT_EQ(t.title, "");
+    t.feed(update(" kana lock (F12): off"));
+    EXPECT_EQ(t.text_row(25), " kana lock (F12): off");
+
+    start(80, 25, width_one);
+    terminal_model title(80, 25, 1);
+    title.feed(update(" kana lock (F12): ON"));
+    EXPECT_EQ(title.title, "Rudatype: kana lock (F12): ON");
+    EXPECT_EQ(text_differences(title), "");
 }
 
-TEST(TerminalFrame, SmallTerminalGetsWhatFitsAndANote) {
+TEST(TerminalFrame, At80By24TheViewFollowsOutputOnRow25) {
+    menu_like_screen();
+    start(80, 24, width_one);
+    terminal_model t(80, 24, 1);
+    t.feed(update());
+    EXPECT_EQ(text_differences(t, 1, 0, 24), "");
+    EXPECT_EQ(t.title, "Rudatype: status");
+
+    write_at(25, 30, "the bottom row", cyan);
+    t.feed(update());
+    EXPECT_EQ(text_differences(t, 2, 0, 24), "");
+
+    write_at(1, 1, "the top row", cyan);
+    const std::string back = update();
+    EXPECT_LT(back.size(), 400u);  // one row scrolled in, not the screen
+    t.feed(back);
+    EXPECT_EQ(text_differences(t, 1, 0, 24), "");
+}
+
+TEST(TerminalFrame, ASmallerTerminalGetsWhatFitsAndANote) {
     reset_machine(machine);
-    put_text(1, 1, "abcdefghij", 7);
-    put_text(2, 10, "漢", 7);  // straddles the edge of a 10-column terminal
-    put_text(20, 1, "hidden", 7);
-    std::string frame;
-    build_terminal_frame(machine, &frame, 10, 12, nullptr);
-    EXPECT_EQ(frame.find("hidden"), std::string::npos);
-    EXPECT_EQ(frame.find(utf8(u8"漢")), std::string::npos);
-    EXPECT_NE(frame.find("abcdefghij"), std::string::npos);
-    EXPECT_EQ(frame.find("abcdefghijk"), std::string::npos);
-    EXPECT_NE(frame.find("\x1b[12;1H\x1b[0;30;43mThis termi\x1b[K"), std::string::npos);
-    EXPECT_EQ(frame.find("\x1b[13;"), std::string::npos);
+    write_at(1, 1, "abcdefghij", white);
+    write_at(2, 10, "漢", white);  // straddles the edge of a 10-column terminal
+    write_at(20, 1, "hidden", white);
+    start(10, 12, width_one);
+    terminal_model t(10, 12, 1);
+    t.feed(update());
+    EXPECT_EQ(t.text_row(0), "abcdefghij");
+    EXPECT_EQ(t.text_row(1), "");
+    EXPECT_EQ(t.text_row(11), "This termi");
+    EXPECT_EQ(t.grid[11][0].background, ansi_colour(cyan));
+    for (int r = 0; r < 12; ++r) EXPECT_EQ(t.text_row(r).find("hidden"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,343 @@
+// The cell chooser. A cell's pixels are first counted by colour: the commonest is the paper, the
+// next the ink, and every pixel not of the paper's colour counts as ink. The ink's shape is then
+// matched against the block characters (halves, eighths, quadrants, sextants) by the number of
+// pixels each gets wrong, with paper and ink free to swap. Two kinds of shape no block matches
+// well are recognised before that: thin lines, which become box-drawing characters or one-eighth
+// blocks at their edge, and fill patterns spread over the whole cell, which become shades.
+#include "platform/terminal/cell_picture.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace {
+
+static_assert(cell_width_px == 8 && cell_height_px == 16, "a cell's pixel row is one byte of bits");
+
+// 128 bits, one per pixel: bit x of byte y is pixel (x, y); rows 0-7 in top, 8-15 in bottom.
+struct cell_bits {
+    uint64_t top, bottom;
+};
+
+constexpr int ink_pixels(cell_bits b) { return std::popcount(b.top) + std::popcount(b.bottom); }
+
+constexpr int pixels_apart(cell_bits a, cell_bits b) { return ink_pixels({a.top ^ b.top, a.bottom ^ b.bottom}); }
+
+template <typename inside>
+constexpr cell_bits bits_where(inside is_ink) {
+    cell_bits b{0, 0};
+    for (int y = 0; y < cell_height_px; ++y)
+        for (int x = 0; x < cell_width_px; ++x)
+            if (is_ink(x, y)) (y < 8 ? b.top : b.bottom) |= uint64_t{1} << (8 * (y & 7) + x);
+    return b;
+}
+
+struct block_shape {
+    uint32_t glyph;
+    cell_bits ink;
+    bool neutral;  // one column wide in every terminal (East Asian width N)
+};
+
+constexpr int half_x = cell_width_px / 2, half_y = cell_height_px / 2;
+
+// A quadrant character from which of the four quarters are ink: bit 0 top left, 1 top right,
+// 2 bottom left, 3 bottom right.
+constexpr cell_bits quarters(int which) {
+    return bits_where([which](int x, int y) { return (which >> ((y >= half_y) * 2 + (x >= half_x))) & 1; });
+}
+
+// The sextants split the cell's 16 rows 5, 6 and 5.
+constexpr int sextant_band(int y) { return y < 5 ? 0 : y < 11 ? 1 : 2; }
+
+constexpr cell_bits sixths(int which) {
+    return bits_where([which](int x, int y) { return (which >> (sextant_band(y) * 2 + (x >= half_x))) & 1; });
+}
+
+// U+1FB00 onwards holds every combination of the six but none, all, the left half and the right
+// half, in the order of the bits (top left, top right, middle left, ...).
+constexpr uint32_t sextant_glyph(int which) {
+    constexpr int left_half = 0b010101, right_half = 0b101010;
+    return 0x1FB00 + static_cast<uint32_t>(which - 1 - (which > left_half) - (which > right_half));
+}
+
+constexpr int plain_block_count = 7 + 2 + 7 + 2 + 10;
+constexpr int sextant_count = 60;
+
+constexpr std::array<block_shape, plain_block_count> plain_blocks = [] {
+    std::array<block_shape, plain_block_count> shapes{};
+    int n = 0;
+    for (int k = 1; k <= 7; ++k)  // left k eighths: U+258F (one) down to U+2589 (seven)
+        shapes[n++] = {0x2590u - k, bits_where([k](int x, int) { return x < k; }), false};
+    shapes[n++] = {0x2590, bits_where([](int x, int) { return x >= half_x; }), true};       // right half
+    shapes[n++] = {0x2595, bits_where([](int x, int) { return x >= cell_width_px - 1; }), false};  // right eighth
+    for (int k = 1; k <= 7; ++k)  // lower k eighths: U+2581 up to U+2587, two pixel rows each
+        shapes[n++] = {0x2580u + k, bits_where([k](int, int y) { return y >= cell_height_px - 2 * k; }), false};
+    shapes[n++] = {0x2580, bits_where([](int, int y) { return y < half_y; }), false};  // upper half
+    shapes[n++] = {0x2594, bits_where([](int, int y) { return y < 2; }), false};       // upper eighth
+    struct quadrant {
+        uint32_t glyph;
+        int which;
+    };
+    constexpr quadrant quadrants[] = {{0x2596, 4}, {0x2597, 8},  {0x2598, 1},  {0x2599, 13}, {0x259A, 9},
+                                      {0x259B, 7}, {0x259C, 11}, {0x259D, 2},  {0x259E, 6},  {0x259F, 14}};
+    for (const quadrant& q : quadrants) shapes[n++] = {q.glyph, quarters(q.which), true};
+    return shapes;
+}();
+
+constexpr std::array<block_shape, sextant_count> sextant_blocks = [] {
+    std::array<block_shape, sextant_count> shapes{};
+    int n = 0;
+    for (int which = 1; which < 63; ++which)
+        if (which != 0b010101 && which != 0b101010) shapes[n++] = {sextant_glyph(which), sixths(which), true};
+    return shapes;
+}();
+
+// Shades, light to dark; only the light one is neutral.
+constexpr uint32_t light_shade = 0x2591, medium_shade = 0x2592, dark_shade = 0x2593;
+
+// Box drawing, by the arms that leave the crossing: bit 0 left, 1 right, 2 up, 3 down.
+constexpr uint32_t box_glyphs[16] = {
+    ' ',    0x2574, 0x2576, 0x2500, 0x2575, 0x2518, 0x2514, 0x2534,  // -, l, r, lr, u, lu, ru, lru
+    0x2577, 0x2510, 0x250C, 0x252C, 0x2502, 0x2524, 0x251C, 0x253C,  // d, ld, rd, lrd, ud, lud, rud, all
+};
+constexpr bool box_glyph_neutral(int arms) { return arms == 1 || arms == 2 || arms == 4 || arms == 8; }
+constexpr uint32_t double_horizontal = 0x2550, double_vertical = 0x2551;
+constexpr uint32_t upper_eighth = 0x2594, lower_eighth = 0x2581, left_eighth = 0x258F, right_eighth = 0x2595;
+
+// The pixel counts of one cell, one 8-bit lane per colour: 128 pixels never overflow a lane.
+// Four pixels at a time are one look-up in a table of their four lanes.
+struct quad_lanes {
+    uint64_t of[4096];  // index: the four pixels' colours, 3 bits each, the first lowest
+};
+
+quad_lanes make_quad_lanes() {
+    quad_lanes t{};
+    for (int i = 0; i < 4096; ++i)
+        for (int pixel = 0; pixel < 4; ++pixel) t.of[i] += 1ull << 8 * ((i >> 3 * pixel) & 7);
+    return t;
+}
+
+const quad_lanes pixel_quads = make_quad_lanes();
+
+constexpr uint64_t every_byte = 0x0101010101010101ull;
+
+uint64_t count_eight_pixels(uint64_t eight) {
+    if (eight == (eight & 0xFF) * every_byte) return uint64_t{cell_width_px} << 8 * (eight & 7);
+    uint64_t x = eight & 0x0707070707070707ull;
+    x = (x | (x >> 5)) & 0x003F003F003F003Full;
+    x = (x | (x >> 10)) & 0x00000FFF00000FFFull;
+    return pixel_quads.of[x & 0xFFF] + pixel_quads.of[x >> 32];
+}
+
+unsigned lane(uint64_t lanes, int colour) { return (lanes >> 8 * colour) & 0xFF; }
+
+// The bits of the eight pixels that are not of colour paper.
+uint8_t ink_of_row(uint64_t eight, uint8_t paper) {
+    uint64_t same = ~(eight ^ (paper * every_byte));
+    // A byte is all ones exactly where the pixel has the paper's colour.
+    same &= same >> 4;
+    same &= same >> 2;
+    same &= same >> 1;
+    same &= every_byte;
+    return static_cast<uint8_t>(~((same * 0x0102040810204080ull) >> 56));
+}
+
+int row_ink(const cell_bits& b, int y) { return std::popcount((y < 8 ? b.top : b.bottom) >> (8 * (y & 7)) & 0xFF); }
+
+bool pixel_is_ink(const cell_bits& b, int x, int y) { return ((y < 8 ? b.top : b.bottom) >> (8 * (y & 7) + x)) & 1; }
+
+// A stretch of ink no block shows: one or two lines across or down the cell. A solid line is
+// taken whatever else the cell holds (a box's edge over a pattern); a dotted one, at least half
+// inked, only where it holds nearly all of the cell's ink.
+struct line_figure {
+    bool found;
+    uint32_t glyph;
+    bool neutral;
+    int x, y;  // a pixel of the line, whose colour it is drawn in
+    bool both_ways;  // lines across and down
+};
+
+struct line_rule {
+    int row_ink, column_ink;  // the ink of a row or column that makes it a line
+    bool alone;               // the lines must hold nearly all the ink
+};
+
+constexpr line_rule solid_lines = {cell_width_px - 1, cell_height_px - 2, false};
+constexpr line_rule dotted_lines = {cell_width_px / 2, cell_height_px / 2, true};
+constexpr int most_lines = 2;
+
+// The character of lines found in rows and columns: horizontal and vertical are the number of
+// lines each way (one or two), rows and columns the pixel rows and columns they take.
+line_figure figure_of(const cell_bits& ink, const int* rows, int horizontal, const int* columns, int vertical) {
+    if (vertical == 0) {
+        if (horizontal == 2) return {true, double_horizontal, false, 0, 0, false};
+        const int y = rows[0];
+        if (y < 3) return {true, upper_eighth, false, 0, 0, false};
+        if (y > cell_height_px - 4) return {true, lower_eighth, false, 0, 0, false};
+    }
+    if (horizontal == 0) {
+        if (vertical == 2) return {true, double_vertical, false, 0, 0, false};
+        const int x = columns[0];
+        if (x < 2) return {true, left_eighth, false, 0, 0, false};
+        if (x > cell_width_px - 3) return {true, right_eighth, false, 0, 0, false};
+    }
+    // The arms that leave the crossing of the first line each way, or the two halves of a line
+    // standing alone.
+    const int cross_x = vertical ? columns[0] : -1, cross_y = horizontal ? rows[0] : -1;
+    int arms = 0;
+    if (horizontal) {
+        const int from = cross_x < 0 ? half_x - 1 : cross_x - 1, to = cross_x < 0 ? half_x : cross_x + 1;
+        for (int x = 0; x < cell_width_px; ++x)
+            if (pixel_is_ink(ink, x, cross_y)) arms |= (x < from ? 1 : 0) | (x > to ? 2 : 0);
+    }
+    if (vertical) {
+        const int from = cross_y < 0 ? half_y - 2 : cross_y - 1, to = cross_y < 0 ? half_y + 1 : cross_y + 1;
+        for (int y = 0; y < cell_height_px; ++y)
+            if (pixel_is_ink(ink, cross_x, y)) arms |= (y < from ? 4 : 0) | (y > to ? 8 : 0);
+    }
+    if (arms == 0) return {};
+    return {true, box_glyphs[arms], box_glyph_neutral(arms), 0, 0, false};
+}
+
+line_figure lines_by(const cell_bits& ink, int total, const line_rule& rule) {
+    int rows[cell_height_px], columns[cell_width_px];
+    int row_count = 0, column_count = 0, on_lines = 0;
+    for (int y = 0; y < cell_height_px; ++y)
+        if (row_ink(ink, y) >= rule.row_ink) rows[row_count++] = y;
+    for (int x = 0; x < cell_width_px; ++x) {
+        int n = 0;
+        for (int y = 0; y < cell_height_px; ++y) n += pixel_is_ink(ink, x, y);
+        if (n >= rule.column_ink) columns[column_count++] = x;
+    }
+    // Neighbouring rows or columns are one line drawn thick; more than two lines is a pattern.
+    auto lines_in = [](const int* at, int count) {
+        int lines = count > 0;
+        for (int i = 1; i < count; ++i) lines += at[i] > at[i - 1] + 1;
+        return lines;
+    };
+    const int horizontal = lines_in(rows, row_count), vertical = lines_in(columns, column_count);
+    if (horizontal + vertical == 0 || horizontal > most_lines || vertical > most_lines) return {};
+    if (row_count > 4 || column_count > 3) return {};  // a band: the blocks show it
+    for (int y = 0; y < cell_height_px && rule.alone; ++y)
+        for (int x = 0; x < cell_width_px; ++x) {
+            bool on_row = false, on_column = false;
+            for (int i = 0; i < row_count; ++i) on_row |= rows[i] == y;
+            for (int i = 0; i < column_count; ++i) on_column |= columns[i] == x;
+            on_lines += (on_row || on_column) && pixel_is_ink(ink, x, y);
+        }
+    if (rule.alone && on_lines * 8 < total * 7) return {};
+    // A pixel of the first line found, for its colour.
+    int sample_x = horizontal ? 0 : columns[0], sample_y = horizontal ? rows[0] : 0;
+    if (horizontal)
+        while (sample_x + 1 < cell_width_px && !pixel_is_ink(ink, sample_x, sample_y)) ++sample_x;
+    else
+        while (sample_y + 1 < cell_height_px && !pixel_is_ink(ink, sample_x, sample_y)) ++sample_y;
+    line_figure figure = figure_of(ink, rows, horizontal, columns, vertical);
+    figure.x = sample_x;
+    figure.y = sample_y;
+    figure.both_ways = horizontal && vertical;
+    return figure;
+}
+
+line_figure find_lines(const cell_bits& ink, int total) {
+    // The arms of a corner or a crossing are shorter than a solid line; where nothing else is in
+    // the cell they are found by the looser rule.
+    const line_figure solid = lines_by(ink, total, solid_lines);
+    if (solid.found && solid.both_ways) return solid;
+    const line_figure loose = lines_by(ink, total, dotted_lines);
+    return loose.found && (loose.both_ways || !solid.found) ? loose : solid;
+}
+
+// Ink in at least half the rows and half the columns.
+bool spread_evenly(const cell_bits& ink) {
+    int rows = 0;
+    for (int y = 0; y < cell_height_px; ++y) rows += row_ink(ink, y) > 0;
+    const uint64_t folded = ink.top | ink.bottom;
+    uint8_t columns = 0;
+    for (int y = 0; y < 8; ++y) columns |= static_cast<uint8_t>(folded >> (8 * y));
+    return rows * 2 >= cell_height_px && std::popcount(columns) * 2 >= cell_width_px;
+}
+
+struct block_match {
+    uint32_t glyph;
+    int wrong;      // pixels shown in the wrong colour
+    bool swapped;   // the shape stands for the paper, not the ink
+};
+
+void match_blocks(const block_shape* shapes, int count, const cell_bits& ink, bool neutral_only, block_match* best) {
+    for (int i = 0; i < count; ++i) {
+        if (neutral_only && !shapes[i].neutral) continue;
+        // Of two shapes as good, the one drawn in the ink's colour, so that neighbouring cells
+        // keep the paper as their background and the colours change less often.
+        const int apart = pixels_apart(ink, shapes[i].ink);
+        const int swapped = cell_width_px * cell_height_px - apart;
+        if (2 * apart < 2 * best->wrong + best->swapped) *best = {shapes[i].glyph, apart, false};
+        if (2 * swapped + 1 < 2 * best->wrong + best->swapped) *best = {shapes[i].glyph, swapped, true};
+    }
+}
+
+}  // namespace
+
+cell_picture choose_cell_picture(const uint8_t* pixels, int stride, const picture_characters& allowed) {
+    constexpr int cell_pixels = cell_width_px * cell_height_px;
+    uint64_t rows[cell_height_px];
+    uint64_t lanes = 0;
+    bool one_colour = true;
+    for (int y = 0; y < cell_height_px; ++y) {
+        std::memcpy(&rows[y], pixels + y * stride, sizeof rows[y]);
+        rows[y] &= 0x0707070707070707ull;
+        one_colour &= rows[y] == (rows[0] & 0xFF) * every_byte;
+    }
+    if (one_colour) {
+        const uint8_t colour = rows[0] & 7;
+        const uint8_t behind_text = colour;  // a whole cell of one colour is more than a quarter
+        return {' ', colour, colour, behind_text};
+    }
+    for (int y = 0; y < cell_height_px; ++y) lanes += count_eight_pixels(rows[y]);
+
+    uint8_t paper = 0, ink = 0, text_background = black;
+    unsigned paper_count = 0, ink_count = 0, text_count = 0;
+    for (uint8_t colour = 0; colour < 8; ++colour) {
+        const unsigned n = lane(lanes, colour);
+        if (n > paper_count) {
+            ink = paper;
+            ink_count = paper_count;
+            paper = colour;
+            paper_count = n;
+        } else if (n > ink_count) {
+            ink = colour;
+            ink_count = n;
+        }
+        if (colour != black && n > text_count) {
+            text_count = n;
+            text_background = colour;
+        }
+    }
+    if (text_count * 4 < cell_pixels) text_background = black;
+
+    cell_bits mask{0, 0};
+    for (int y = 0; y < cell_height_px; ++y)
+        (y < 8 ? mask.top : mask.bottom) |= uint64_t{ink_of_row(rows[y], paper)} << (8 * (y & 7));
+    const int total = ink_pixels(mask);
+    const bool neutral_only = !allowed.ambiguous_narrow;
+
+    block_match best{' ', total, false};
+    if (cell_pixels - total < total) best = {' ', cell_pixels - total, true};
+    match_blocks(plain_blocks.data(), plain_block_count, mask, neutral_only, &best);
+    if (allowed.sextants) match_blocks(sextant_blocks.data(), sextant_count, mask, neutral_only, &best);
+
+    // Thin lines are lost by every block: most of their pixels would be shown as paper.
+    if (best.wrong * 3 > total) {
+        const line_figure lines = find_lines(mask, total);
+        const uint8_t line_colour = (rows[lines.y] >> (8 * lines.x)) & 7;
+        if (lines.found && (lines.neutral || !neutral_only)) return {lines.glyph, line_colour, paper, text_background};
+    }
+    // So are patterns spread evenly over the cell.
+    if (best.wrong * 2 > total && total * 8 >= cell_pixels && spread_evenly(mask)) {
+        uint32_t shade = total * 8 < cell_pixels * 3 ? light_shade : total * 8 < cell_pixels * 5 ? medium_shade : dark_shade;
+        if (neutral_only) shade = light_shade;
+        return {shade, ink, paper, text_background};
+    }
+    if (best.swapped) return {best.glyph, paper, ink, text_background};
+    return {best.glyph, ink, paper, text_background};
+}
