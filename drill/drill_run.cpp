@@ -157,9 +157,14 @@ void run_drill(drill_run* run, lesson* drill_lesson, const drill_options* option
     start_question(run);
     for (;;) {
         mark_position(run);
+        expect_character(static_cast<uint8_t>(run->question[run->position]));
         key_outcome outcome = take_key(run, read_key());
         if (outcome == key_ends_run) break;
-        if (outcome == key_opens_help) run_lesson_characters_screen(run);
+        if (outcome == key_opens_help) {
+            expect_nothing();
+            run_lesson_characters_screen(run);
+        }
     }
+    expect_nothing();
     end_run(run);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/expected_key.h"
 #include "platform/session_clock.h"
 #include "platform/settings.h"
 #include "platform/shell_messages.h"
@@ -14,6 +15,7 @@ namespace {
 
 const backend* active = nullptr;
 void (*close_routine)() = nullptr;
+int expected_character = nothing_expected;
 
 // The back end's close runs after the program's own exit routines: atexit runs in reverse order
 // of registration, and this one is registered first. Messages for the shell come last, once the
@@ -128,6 +130,12 @@ void platform_wait_until(int64_t t) { active->wait_until(t); }
 
 void platform_at_exit(void (*fn)()) { std::atexit(fn); }
 void platform_on_close(void (*fn)()) { close_routine = fn; }
+
+// Only a byte names a character; anything else expects none.
+void platform_expect_character(int character) {
+    expected_character = character >= 0 && character <= 0xFF ? character : nothing_expected;
+}
+int platform_expected_character() { return expected_character; }
 
 // Used by the window back end when the user closes the window.
 void platform_close_requested() {

@@ -42,6 +42,12 @@ void platform_on_close(void (*fn)());
 // writes it. With no back end open it is written at once. The same message is said only once.
 void platform_say_at_exit(const char* text);
 
+// The character the program waits for next, for the back ends that show a keyboard picture with
+// its key lit: a byte, or nothing_expected (expected_key.h) when no particular character is.
+// Each program starts expecting nothing.
+void platform_expect_character(int character);
+int platform_expected_character();
+
 // For back ends and the DOS services only.
 [[noreturn]] void platform_close_requested();
 void platform_hand_over();

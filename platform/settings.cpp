@@ -6,8 +6,8 @@
 
 namespace {
 
-platform_settings loaded{display_automatic, "", ".", false, 0, 0, false, host_layout_us, false, false,
-                         terminal_graphics_auto, false, false};
+platform_settings loaded{display_automatic, "", ".", false, 0, 0, false, host_layout_us, keyboard_picture_by_default,
+                         false, false, terminal_graphics_auto, false, false};
 
 const char* value_of(const char* name) { return std::getenv(name); }
 
@@ -99,6 +99,13 @@ bool read_layout(platform_settings* s, std::string* error) {
     return false;
 }
 
+bool read_keyboard_picture(platform_settings* s, std::string* error) {
+    static const named<keyboard_picture_choice> choices[] = {
+        {"", keyboard_picture_by_default}, {"on", keyboard_picture_on}, {"off", keyboard_picture_off}};
+    return read_choice("RUDATYPE_KEYBOARD_PICTURE", choices, "give on or off, to show the keyboard picture or not",
+                       &s->keyboard_picture, error);
+}
+
 bool read_terminal_graphics(platform_settings* s, std::string* error) {
     static const named<terminal_graphics_choice> choices[] = {{"auto", terminal_graphics_auto},
                                                               {"cells", terminal_graphics_cells},
@@ -129,13 +136,14 @@ const handed_name handed_names[] = {
     {handed_window, "RUDATYPE_HANDOVER_WINDOW"},     {handed_terminal, "RUDATYPE_HANDOVER_TERMINAL"},
     {handed_script, "RUDATYPE_HANDOVER_KEYS"},       {handed_script_clock, "RUDATYPE_HANDOVER_CLOCK"},
     {handed_script_line, "RUDATYPE_HANDOVER_LINE"},  {handed_shell_messages, "RUDATYPE_HANDOVER_SHELL_MESSAGES"},
+    {handed_script_kana_lock, "RUDATYPE_HANDOVER_KANA"},
 };
 
 }  // namespace
 
 bool read_platform_settings(platform_settings* s, std::string* error) {
     if (!read_display(s, error) || !read_clock(s, error) || !read_scale(s, error) || !read_layout(s, error) ||
-        !read_terminal_graphics(s, error))
+        !read_terminal_graphics(s, error) || !read_keyboard_picture(s, error))
         return false;
     const char* colour_term = value_of("COLORTERM");
     s->true_colour = colour_term && (std::strcmp(colour_term, "truecolor") == 0 || std::strcmp(colour_term, "24bit") == 0);

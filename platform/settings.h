@@ -25,6 +25,10 @@ constexpr int64_t clock_limit = int64_t{1} << 53;
 
 constexpr int largest_scale = 16;
 
+// Whether the keyboard picture is shown (RUDATYPE_KEYBOARD_PICTURE): unset, each back end decides
+// (the window shows it, the headless snapshots leave it out).
+enum keyboard_picture_choice : uint8_t { keyboard_picture_by_default, keyboard_picture_on, keyboard_picture_off };
+
 struct platform_settings {
     display_choice display;       // RUDATYPE_DISPLAY; unset or empty: automatic
     std::string keys_path;        // RUDATYPE_KEYS; empty when unset
@@ -34,6 +38,7 @@ struct platform_settings {
     int scale;                    // RUDATYPE_SCALE, 1 to largest_scale; 0 when unset
     bool layout_given;            // RUDATYPE_KEYBOARD
     host_layout layout;
+    keyboard_picture_choice keyboard_picture;  // RUDATYPE_KEYBOARD_PICTURE=on|off
     bool video_driver_named;      // SDL_VIDEODRIVER names SDL's video driver by hand
     bool display_available;       // DISPLAY or WAYLAND_DISPLAY is set, or a video driver is named
     terminal_graphics_choice terminal_graphics;  // RUDATYPE_TERMINAL_GRAPHICS; unset or empty: auto
@@ -61,6 +66,7 @@ enum handed_item : uint8_t {
     handed_script_clock,  // the virtual clock reached
     handed_script_line,   // a command of the key script read ahead
     handed_shell_messages,  // the lines for the shell kept so far (platform_say_at_exit)
+    handed_script_kana_lock,  // the key script turned the kana lock on
 };
 
 // The name of the variable, for messages.

@@ -8,6 +8,7 @@
 
 #include "platform/console_input.h"
 #include "platform/dos.h"
+#include "platform/expected_key.h"
 #include "platform/file_append.h"
 #include "platform/platform.h"
 #include "platform/raster.h"
@@ -147,6 +148,9 @@ void console_putc(int byte) {
 
 int read_key() { return platform_read_key().code; }
 int read_shift_state() { return platform_shift_state(); }
+
+void expect_character(int character) { platform_expect_character(character); }
+void expect_nothing() { platform_expect_character(nothing_expected); }
 
 int read_char() { return console_read_char(); }
 int key_waiting() { return console_key_waiting(); }

@@ -85,6 +85,15 @@ constexpr int esc_character = 0x1B;  // the character code of ESC, the same in e
 int read_key();           // waits; key code in the high byte, character code in the low byte
 int read_shift_state();   // shift_key_bit, ctrl_key_bit and the others, as held right now
 
+// --- the keyboard picture ------------------------------------------------------------------
+
+// Tells the platform which character the program waits for, so that a back end that shows a
+// keyboard picture lights the key (and SHIFT) that types it: a lesson character (BS 0x08, TAB
+// 0x09, RETURN 0x0D, 0x20-0x7E or a half-width kana 0xA1-0xDF). expect_nothing when no
+// particular character is awaited. Back ends that show no keyboard ignore both.
+void expect_character(int character);
+void expect_nothing();
+
 // --- DOS console input -----------------------------------------------------------------------
 
 int read_char();          // waits for one character, no echo

@@ -14,7 +14,7 @@ namespace {
 const char* const setting_names[] = {"RUDATYPE_DISPLAY", "RUDATYPE_KEYS",     "RUDATYPE_SNAPSHOTS", "RUDATYPE_CLOCK",
                                      "RUDATYPE_SCALE",   "RUDATYPE_KEYBOARD", "DISPLAY",            "WAYLAND_DISPLAY",
                                      "SDL_VIDEODRIVER",  "RUDATYPE_TERMINAL_GRAPHICS", "COLORTERM", "TERM",
-                                     "TERM_PROGRAM"};
+                                     "TERM_PROGRAM", "RUDATYPE_KEYBOARD_PICTURE"};
 
 class Settings : public ::testing::Test {
 protected:
@@ -40,6 +40,7 @@ TEST_F(Settings, UnsetGivesTheDefaults) {
     EXPECT_FALSE(s.clock_given);
     EXPECT_EQ(s.scale, 0);
     EXPECT_FALSE(s.layout_given);
+    EXPECT_EQ(s.keyboard_picture, keyboard_picture_by_default);
     EXPECT_FALSE(s.display_available);
     EXPECT_EQ(s.terminal_graphics, terminal_graphics_auto);
     EXPECT_FALSE(s.true_colour);
@@ -57,7 +58,9 @@ TEST_F(Settings, GoodValuesAreTakenAsGiven) {
     setenv("RUDATYPE_TERMINAL_GRAPHICS", "sixel", 1);
     setenv("COLORTERM", "truecolor", 1);
     setenv("TERM", "xterm-kitty", 1);
+    setenv("RUDATYPE_KEYBOARD_PICTURE", "off", 1);
     platform_settings s = read_or_fail();
+    EXPECT_EQ(s.keyboard_picture, keyboard_picture_off);
     EXPECT_EQ(s.terminal_graphics, terminal_graphics_sixel);
     EXPECT_TRUE(s.true_colour);
     EXPECT_TRUE(s.terminal_has_sextants);
@@ -84,6 +87,8 @@ TEST_F(Settings, GoodValuesAreTakenAsGiven) {
     s = read_or_fail();
     EXPECT_TRUE(s.video_driver_named);
     EXPECT_TRUE(s.display_available);
+    setenv("RUDATYPE_KEYBOARD_PICTURE", "on", 1);
+    EXPECT_EQ(read_or_fail().keyboard_picture, keyboard_picture_on);
 }
 
 TEST_F(Settings, BadValuesAreRefusedByNameValueAndWhatToGive) {
@@ -108,6 +113,7 @@ TEST_F(Settings, BadValuesAreRefusedByNameValueAndWhatToGive) {
         {"RUDATYPE_SCALE", "2x", "RUDATYPE_SCALE=2x: not a whole number from 1 to 16"},
         {"RUDATYPE_KEYBOARD", "JIS", "RUDATYPE_KEYBOARD=JIS: unknown keyboard layout; give jis or us"},
         {"RUDATYPE_KEYBOARD", "", "RUDATYPE_KEYBOARD=: unknown keyboard layout"},
+        {"RUDATYPE_KEYBOARD_PICTURE", "yes", "RUDATYPE_KEYBOARD_PICTURE=yes: give on or off"},
     };
     for (const bad_case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "=" + c.value);
