@@ -24,6 +24,7 @@ void clear_variables() {
     withdraw_handed(handed_script);
     withdraw_handed(handed_script_clock);
     withdraw_handed(handed_script_line);
+    withdraw_handed(handed_script_kana_lock);
 }
 
 std::string broken(handed_item item, const std::string& value, const char* what) {
@@ -40,6 +41,8 @@ void put_handover(const handover& h) {
     else withdraw_handed(handed_script_clock);
     if (h.has_pending_line) hand_on(handed_script_line, h.pending_line);
     else withdraw_handed(handed_script_line);
+    if (h.kana_locked) hand_on(handed_script_kana_lock, "on");
+    else withdraw_handed(handed_script_kana_lock);
 }
 
 void withdraw_handover(int fd) {
@@ -53,7 +56,9 @@ handover_result take_handover(handover* h, std::string* error) {
     std::optional<std::string> keys = take_handed(handed_script);
     std::optional<std::string> clock = take_handed(handed_script_clock);
     std::optional<std::string> line = take_handed(handed_script_line);
+    std::optional<std::string> kana = take_handed(handed_script_kana_lock);
     if (!keys) return no_handover;
+    h->kana_locked = kana.has_value();
     h->has_pending_line = line.has_value();
     h->pending_line = line.value_or("");
     h->has_clock = clock.has_value();

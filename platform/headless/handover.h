@@ -1,7 +1,7 @@
 // Carrying the key script and the virtual clock on across program replacement. The script's
 // descriptor stays open through exec, and the environment tells the started program which
 // descriptor it is, how many lines were consumed, the clock reached and a command that was
-// looked at but not yet carried out.
+// looked at but not yet carried out, and the kana lock.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@ struct handover {
     int64_t clock;
     bool has_pending_line;  // a command read ahead by key_waiting, still to be carried out
     std::string pending_line;
+    bool kana_locked;       // the kana lock "key KANA" turned on
 };
 
 // Keeps fd open across exec and puts the rest into the environment.

@@ -15,6 +15,8 @@
 #include "platform/headless/key_script.h"
 #include "platform/headless/script_reader.h"
 #include "platform/headless/snapshot.h"
+#include "platform/keyboard_picture.h"
+#include "platform/platform.h"
 #include "platform/session_clock.h"
 #include "platform/settings.h"
 #include "platform/shell_messages.h"
@@ -28,6 +30,9 @@ std::string snapshot_folder;
 bool clock_is_virtual = false;
 int64_t virtual_clock = 0;
 uint8_t current_shift_state = 0;
+bool kana_lock = false;  // turned over by "key KANA"
+bool keyboard_picture = false;
+picture_layout keyboard_layout = picture_pc98;
 
 // The command read but not yet carried out in full: a wait that key_waiting stopped at, or a
 // key or a text whose presses are not all taken yet.
@@ -67,9 +72,21 @@ bool read_pending() {
     }
 }
 
+// The keyboard picture goes first: a reader that sees NAME.plane sees it whole too.
 void carry_out_snap() {
     std::string error;
+    // The LED shows the lock alone: typed kana carry the kana bit without it.
+    uint8_t shown_state = static_cast<uint8_t>((current_shift_state & ~kana_locked) | (kana_lock ? kana_locked : 0));
+    keyboard_view view{keyboard_layout, platform_expected_character(), shown_state};
+    if (keyboard_picture && !write_keyboard_snapshot(view, snapshot_folder, pending.text, &error))
+        fail("RUDATYPE_SNAPSHOTS: " + error, 2);
     if (!write_snapshot(*shown, snapshot_folder, pending.text, &error)) fail("RUDATYPE_SNAPSHOTS: " + error, 2);
+    has_pending = false;
+}
+
+void carry_out_kana_lock() {
+    kana_lock = !kana_lock;
+    current_shift_state = static_cast<uint8_t>((current_shift_state & ~kana_locked) | (kana_lock ? kana_locked : 0));
     has_pending = false;
 }
 
@@ -80,6 +97,12 @@ void carry_out_wait() {
 
 key_press take_key() {
     key_press k = pending.keys[next_key++];
+    if (kana_lock) {
+        // Under the lock a key gives its kana, as on the keyboard; typed text keeps the characters
+        // it was written with.
+        k.shift_state |= kana_locked;
+        if (pending.kind == script_key) k = pc98_key_press(static_cast<uint8_t>(k.code >> 8), k.shift_state);
+    }
     if (next_key == pending.keys.size()) has_pending = false;
     current_shift_state = k.shift_state;
     return k;
@@ -99,6 +122,8 @@ bool open_script(const std::string& path, std::string* why) {
         reader.fd = h.fd;
         reader.line_number = h.line_number;
         if (h.has_clock && clock_is_virtual) virtual_clock = h.clock;
+        kana_lock = h.kana_locked;
+        current_shift_state = kana_lock ? kana_locked : 0;
         if (h.has_pending_line) {
             std::string reason;
             if (!parse_script_line(h.pending_line, &pending, &reason)) {
@@ -145,6 +170,14 @@ bool open_headless(const machine_state& m, std::string* why) {
     }
     if (reader.fd >= 0) close(reader.fd);
     current_shift_state = 0;
+    kana_lock = false;
+    // The snapshots leave the keyboard out unless asked. Its keyboard is the PC-98's, whose keys
+    // the script names, or the host keyboard RUDATYPE_KEYBOARD names, to show what the window
+    // shows there.
+    keyboard_picture = settings.keyboard_picture == keyboard_picture_on;
+    keyboard_layout = !settings.layout_given              ? picture_pc98
+                      : settings.layout == host_layout_jis ? picture_jis_host
+                                                           : picture_us_host;
     return open_script(settings.keys_path, why);
 }
 
@@ -155,6 +188,7 @@ key_press headless_wait_key() {
         switch (pending.kind) {
             case script_wait: carry_out_wait(); break;
             case script_snap: carry_out_snap(); break;
+            case script_kana_lock: carry_out_kana_lock(); break;
             default: return take_key();
         }
     }
@@ -167,6 +201,7 @@ bool headless_key_waiting() {
     for (;;) {
         if (!has_pending && (!script_line_ready(reader) || !read_pending())) return false;
         if (pending.kind == script_snap) carry_out_snap();
+        else if (pending.kind == script_kana_lock) carry_out_kana_lock();
         else return pending.kind != script_wait;
     }
 }
@@ -194,6 +229,7 @@ void headless_hand_over() {
     h.line_number = reader.line_number;
     h.has_clock = clock_is_virtual;
     h.clock = virtual_clock;
+    h.kana_locked = kana_lock;
     h.has_pending_line = has_pending;
     if (has_pending)
         h.pending_line = pending.kind == script_type ? "type " + pending.text.substr(pending.key_offsets[next_key])

@@ -54,6 +54,10 @@ bool parse_key(std::string name, script_command* command, std::string* error) {
         else if (!(held & ctrl_held) && take_prefix(&name, "ctrl+")) held |= ctrl_held;
         else break;
     }
+    if (same_name(name, "KANA")) {
+        command->kind = script_kana_lock;
+        return true;
+    }
     uint8_t key_code = 0, state = 0;
     bool found = false;
     if (name.size() == 1 && name[0] >= 0x21 && name[0] <= 0x7E) {
@@ -70,7 +74,7 @@ bool parse_key(std::string name, script_command* command, std::string* error) {
     if (!found) {
         *error = name.empty() ? "key needs a key name"
                               : "unknown key \"" + name + "\" (a printable character, or ESC BS TAB RETURN SPACE "
-                                                          "ROLLUP ROLLDOWN UP LEFT RIGHT DOWN HELP HOME INS DEL F1-F10)";
+                                                          "ROLLUP ROLLDOWN UP LEFT RIGHT DOWN HELP HOME INS DEL F1-F10 KANA)";
         return false;
     }
     command->kind = script_key;

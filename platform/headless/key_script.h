@@ -9,7 +9,9 @@
 
 #include "platform/keyboard.h"
 
-enum script_command_kind : uint8_t { script_nothing, script_key, script_type, script_wait, script_snap };
+// script_kana_lock: "key KANA", which turns the kana lock over; like the PC-98's lock key it
+// gives the program no key press of its own.
+enum script_command_kind : uint8_t { script_nothing, script_key, script_type, script_wait, script_snap, script_kana_lock };
 
 struct script_command {
     script_command_kind kind;

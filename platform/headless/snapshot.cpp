@@ -76,12 +76,11 @@ bool write_file_atomically(const std::string& path, const void* data, size_t n, 
     return ok;
 }
 
-bool write_png_atomically(const machine_state& m, const std::string& path, std::string* error) {
-    std::vector<uint8_t> rgb(static_cast<size_t>(screen_width_px) * screen_height_px * 3);
-    compose_frame_rgb(planes_of(m), rgb.data(), true);
+bool write_png_atomically(const std::vector<uint8_t>& rgb, int width, int height, const std::string& path,
+                          std::string* error) {
     std::string temporary = temporary_path(path);
     std::string why;
-    if (!write_png_rgb(temporary, rgb.data(), screen_width_px, screen_height_px, &why)) {
+    if (!write_png_rgb(temporary, rgb.data(), width, height, &why)) {
         unlink(temporary.c_str());
         *error = "cannot write " + path + ": " + why;
         return false;
@@ -146,8 +145,18 @@ bool write_snapshot(const machine_state& m, const std::string& folder, const std
     for (int y = 0; y < screen_height_px; ++y)
         for (int x = 0; x < screen_width_px; ++x)
             plane[static_cast<size_t>(y) * screen_width_px + x] = m.graphics[y][x] & 7;
-    return write_png_atomically(m, base + ".png", error) &&
+    std::vector<uint8_t> rgb(static_cast<size_t>(screen_width_px) * screen_height_px * 3);
+    compose_frame_rgb(planes_of(m), rgb.data(), true);
+    return write_png_atomically(rgb, screen_width_px, screen_height_px, base + ".png", error) &&
            write_file_atomically(base + ".txt", text.data(), text.size(), error) &&
            write_file_atomically(base + ".attr", attributes.data(), attributes.size(), error) &&
            write_file_atomically(base + ".plane", plane.data(), plane.size(), error);
+}
+
+bool write_keyboard_snapshot(const keyboard_view& view, const std::string& folder, const std::string& name,
+                             std::string* error) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(keyboard_picture_width) * keyboard_picture_height * 3);
+    draw_keyboard_picture_rgb(view, rgb.data());
+    std::string path = (folder.empty() ? "." : folder) + "/" + name + "-keyboard.png";
+    return write_png_atomically(rgb, keyboard_picture_width, keyboard_picture_height, path, error);
 }

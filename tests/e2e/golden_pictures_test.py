@@ -15,22 +15,33 @@ DOCS = os.path.join(SOURCE, "docs")
 BIN = os.path.abspath(sys.argv[1])
 OUTPUT = os.path.join(os.path.dirname(BIN), "test-output", "golden_pictures")
 WIDTH, HEIGHT = 640, 400
+KEYBOARD_HEIGHT = 212
 
 
 def snapped_names():
-    """The name of every snapshot the key scripts take, which docs/ must hold a picture of."""
+    """The name of every picture the key scripts make, which docs/ must hold: each snapshot, and
+    its keyboard picture where the script's first line turns that on."""
     names = []
     for script in sorted(os.listdir(DOCS)):
         if script.endswith(".keys"):
             with open(os.path.join(DOCS, script), encoding="utf-8") as f:
-                names += re.findall(r"^snap (\S+)", f.read(), re.MULTILINE)
+                text = f.read()
+            snaps = re.findall(r"^snap (\S+)", text, re.MULTILINE)
+            names += snaps
+            if re.match(r"# run: (RUDATYPE_\S+=\S+ )*RUDATYPE_KEYBOARD_PICTURE=on ", text):
+                names += [name + "-keyboard" for name in snaps]
     return names
 
 
-def first_difference(expected, actual):
+def size_of(name):
+    """The width and height a picture of that name has."""
+    return (WIDTH, KEYBOARD_HEIGHT) if name.endswith("-keyboard") else (WIDTH, HEIGHT)
+
+
+def first_difference(expected, actual, width):
     """The count of differing pixels and the first of them, as (x, y)."""
     differing = [i // 3 for i in range(0, len(expected), 3) if expected[i:i + 3] != actual[i:i + 3]]
-    return len(differing), (differing[0] % WIDTH, differing[0] // WIDTH)
+    return len(differing), (differing[0] % width, differing[0] // width)
 
 
 def keep(name, made):
@@ -58,10 +69,11 @@ def main(work):
             problems.append("the key scripts wrote no %s.png" % name)
         else:
             expected, actual = read_png_rgb(os.path.join(DOCS, name + ".png")), read_png_rgb(path)
-            if len(actual) != len(expected) or len(expected) != WIDTH * HEIGHT * 3:
-                problems.append("%s.png is not %d x %d like docs/%s.png" % (name, WIDTH, HEIGHT, name))
+            width, height = size_of(name)
+            if len(actual) != len(expected) or len(expected) != width * height * 3:
+                problems.append("%s.png is not %d x %d like docs/%s.png" % (name, width, height, name))
             elif actual != expected:
-                count, (x, y) = first_difference(expected, actual)
+                count, (x, y) = first_difference(expected, actual, width)
                 expected_copy, actual_path = keep(name, path)
                 problems.append("%s: %d pixels differ, the first at (%d, %d); expected %s, made %s" %
                                 (name, count, x, y, expected_copy, actual_path))

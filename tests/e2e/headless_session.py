@@ -76,16 +76,17 @@ class Session:
     """A program reading its keys from a named pipe, so that each key can follow a look at the
     screen. The keys file is the pipe in folder; snapshots go to snapshots (folder by default);
     the program's output goes to a file in folder, to be shown when it fails. Every wait ends
-    after deadline seconds with the test failed."""
+    after deadline seconds with the test failed. settings are further environment variables."""
 
-    def __init__(self, program, args, folder, snapshots=None, cwd=None, deadline=30):
+    def __init__(self, program, args, folder, snapshots=None, cwd=None, deadline=30, settings=None):
         self.name = os.path.basename(program)
         self.deadline = deadline
         self.fifo = os.path.join(folder, "keys")
         os.mkfifo(self.fifo)
         self.snapshots = snapshots or folder
         self.output = open(os.path.join(folder, "output"), "w+", errors="replace")
-        self.process = subprocess.Popen([program] + list(args), cwd=cwd, env=headless_env(self.fifo, self.snapshots),
+        env = dict(headless_env(self.fifo, self.snapshots), **(settings or {}))
+        self.process = subprocess.Popen([program] + list(args), cwd=cwd, env=env,
                                         stdin=subprocess.DEVNULL, stdout=self.output, stderr=self.output)
         self.fd = None
 

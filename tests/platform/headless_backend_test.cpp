@@ -68,6 +68,33 @@ TEST(HeadlessKeys, ShiftStateLastsUntilTheNextKeyIsRead) {
     EXPECT_EQ(platform_shift_state(), ctrl_held);
 }
 
+// Under the lock a key gives its kana; typed text keeps its characters; the lock shows in the
+// shift state and on the keyboard picture, which a snapshot writes only when it is asked for.
+TEST(HeadlessKeys, KanaKeyTurnsTheLockForTheKeysAfterIt) {
+    temporary_folder folder("headless");
+    open_with_script(folder, "snap plain\nkey a\nkey KANA\nkey a\nkey shift+z\ntype a\nkey kana\nkey a\n");
+    EXPECT_EQ(platform_read_key().code, 0x1D61);
+    EXPECT_FALSE(exists(folder / "snaps/plain-keyboard.png"));
+    key_press chi = platform_read_key();
+    EXPECT_EQ(chi.code, 0x1DC1);  // ﾁ
+    EXPECT_EQ(chi.shift_state, kana_locked);
+    EXPECT_EQ(platform_shift_state(), kana_locked);
+    key_press small_tsu = platform_read_key();
+    EXPECT_EQ(small_tsu.code, 0x29AF);  // ｯ
+    EXPECT_EQ(small_tsu.shift_state, kana_locked | shift_held);
+    EXPECT_EQ(platform_read_key().code, 0x1D61);
+    EXPECT_EQ(platform_shift_state(), kana_locked);
+    EXPECT_EQ(platform_read_key().code, 0x1D61);
+    EXPECT_EQ(platform_shift_state(), 0);
+
+    setenv("RUDATYPE_KEYBOARD_PICTURE", "on", 1);
+    open_with_script(folder, "snap with\nkey a\n");
+    unsetenv("RUDATYPE_KEYBOARD_PICTURE");
+    platform_read_key();
+    EXPECT_TRUE(exists(folder / "snaps/with-keyboard.png"));
+    EXPECT_TRUE(exists(folder / "snaps/with.plane"));
+}
+
 TEST(HeadlessKeys, ExhaustedScriptEndsWithStatusThreeWithoutExitRoutines) {
     temporary_folder folder("headless");
     EXPECT_EXIT(

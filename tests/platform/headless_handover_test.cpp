@@ -30,10 +30,10 @@ std::string read_file(const std::string& path) {
     return s.str();
 }
 
-// The script: the first program reads a, waits 7 seconds, reads b, the first half of a text,
-// sees with key_waiting that c is there without reading it, and hands over. The second must
-// read c, at 1007, and nothing more.
-const char script[] = "key a\nwait 7\ntype bc\n";
+// The script: the first program reads a, waits 7 seconds, turns the kana lock on, reads b, the
+// first half of a text, sees with key_waiting that c is there without reading it, and hands
+// over. The second must read c, at 1007, under the kana lock, and nothing more.
+const char script[] = "key a\nwait 7\nkey KANA\ntype bc\n";
 
 [[noreturn]] void run_first_program(const std::string& keys, const std::string& result) {
     // A hand-over that loses its place would leave the second program waiting on the pipe for
@@ -67,7 +67,7 @@ TEST(HeadlessHandOver, StartedProgramReadsOnFromTheSameScriptAndClock) {
 
     std::string file = folder / "keys";
     std::ofstream(file) << script;
-    EXPECT_EQ(run_both_programs(file), "c 2b63 1007 4 clean");
+    EXPECT_EQ(run_both_programs(file), "c 2b63 04 1007 4 clean");
 
     // A named pipe carries on the same way; the test keeps its writing end open.
     std::string fifo = folder / "fifo";
@@ -75,7 +75,7 @@ TEST(HeadlessHandOver, StartedProgramReadsOnFromTheSameScriptAndClock) {
     int writer = open(fifo.c_str(), O_RDWR);
     ASSERT_GE(writer, 0);
     ASSERT_EQ(write(writer, script, sizeof script - 1), static_cast<ssize_t>(sizeof script - 1));
-    EXPECT_EQ(run_both_programs(fifo), "c 2b63 1007 4 clean");
+    EXPECT_EQ(run_both_programs(fifo), "c 2b63 04 1007 4 clean");
     close(writer);
 }
 
@@ -86,10 +86,11 @@ TEST(HeadlessHandOver, Child) {
     platform_open_with(machine, &headless_backend);
     key_press c = platform_read_key();
     int64_t clock = platform_clock();
-    bool clean = !std::getenv("RUDATYPE_HANDOVER_KEYS") && !std::getenv("RUDATYPE_HANDOVER_CLOCK");
+    bool clean = !std::getenv("RUDATYPE_HANDOVER_KEYS") && !std::getenv("RUDATYPE_HANDOVER_CLOCK") &&
+                 !std::getenv("RUDATYPE_HANDOVER_KANA");
     FILE* out = std::fopen(result, "w");
     ASSERT_NE(out, nullptr);
-    std::fprintf(out, "%c %04x %lld %d %s", c.code & 0xFF, c.code, static_cast<long long>(clock),
+    std::fprintf(out, "%c %04x %02x %lld %d %s", c.code & 0xFF, c.code, c.shift_state, static_cast<long long>(clock),
                  platform_key_waiting() ? 1 : 4, clean ? "clean" : "left over");
     std::fclose(out);
 }

@@ -51,6 +51,7 @@ const good_case good_cases[] = {
     {"wait 0", script_wait, {}, {}},
     {"wait 125", script_wait, {}, {}},
     {"snap first-screen_2", script_snap, {}, {}},
+    {"key KANA", script_kana_lock, {}, {}},
 };
 
 TEST(KeyScriptLine, CommandsGiveTheirPresses) {

@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""The keyboard picture of the headless snapshots (RUDATYPE_KEYBOARD_PICTURE=on): during a kana
+drill it lights the PC-98 key that types the question, a different key for a different
+question, and the カナ key until the kana lock is on, whose LED then shows it.
+
+Usage: keyboard_picture_test.py BIN_DIR"""
+import os, sys, tempfile
+
+from headless_session import Session, cells, fail, kana_key, read_png_rgb
+
+BIN = os.path.abspath(sys.argv[1])
+WIDTH, HEIGHT = 640, 212
+LIT = (0xE0, 0x30, 0x2A)
+LED_ON = (0x3D, 0xFF, 0x6E)
+KANA_LED = (517 + 3, 6 + 5 * 36 + 4 + 10)
+
+# The PC-98 keyboard as the picture draws it: 40 pixels a key from x = 20, rows of 36 pixels from
+# y = 6, each character row after its left-hand key (ESC, TAB, CTRL, SHIFT), with the kana of its
+# keys in order.
+ROWS = [(40, "ﾇﾌｱｳｴｵﾔﾕﾖﾜﾎﾍｰ"), (60, "ﾀﾃｲｽｶﾝﾅﾆﾗｾﾞﾟ"), (70, "ﾁﾄｼﾊｷｸﾏﾉﾘﾚｹﾑ"), (90, "ﾂｻｿﾋｺﾐﾓﾈﾙﾒﾛ")]
+TAB_KEY = (20, 6 + 36, 60)
+KANA_LOCK_KEY = (20 + 60, 6 + 4 * 36, 60)
+
+
+def key_of(character):
+    """The left edge, top and width of the key that types a character of the lesson."""
+    if character == "\t":
+        return TAB_KEY
+    for row, (left, kana) in enumerate(ROWS):
+        if character in kana:
+            return (20 + left + 40 * kana.index(character), 6 + 36 * row, 40)
+    fail("no key for %r" % character)
+
+
+def pixel(rgb, x, y):
+    return tuple(rgb[(y * WIDTH + x) * 3:(y * WIDTH + x) * 3 + 3])
+
+
+def lit_keys(rgb):
+    """The keys lit in the picture, by the keys the test knows: each key whose fill is lit."""
+    known = {key_of(c) for _, kana in ROWS for c in kana} | {TAB_KEY, KANA_LOCK_KEY}
+    return {k for k in known if pixel(rgb, k[0] + 3, k[1] + 18) == LIT}
+
+
+def check_all_lit_pixels_inside(rgb, keys, name):
+    for y in range(HEIGHT):
+        for x in range(WIDTH):
+            if pixel(rgb, x, y) == LIT and not any(k[0] <= x < k[0] + k[2] and k[1] <= y < k[1] + 36 for k in keys):
+                fail("%s: a lit pixel at (%d, %d) outside the keys %r" % (name, x, y, keys))
+
+
+def picture(session, name):
+    """The question on the screen (as the half-width kana or TAB that types it) and the keyboard
+    picture written with the snapshot."""
+    lines = session.snap(name)
+    shown = cells(lines[1], 40, 2)
+    character = "\t" if shown == "★" else kana_key(shown)
+    if character is None:
+        fail("%s: no kana question at row 2: %r" % (name, lines[1]))
+    path = os.path.join(session.snapshots, name + "-keyboard.png")
+    if not os.path.exists(path):
+        fail("%s: no %s-keyboard.png beside %s.png" % (name, name, name))
+    rgb = read_png_rgb(path)
+    if len(rgb) != WIDTH * HEIGHT * 3:
+        fail("%s-keyboard.png is not %d x %d" % (name, WIDTH, HEIGHT))
+    return character, rgb
+
+
+def main(folder):
+    drill = Session(os.path.join(BIN, "ruda"), ["lhj"], folder, settings={"RUDATYPE_KEYBOARD_PICTURE": "on"})
+
+    # The kana lock is off: the question's key and the カナ key are lit, the LED is dark.
+    first, rgb = picture(drill, "locked-off")
+    if first != "\t" and lit_keys(rgb) != {key_of(first), KANA_LOCK_KEY}:
+        fail("with the lock off, %r should light its key and カナ: lit %r" % (first, lit_keys(rgb)))
+    if pixel(rgb, *KANA_LED) == LED_ON:
+        fail("the カナ LED is lit before the kana key")
+
+    drill.send("key KANA")
+    first, rgb = picture(drill, "q1")
+    if lit_keys(rgb) != {key_of(first)}:
+        fail("q1 %r should light its key alone: lit %r" % (first, lit_keys(rgb)))
+    check_all_lit_pixels_inside(rgb, [key_of(first)], "q1")
+    if pixel(rgb, *KANA_LED) != LED_ON:
+        fail("the カナ LED is dark after the kana key")
+
+    # Right answers until a different question comes (17 kana and TAB: a few tries at most).
+    character, shots = first, 1
+    while character == first:
+        drill.send("key TAB" if character == "\t" else "type " + character)
+        shots += 1
+        if shots > 40:
+            fail("the same question came 40 times")
+        character, rgb = picture(drill, "q%d" % shots)
+    if lit_keys(rgb) != {key_of(character)} or key_of(character) == key_of(first):
+        fail("question %r should light its own key, not %r's: lit %r" % (character, first, lit_keys(rgb)))
+    check_all_lit_pixels_inside(rgb, [key_of(character)], "q%d" % shots)
+
+    drill.send("key ESC")
+    drill.snap("results")
+    drill.send("key ESC")
+    status, printed = drill.finish()
+    if status != 0:
+        fail("ruda ended with status %s: %s" % (status, printed))
+    print("keyboard picture: the key of %r, then of %r; カナ lit until locked" % (first, character))
+
+
+with tempfile.TemporaryDirectory(prefix="keyboard-picture-") as work:
+    main(work)
