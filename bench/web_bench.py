@@ -3,7 +3,8 @@
 in the same run (these machines are noisy: compare ratios, never absolute times across runs).
 
 - page load to the first frame on the canvas (a fresh browser profile, then reloads);
-- key to canvas: from the keydown event's time stamp to the end of the canvas draw it caused;
+- key to canvas: from the keydown event's time stamp to the end of the canvas draw it caused,
+  and from the page's key handler to that end (the page's own part);
 - the hand-over from rudo to the drill's first frame, and back from ruda to the menu's;
 - the bytes of the whole page, gzip-compressed as a server would send them.
 
@@ -48,6 +49,7 @@ def page_figures():
         for _ in range(KEYS):
             browser.key("ArrowDown")
         keys = browser.evaluate("rudatype.timing().keyToCanvasMs")[-KEYS:]
+        own = browser.evaluate("rudatype.timing().handlerToCanvasMs")[-KEYS:]
         # RETURN on a lesson starts the drill; ESC ends it, RETURN on the results starts the menu.
         for _ in range(HAND_OVERS):
             browser.key("Enter")
@@ -73,6 +75,7 @@ def page_figures():
         server.close()
     return {"cold_first_frame": first_frames[0], "warm_first_frame": median(first_frames[1:]),
             "key_to_canvas": median(keys), "key_to_canvas_p90": sorted(keys)[int(len(keys) * 0.9)],
+            "handler_to_canvas": median(own),
             "menu_to_drill": median(hand_overs[0::2]), "drill_to_menu": median(hand_overs[1::2]),
             "put_image": put_image}
 
@@ -116,6 +119,8 @@ def main():
     print("%-44s %9.2f ms   window key to frame presented %s; a bare putImageData %.2f ms; aim < 2 ms" % (
         "key to canvas drawn (median)", page["key_to_canvas"], native("key_to_frame"), page["put_image"]))
     print("%-44s %9.2f ms" % ("key to canvas drawn (90th percentile)", page["key_to_canvas_p90"]))
+    print("%-44s %9.2f ms   (the page's own part: program, compose, draw)" % (
+        "key handler to canvas drawn (median)", page["handler_to_canvas"]))
     print("%-44s %9.1f ms   window exec to first frame %s; aim < 100 ms" % (
         "hand-over rudo to the drill's first frame", page["menu_to_drill"], native("hand_over")))
     print("%-44s %9.1f ms" % ("hand-over ruda to the menu's first frame", page["drill_to_menu"]))

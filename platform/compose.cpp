@@ -182,9 +182,9 @@ FRAME_CONVERSION void colours_to_words(const uint8_t* __restrict colours, uint32
 
 template <typename unit, typename convert>
 void compose(const screen_planes& planes, unit* out, int units_per_band, bool blink_visible,
-             convert colours_to_output) {
+             convert colours_to_output, int first_row = 0, int row_count = text_rows) {
     uint8_t band[band_pixels];
-    for (int row = 0; row < text_rows; ++row)
+    for (int row = first_row; row < first_row + row_count; ++row)
         colours_to_output(compose_band(planes, row, blink_visible, band),
                           out + static_cast<long>(row) * units_per_band);
 }
@@ -201,6 +201,16 @@ void compose_frame_xrgb(const screen_planes& planes, uint32_t* out, bool blink_v
 
 void compose_frame_rgba(const screen_planes& planes, uint32_t* out, bool blink_visible) {
     compose(planes, out, band_pixels, blink_visible, colours_to_words<rgba_bits>);
+}
+
+void compose_rows_rgba(const screen_planes& planes, uint32_t* out, int first_row, int row_count, bool blink_visible) {
+    if (first_row < 0) {
+        row_count += first_row;
+        first_row = 0;
+    }
+    if (row_count > text_rows - first_row) row_count = text_rows - first_row;
+    if (row_count <= 0) return;
+    compose(planes, out, band_pixels, blink_visible, colours_to_words<rgba_bits>, first_row, row_count);
 }
 
 void draw_text_cursor(const screen_planes& planes, uint32_t* frame, const uint32_t colours[8], int row, int column) {

@@ -35,6 +35,11 @@ extern const uint32_t colour_rgba[8];
 // 640 x 400 pixels of four bytes each, R, G, B and 255, for back ends that present RGBA.
 void compose_frame_rgba(const screen_planes& planes, uint32_t* out, bool blink_visible);
 
+// The same for the pixel rows under text rows first_row to first_row + row_count - 1 (counted
+// from 0) alone, into their place in a whole frame; the rest of out is left as it is. Rows off
+// the text plane are left out.
+void compose_rows_rgba(const screen_planes& planes, uint32_t* out, int first_row, int row_count, bool blink_visible);
+
 // Draws the text cursor into a composed frame of 32-bit pixels: an underline over the two
 // bottom pixel rows of the cell at row, column (counted from 1), in that cell's colour as
 // colours gives it. Nothing is drawn outside the text plane.

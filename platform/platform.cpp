@@ -139,7 +139,12 @@ int platform_expected_character() { return expected_character; }
 
 // Used by the window back end when the user closes the window.
 void platform_close_requested() {
-    if (close_routine) close_routine();
+    // A key wait in the close routine itself (a message held until a key) ends the program.
+    static bool closing = false;
+    if (!closing && close_routine) {
+        closing = true;
+        close_routine();
+    }
     std::exit(0);
 }
 

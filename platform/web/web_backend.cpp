@@ -7,6 +7,7 @@
 #include "platform/compose.h"
 #include "platform/host_layout.h"
 #include "platform/machine.h"
+#include "platform/platform.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_page.h"
 #include "platform/window/window_keys.h"
@@ -22,10 +23,14 @@ constexpr double longest_busy_ms = 16;
 
 alignas(16) uint32_t frame[screen_height_px * screen_width_px];
 
+// What the canvas shows, so that only the text rows that changed since are composed and drawn.
 struct shown_state {
     bool valid;
     uint64_t generation;
     bool blink_visible;
+    bool graphics_shown;
+    bool cursor_shown;
+    int cursor_row, cursor_column;
 };
 
 const machine_state* machine = nullptr;  // the one the programs draw on
@@ -49,17 +54,38 @@ int ms_to_next_blink() {
     return static_cast<int>(blink_half_period_ms - ms % blink_half_period_ms);
 }
 
+// Whether text row (counted from 0) changed since the canvas last showed it: its text, the
+// graphics under it, or the cursor coming or going there.
+bool row_changed(int row) {
+    if (machine->text_row_generation[row] > shown.generation) return true;
+    for (int y = row * cell_height_px; y < (row + 1) * cell_height_px; ++y)
+        if (machine->graphics_row_generation[y] > shown.generation) return true;
+    const bool cursor_moved = machine->cursor_shown != shown.cursor_shown ||
+                              machine->text_row != shown.cursor_row || machine->text_column != shown.cursor_column;
+    return cursor_moved && ((shown.cursor_shown && row == shown.cursor_row - 1) ||
+                            (machine->cursor_shown && row == machine->text_row - 1));
+}
+
 void present_if_changed() {
     const bool blink_visible = blink_visible_now();
-    if (shown.valid && shown.generation == machine->generation &&
-        (shown.blink_visible == blink_visible || !frame_blinks()))
-        return;
-    const screen_planes planes = planes_of(*machine);
-    compose_frame_rgba(planes, frame, blink_visible);
-    if (machine->cursor_shown && blink_visible)
-        draw_text_cursor(planes, frame, colour_rgba, machine->text_row, machine->text_column);
-    web_present(reinterpret_cast<const uint8_t*>(frame));
-    shown = {true, machine->generation, blink_visible};
+    const bool whole = !shown.valid || shown.graphics_shown != machine->graphics_shown ||
+                       (shown.blink_visible != blink_visible && frame_blinks());
+    int first = whole ? 0 : -1, last = whole ? text_rows - 1 : -1;
+    for (int row = 0; !whole && row < text_rows; ++row) {
+        if (!row_changed(row)) continue;
+        if (first < 0) first = row;
+        last = row;
+    }
+    if (first >= 0) {
+        const screen_planes planes = planes_of(*machine);
+        compose_rows_rgba(planes, frame, first, last - first + 1, blink_visible);
+        const int cursor_row = machine->text_row - 1;
+        if (machine->cursor_shown && blink_visible && cursor_row >= first && cursor_row <= last)
+            draw_text_cursor(planes, frame, colour_rgba, machine->text_row, machine->text_column);
+        web_present(reinterpret_cast<const uint8_t*>(frame), first * cell_height_px, (last - first + 1) * cell_height_px);
+    }
+    shown = {true, machine->generation, blink_visible, machine->graphics_shown, machine->cursor_shown,
+             machine->text_row, machine->text_column};
 }
 
 // Waits for the next event, or for the next blink phase when anything on the screen blinks.
@@ -70,6 +96,7 @@ void wait_for_event_or_blink(int timeout_ms) {
     }
     web_wait_for_event(timeout_ms);
     last_yield_ms = web_clock_ms();
+    if (web_close_requested()) platform_close_requested();
 }
 
 // The next waiting host key that makes a PC-98 key press, dropping the ones that make none
@@ -103,10 +130,7 @@ key_press wait_key_web() {
 
 bool key_waiting_web() {
     present_if_changed();
-    if (web_clock_ms() - last_yield_ms >= longest_busy_ms) {
-        web_wait_for_event(0);
-        last_yield_ms = web_clock_ms();
-    }
+    if (web_clock_ms() - last_yield_ms >= longest_busy_ms) wait_for_event_or_blink(0);
     key_press press;
     return peek_press(&press);
 }

@@ -14,8 +14,8 @@ mergeInto(LibraryManager.library, {
     return HEAPU8.slice(pointer, end);
   },
 
-  web_present: function(rgba) {
-    Module['page'].present(Module, rgba);
+  web_present: function(rgba, first_row, row_count) {
+    Module['page'].present(Module, rgba, first_row, row_count);
   },
 
   web_wait_for_event: function(timeout_ms) {
@@ -24,6 +24,7 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  web_close_requested: function() { return Module['page'].closeRequested(); },
   web_peek_key: function() { return Module['page'].peekKey(); },
   web_drop_key: function() { Module['page'].dropKey(); },
   web_shift_state: function() { return Module['page'].shiftState(); },

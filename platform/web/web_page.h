@@ -9,8 +9,9 @@
 
 extern "C" {
 
-// Shows a composed 640 x 400 frame, four bytes a pixel (R, G, B, 255), row by row.
-void web_present(const uint8_t* rgba);
+// Shows pixel rows first_row to first_row + row_count - 1 of a composed 640 x 400 frame, four
+// bytes a pixel (R, G, B, 255), row by row; the rest of the canvas keeps what it shows.
+void web_present(const uint8_t* rgba, int first_row, int row_count);
 
 // Gives control back to the browser until a host key event arrives, the page's clock moves, or
 // timeout_ms pass (-1: no time limit; 0: only long enough for the browser to handle its events).
@@ -21,6 +22,10 @@ void web_wait_for_event(int timeout_ms);
 // still (tests) moves only when the page is told to move it: it goes to the end of this wait
 // first, as a virtual clock that a wait moves at once would have done.
 void web_clock_wait(double until_ms);
+
+// True once the page is being closed or left (the tab closed, the page reloaded): the program
+// ends then as it does when its window is closed.
+int web_close_requested();
 
 // The oldest host key press not yet read: the key's USB HID usage in bits 8 and up, the PC-98
 // shift-state byte at the moment it was pressed in bits 0-7. -1 when none is waiting.

@@ -162,6 +162,26 @@ TEST_F(Compose, RgbXrgbAndRgbaFramesAgree) {
     }
 }
 
+// Composing some text rows alone gives their pixels as the whole frame has them and leaves the
+// rest of the output untouched; rows off the text plane are left out.
+TEST_F(Compose, RowsOfARgbaFrameAreThoseOfTheWholeFrame) {
+    for (int row = 1; row <= text_rows; ++row) write_at(row, row, row % 8, "漢字 Text ｱｲｳ");
+    std::vector<uint32_t> whole(screen_width_px * screen_height_px);
+    compose_frame_rgba(planes_of(machine), whole.data(), true);
+    constexpr uint32_t untouched = 0x12345678;
+    for (auto [first, count] : {std::pair{3, 2}, {0, 1}, {24, 5}, {-2, 4}, {30, 2}}) {
+        std::vector<uint32_t> rows(whole.size(), untouched);
+        compose_rows_rgba(planes_of(machine), rows.data(), first, count, true);
+        for (int y = 0; y < screen_height_px; ++y) {
+            const int row = y / cell_height_px;
+            const bool composed = row >= first && row < first + count;
+            for (int x = 0; x < screen_width_px; x += 7)
+                ASSERT_EQ(rows[y * screen_width_px + x], composed ? whole[y * screen_width_px + x] : untouched)
+                    << "rows " << first << "+" << count << " pixel " << x << "," << y;
+        }
+    }
+}
+
 // The cursor underlines the two bottom pixel rows of its cell in the cell's colour, and a
 // position off the text plane draws nothing.
 TEST_F(Compose, TextCursorUnderlinesItsCell) {

@@ -9,12 +9,15 @@ as real key events by KeyboardEvent.code, with the page's clock standing at the 
 moved on where the key script waits; at each snapshot the canvas, at ?scale=1, must hold the
 snapshot's pixels exactly. The statistics file must then survive a reload of the page, download
 byte for byte as the native drill wrote it (and as UTF-8), and load back from its UTF-8 copy.
+A drill left in the middle, by leaving the page, keeps its record as the native drill ended from
+outside (SIGTERM, as closing its window) does.
 
 Usage: page_test.py WEB_DIR BIN_DIR. Exits 77 (skipped) with a line starting "SKIP:" when no
 chromium or no page was built. With RUDATYPE_WEB_SCREENSHOT=PATH it also writes a picture of the
 whole page, at menu page 頁二, to PATH (the README's docs/web.png)."""
 
 import os
+import signal
 import sys
 import tempfile
 
@@ -117,8 +120,7 @@ def differences(expected, got):
         len(wrong), first % 640, first // 640, got[3 * first:3 * first + 3].hex(), expected[3 * first:3 * first + 3].hex())
 
 
-def page_road(browser, url, steps, snapshots):
-    browser.open(url)
+def page_steps(browser, steps, snapshots):
     for step in steps:
         if step[0] == "compare":
             browser.wait_idle("the screen of snapshot " + step[1])
@@ -133,6 +135,11 @@ def page_road(browser, url, steps, snapshots):
         else:
             browser.wait_idle("the program to wait before the clock moves")
             browser.evaluate("rudatype.advanceClock(%d)" % step[1])
+
+
+def page_road(browser, url, steps, snapshots):
+    browser.open(url)
+    page_steps(browser, steps, snapshots)
     browser.wait_for("rudatype.ended() && rudatype.ended().name === 'rudo' && rudatype.ended().status === 0",
                      "the menu to end with status 0 after ESC")
 
@@ -160,6 +167,43 @@ def record_kept(browser, url, native_record, folder):
         fail("the UTF-8 copy loaded back is not the record in Shift-JIS")
 
 
+LEFT = "left.txt"
+
+
+def native_drill_ended_by_signal(folder):
+    """A drill ended from outside in the middle (SIGTERM, as closing its window): its steps and
+    the record it wrote."""
+    left = os.path.join(folder, "left")
+    os.mkdir(left)
+    s = Session(os.path.join(BIN_DIR, "rudo"), [], left, snapshots=folder, cwd=left)
+    road = Road(s)
+    road.wait(8)
+    road.key("ROLLUP")
+    road.key("RETURN", ctrl=True)
+    road.type(LEFT)
+    road.key("RETURN")
+    question = road.snap("left-question")[1].strip()
+    road.type(to_typed(question))
+    road.wait(7)
+    road.snap("left-before")
+    s.process.send_signal(signal.SIGTERM)
+    s.finish()
+    with open(os.path.join(left, LEFT), "rb") as f:
+        return road.steps, f.read()
+
+
+def page_left_during_drill(browser, url, steps, snapshots, native_record):
+    """The same drill left in the page (the tab closed or another page opened): its record is
+    kept, byte for byte the native one, when the page opens again."""
+    browser.open(url)
+    page_steps(browser, steps, snapshots)
+    browser.call("Page.navigate", url="about:blank")
+    browser.open(url)
+    choose_file(browser, LEFT)
+    if browser.download("download", LEFT) != native_record:
+        fail("the record of the drill left in the page is not the native one")
+
+
 def main():
     if not find_chromium():
         print("SKIP: no chromium on PATH (Debian's chromium package)")
@@ -169,12 +213,14 @@ def main():
         return SKIPPED
     with tempfile.TemporaryDirectory() as folder:
         steps, native_record = native_road(folder)
+        left_steps, left_record = native_drill_ended_by_signal(folder)
         server = PageServer(WEB_DIR)
         browser = Chromium(window=(1000, 660))
         try:
             url = server.url + "?scale=1&keyboard=jis&clock=%d" % CLOCK
             page_road(browser, url, steps, folder)
             record_kept(browser, url, native_record, folder)
+            page_left_during_drill(browser, url, left_steps, folder, left_record)
         finally:
             browser.close()
             server.close()

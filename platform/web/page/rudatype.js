@@ -75,17 +75,25 @@
 
   // --- the canvas ---------------------------------------------------------------------------
 
-  const timing = { firstFrameMs: null, keyToCanvasMs: [], handOverMs: [], keyTime: null, handOverStart: null, frames: 0 };
+  // For the benchmark: each key from its event's time stamp (when the browser took it) and from
+  // the moment the page's handler ran to the end of the canvas draw it caused.
+  const timing = {
+    firstFrameMs: null, keyToCanvasMs: [], handlerToCanvasMs: [], handOverMs: [],
+    keyTime: null, handlerTime: null, handOverStart: null, frames: 0,
+  };
 
-  function present(module, pointer) {
+  function present(module, pointer, firstRow, rowCount) {
     const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, pointer, screenWidth * screenHeight * 4);
-    context.putImageData(new ImageData(pixels, screenWidth, screenHeight), 0, 0);
+    context.putImageData(new ImageData(pixels, screenWidth, screenHeight), 0, 0, 0, firstRow, screenWidth, rowCount);
     const now = performance.now();
     ++timing.frames;
     if (timing.firstFrameMs === null) timing.firstFrameMs = now;
-    if (timing.keyTime !== null) timing.keyToCanvasMs.push(now - timing.keyTime);
+    if (timing.keyTime !== null) {
+      timing.keyToCanvasMs.push(now - timing.keyTime);
+      timing.handlerToCanvasMs.push(now - timing.handlerTime);
+    }
     if (timing.handOverStart !== null) timing.handOverMs.push(now - timing.handOverStart);
-    timing.keyTime = timing.handOverStart = null;
+    timing.keyTime = timing.handlerTime = timing.handOverStart = null;
   }
 
   // The largest whole scale, in device pixels, at which the screen and the controls under it fit.
@@ -140,6 +148,7 @@
   }
 
   function onKeyDown(event) {
+    const handled = performance.now();
     if (isOnControl(event)) return;
     if (ended && event.code === "Enter") {
       event.preventDefault();
@@ -162,6 +171,7 @@
     }
     keys.queue.push({ usage: key.usage, state: keys.shiftState() });
     timing.keyTime = event.timeStamp;
+    timing.handlerTime = handled;
     wakeProgram();
   }
 
@@ -280,9 +290,48 @@
     return true;
   }
 
+  // Files written while the page is being left: IndexedDB may not finish before the page is
+  // gone, so each is noted in localStorage too, which writes at once, and taken into IndexedDB
+  // the next time the page opens.
+  const unsavedPrefix = "rudatype.unsaved:";
+
+  function bytesAsText(bytes) {
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return text;
+  }
+
+  function noteUnsaved(path, bytes) {
+    try {
+      localStorage.setItem(unsavedPrefix + path, bytesAsText(bytes));
+    } catch (e) {
+      // No room or no localStorage: IndexedDB is all there is.
+    }
+  }
+
+  async function takeUnsaved() {
+    let names = [];
+    try {
+      names = Object.keys(localStorage).filter((name) => name.startsWith(unsavedPrefix));
+    } catch (e) {
+      return;
+    }
+    for (const name of names) {
+      const text = localStorage.getItem(name);
+      const bytes = Uint8Array.from(text, (c) => c.charCodeAt(0));
+      try {
+        await storage.keep(name.slice(unsavedPrefix.length), bytes);
+        localStorage.removeItem(name);
+      } catch (e) {
+        // Kept in localStorage for the next time.
+      }
+    }
+  }
+
   // A file a program closed after writing: null when the storage already holds these bytes.
   function keepFile(path, bytes) {
     if (sameBytes(storage.files.get(path), bytes)) return null;
+    if (leaving) noteUnsaved(path, bytes);
     const kept = storage.keep(path, bytes);
     kept.catch((e) => say(`The browser did not keep ${shownName(path)}: ${e && e.message ? e.message : e}`));
     return kept;
@@ -415,6 +464,7 @@
   let running = null; // { name, argv, module, ended }
   let waiter = null; // the running program's wait: { run, wake, timer, yielding }
   let ended = null; // { name, status } of the last program, once the last one has ended
+  let leaving = false; // the page is being closed or left
 
   function loadScript(name) {
     return new Promise((resolve, reject) => {
@@ -500,6 +550,7 @@
       hostLayout: () => (layout.value === "jis" ? hostLayoutJis : hostLayoutUs),
       clockMs: () => clock.now(),
       clockWait: (untilMs) => (clock.waitEnd = untilMs),
+      closeRequested: () => leaving,
       declareKey: (code, usage, heldBit, lockBit) => keys.declare(code, usage, heldBit, lockBit),
       argumentBytes: () => run.argv,
       startProgram: (module, path, words) => replaceProgram(run, path, words),
@@ -606,7 +657,10 @@
     program: () => (running && !running.ended ? running.name : null),
     ended: () => ended,
     advanceClock: (seconds) => clock.advance(seconds),
-    timing: () => ({ firstFrameMs: timing.firstFrameMs, keyToCanvasMs: [...timing.keyToCanvasMs], handOverMs: [...timing.handOverMs], frames: timing.frames }),
+    timing: () => ({
+      firstFrameMs: timing.firstFrameMs, keyToCanvasMs: [...timing.keyToCanvasMs],
+      handlerToCanvasMs: [...timing.handlerToCanvasMs], handOverMs: [...timing.handOverMs], frames: timing.frames,
+    }),
     files: () => [...storage.files.keys()],
   };
 
@@ -629,7 +683,16 @@
     addEventListener("resize", fitCanvas);
     addEventListener("keydown", onKeyDown);
     addEventListener("keyup", onKeyUp);
-    // Keys let go while the page had no focus never send their keyup.
+    // Leaving the page ends the program as closing its window does (a drill writes its record);
+    // what it writes then is noted at once (noteUnsaved).
+    addEventListener("pagehide", () => {
+      leaving = true;
+      wakeProgram();
+    });
+    addEventListener("pageshow", (event) => {
+      if (event.persisted) leaving = false;
+    });
+        // Keys let go while the page had no focus never send their keyup.
     addEventListener("blur", () => (keys.held = 0));
     element("layout").addEventListener("change", (event) => {
       layout.remember(event.target.value);
@@ -648,6 +711,7 @@
 
     for (const name of programNames) loadProgram(name).catch(() => {});
     await Promise.all([storage.open(), layout.choose(settings.keyboard)]);
+    await takeUnsaved();
     startMenu();
   }
 
