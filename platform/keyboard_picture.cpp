@@ -294,12 +294,23 @@ void draw_keyboard_picture(const keyboard_view& view, uint32_t* pixels) {
     draw_led(c, caps_led_centre_x, "CAPS", view.shift_state & caps_locked);
 }
 
-void draw_keyboard_picture_rgb(const keyboard_view& view, uint8_t* rgb) {
+namespace {
+
+// The picture as bytes, R, G and B of each pixel and, with four bytes a pixel, 255.
+void draw_as_bytes(const keyboard_view& view, uint8_t* out, int bytes_per_pixel) {
     std::vector<uint32_t> pixels(static_cast<size_t>(keyboard_picture_height) * keyboard_picture_width);
     draw_keyboard_picture(view, pixels.data());
-    for (int i = 0; i < keyboard_picture_height * keyboard_picture_width; ++i) {
-        rgb[3 * i] = static_cast<uint8_t>(pixels[i] >> 16);
-        rgb[3 * i + 1] = static_cast<uint8_t>(pixels[i] >> 8);
-        rgb[3 * i + 2] = static_cast<uint8_t>(pixels[i]);
+    for (uint32_t pixel : pixels) {
+        out[0] = static_cast<uint8_t>(pixel >> 16);
+        out[1] = static_cast<uint8_t>(pixel >> 8);
+        out[2] = static_cast<uint8_t>(pixel);
+        if (bytes_per_pixel == 4) out[3] = 0xFF;
+        out += bytes_per_pixel;
     }
 }
+
+}  // namespace
+
+void draw_keyboard_picture_rgb(const keyboard_view& view, uint8_t* rgb) { draw_as_bytes(view, rgb, 3); }
+
+void draw_keyboard_picture_rgba(const keyboard_view& view, uint8_t* rgba) { draw_as_bytes(view, rgba, 4); }

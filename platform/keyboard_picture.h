@@ -31,3 +31,6 @@ void draw_keyboard_picture(const keyboard_view& view, uint32_t* pixels);
 
 // The same picture as 8-bit RGB, three bytes a pixel, for PNG files.
 void draw_keyboard_picture_rgb(const keyboard_view& view, uint8_t* rgb);
+
+// The same picture with four bytes a pixel in memory, R, G, B and 255, as a canvas takes it.
+void draw_keyboard_picture_rgba(const keyboard_view& view, uint8_t* rgba);

@@ -6,8 +6,10 @@
 #include "platform/backend.h"
 #include "platform/compose.h"
 #include "platform/host_layout.h"
+#include "platform/keyboard_picture.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "platform/settings.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_page.h"
 #include "platform/window/window_keys.h"
@@ -22,6 +24,7 @@ constexpr int blink_half_period_ms = 500;
 constexpr double longest_busy_ms = 16;
 
 alignas(16) uint32_t frame[screen_height_px * screen_width_px];
+uint8_t keyboard_frame[keyboard_picture_height * keyboard_picture_width * 4];
 
 // What the canvas shows, so that only the text rows that changed since are composed and drawn.
 struct shown_state {
@@ -35,6 +38,8 @@ struct shown_state {
 
 const machine_state* machine = nullptr;  // the one the programs draw on
 shown_state shown;
+bool keyboard_sent;
+keyboard_view keyboard_shown;
 double last_yield_ms;
 
 bool frame_blinks() {
@@ -66,7 +71,21 @@ bool row_changed(int row) {
                             (machine->cursor_shown && row == machine->text_row - 1));
 }
 
+// The keyboard picture under the screen, on unless RUDATYPE_KEYBOARD_PICTURE=off: the host
+// keyboard of the page's layout, redrawn when the awaited character, a held key or a lock changed.
+void present_keyboard_if_changed() {
+    if (current_settings().keyboard_picture == keyboard_picture_off) return;
+    const keyboard_view view{web_host_layout() == host_layout_jis ? picture_jis_host : picture_us_host,
+                             platform_expected_character(), web_shift_state()};
+    if (keyboard_sent && view == keyboard_shown) return;
+    draw_keyboard_picture_rgba(view, keyboard_frame);
+    web_present_keyboard(keyboard_frame);
+    keyboard_sent = true;
+    keyboard_shown = view;
+}
+
 void present_if_changed() {
+    present_keyboard_if_changed();
     const bool blink_visible = blink_visible_now();
     const bool whole = !shown.valid || shown.graphics_shown != machine->graphics_shown ||
                        (shown.blink_visible != blink_visible && frame_blinks());
@@ -113,6 +132,7 @@ bool open_web(const machine_state& shown_machine, std::string*) {
     machine = &shown_machine;
     declare_web_keys();
     shown = {};
+    keyboard_sent = false;
     last_yield_ms = web_clock_ms();
     return true;
 }

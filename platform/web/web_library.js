@@ -18,6 +18,10 @@ mergeInto(LibraryManager.library, {
     Module['page'].present(Module, rgba, first_row, row_count);
   },
 
+  web_present_keyboard: function(rgba) {
+    Module['page'].presentKeyboard(Module, rgba);
+  },
+
   web_wait_for_event: function(timeout_ms) {
     return Asyncify.handleSleep(function(wakeUp) {
       Module['page'].waitForEvent(timeout_ms, function() { wakeUp(0); });

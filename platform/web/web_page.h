@@ -13,6 +13,10 @@ extern "C" {
 // bytes a pixel (R, G, B, 255), row by row; the rest of the canvas keeps what it shows.
 void web_present(const uint8_t* rgba, int first_row, int row_count);
 
+// Shows the keyboard picture under the screen: 640 x 212, four bytes a pixel (R, G, B, 255), row
+// by row. The page shows no keyboard until a program sends one.
+void web_present_keyboard(const uint8_t* rgba);
+
 // Gives control back to the browser until a host key event arrives, the page's clock moves, or
 // timeout_ms pass (-1: no time limit; 0: only long enough for the browser to handle its events).
 // The program is suspended meanwhile (Asyncify) and carries on where it called this.

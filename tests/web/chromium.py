@@ -165,10 +165,10 @@ class Chromium:
         """Waits until the program waits for a key with none unread: the canvas shows its screen."""
         self.wait_for("window.rudatype && rudatype.idle()", what)
 
-    def canvas_rgb(self):
-        """The canvas's pixels at their own size, as RGB bytes row by row."""
+    def canvas_rgb(self, canvas="screen"):
+        """A canvas's pixels at their own size, as RGB bytes row by row."""
         data = self.evaluate("""(() => {
-            const c = document.getElementById('screen');
+            const c = document.getElementById('%s');
             const rgba = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
             const rgb = new Uint8Array(rgba.length / 4 * 3);
             for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
@@ -177,7 +177,7 @@ class Chromium:
             let text = '';
             for (let i = 0; i < rgb.length; i += 0x8000) text += String.fromCharCode(...rgb.subarray(i, i + 0x8000));
             return btoa(text);
-        })()""")
+        })()""" % canvas)
         return base64.b64decode(data)
 
     def screenshot(self, path):

@@ -7,8 +7,10 @@ and then a right answer, the result pages, and the menu again after RETURN, with
 writing its statistics file. The same keys are then typed into the page in headless Chromium,
 as real key events by KeyboardEvent.code, with the page's clock standing at the same time and
 moved on where the key script waits; at each snapshot the canvas, at ?scale=1, must hold the
-snapshot's pixels exactly. The statistics file must then survive a reload of the page, download
-byte for byte as the native drill wrote it (and as UTF-8), and load back from its UTF-8 copy.
+snapshot's pixels exactly, and the keyboard picture under it the headless keyboard picture of the
+same (JIS) keyboard, with the key of the question lit. The statistics file must then survive a
+reload of the page, download byte for byte as the native drill wrote it (and as UTF-8), and load
+back from its UTF-8 copy.
 A drill left in the middle, by leaving the page, keeps its record as the native drill ended from
 outside (SIGTERM, as closing its window) does.
 
@@ -32,6 +34,8 @@ SKIPPED = 77
 WEB_DIR, BIN_DIR = sys.argv[1], sys.argv[2]
 HOME = "/home/web_user/"
 RECORD = "record.txt"
+# The headless runs write the keyboard picture of the page's keyboard with every snapshot.
+KEYBOARD_PICTURE = {"RUDATYPE_KEYBOARD_PICTURE": "on", "RUDATYPE_KEYBOARD": "jis"}
 
 # Key script names and the host keys that type them in the page.
 SCRIPT_KEYS = {"ESC": "Escape", "RETURN": "Enter", "ROLLUP": "PageDown", "ROLLDOWN": "PageUp"}
@@ -73,7 +77,7 @@ def wrong_answer_for(question):
 
 def native_road(folder):
     """Drives the native programs headless; gives the steps and the statistics file they wrote."""
-    s = Session(os.path.join(BIN_DIR, "rudo"), [], folder, cwd=folder)
+    s = Session(os.path.join(BIN_DIR, "rudo"), [], folder, cwd=folder, settings=KEYBOARD_PICTURE)
     road = Road(s)
     road.snap("welcome")
     road.wait(8)
@@ -127,6 +131,9 @@ def page_steps(browser, steps, snapshots):
             problem = differences(snapshot_png(snapshots, step[1]), browser.canvas_rgb())
             if problem:
                 fail("the canvas is not snapshot %s: %s" % (step[1], problem))
+            problem = differences(snapshot_png(snapshots, step[1] + "-keyboard"), browser.canvas_rgb("keyboard"))
+            if problem:
+                fail("the keyboard under the canvas is not %s-keyboard: %s" % (step[1], problem))
             if step[1] == "page1" and os.environ.get("RUDATYPE_WEB_SCREENSHOT"):
                 browser.screenshot(os.environ["RUDATYPE_WEB_SCREENSHOT"])
         elif step[0] == "key":
@@ -175,7 +182,7 @@ def native_drill_ended_by_signal(folder):
     the record it wrote."""
     left = os.path.join(folder, "left")
     os.mkdir(left)
-    s = Session(os.path.join(BIN_DIR, "rudo"), [], left, snapshots=folder, cwd=left)
+    s = Session(os.path.join(BIN_DIR, "rudo"), [], left, snapshots=folder, cwd=left, settings=KEYBOARD_PICTURE)
     road = Road(s)
     road.wait(8)
     road.key("ROLLUP")
@@ -215,7 +222,7 @@ def main():
         steps, native_record = native_road(folder)
         left_steps, left_record = native_drill_ended_by_signal(folder)
         server = PageServer(WEB_DIR)
-        browser = Chromium(window=(1000, 660))
+        browser = Chromium(window=(1000, 900))
         try:
             url = server.url + "?scale=1&keyboard=jis&clock=%d" % CLOCK
             page_road(browser, url, steps, folder)

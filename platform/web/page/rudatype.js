@@ -9,10 +9,12 @@
 // Settings in the address: ?scale=N (a whole scale from 1 to 16; 1 shows exactly 640 x 400
 // canvas pixels), ?keyboard=jis|us (the host keyboard, else detected or chosen on the page),
 // ?clock=SECONDS (a clock that stands at that time and moves only through
-// rudatype.advanceClock, for tests and pictures).
+// rudatype.advanceClock, for tests and pictures), ?picture=off (no keyboard picture under the
+// screen; the programs draw it, with the key to type lit, unless told so).
 (function () {
   const screenWidth = 640;
   const screenHeight = 400;
+  const keyboardHeight = 212;
   const homeFolder = "/home/web_user";
   const largestLoadedFile = 4 * 1024 * 1024;
   const utf8Suffix = ".utf-8.txt";
@@ -22,6 +24,9 @@
   const element = (id) => document.getElementById(id);
   const canvas = element("screen");
   const context = canvas.getContext("2d", { alpha: false });
+  const keyboardCanvas = element("keyboard");
+  const keyboardContext = keyboardCanvas.getContext("2d", { alpha: false });
+  let pictureSetting = "";
 
   function say(text) {
     element("status").textContent = text;
@@ -33,7 +38,7 @@
 
   // The settings of the address, or a message saying what is wrong with one.
   function readSettings() {
-    const settings = { scale: 0, keyboard: "", clockSeconds: null };
+    const settings = { scale: 0, keyboard: "", clockSeconds: null, picture: "" };
     if (params.has("scale")) {
       const text = params.get("scale");
       if (!/^[0-9]{1,2}$/.test(text) || +text < 1 || +text > 16) return { problem: `scale=${text}: give a whole number from 1 to 16` };
@@ -43,6 +48,11 @@
       const text = params.get("keyboard");
       if (text !== "jis" && text !== "us") return { problem: `keyboard=${text}: give jis or us` };
       settings.keyboard = text;
+    }
+    if (params.has("picture")) {
+      const text = params.get("picture");
+      if (text !== "on" && text !== "off") return { problem: `picture=${text}: give on or off` };
+      settings.picture = text;
     }
     if (params.has("clock")) {
       // Milliseconds stay exact in a double up to 2^53.
@@ -96,15 +106,35 @@
     timing.keyTime = timing.handlerTime = timing.handOverStart = null;
   }
 
-  // The largest whole scale, in device pixels, at which the screen and the controls under it fit.
+  // The keyboard picture, shown from the first one a program sends, at the screen's scale.
+  function presentKeyboard(module, pointer) {
+    const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, pointer, screenWidth * keyboardHeight * 4);
+    keyboardContext.putImageData(new ImageData(pixels, screenWidth, keyboardHeight), 0, 0);
+    if (keyboardCanvas.hidden) {
+      keyboardCanvas.hidden = false;
+      fitCanvas();
+    }
+  }
+
+  // The largest whole scale, in device pixels, at which the screen, the keyboard picture and the
+  // controls under them fit.
   let forcedScale = 0;
   function fitCanvas() {
     const ratio = window.devicePixelRatio || 1;
     const below = element("below").offsetHeight + element("status").offsetHeight + 40;
-    const fits = Math.floor(Math.min(((innerWidth - 16) * ratio) / screenWidth, ((innerHeight - below) * ratio) / screenHeight));
+    const height = screenHeight + (keyboardCanvas.hidden ? 0 : keyboardHeight);
+    const fits = Math.floor(Math.min(((innerWidth - 16) * ratio) / screenWidth, ((innerHeight - below) * ratio) / height));
     const scale = forcedScale || Math.max(1, fits);
-    canvas.style.width = `${(screenWidth * scale) / ratio}px`;
-    canvas.style.height = `${(screenHeight * scale) / ratio}px`;
+    for (const [shown, rows] of [[canvas, screenHeight], [keyboardCanvas, keyboardHeight]]) {
+      shown.style.width = `${(screenWidth * scale) / ratio}px`;
+      shown.style.height = `${(rows * scale) / ratio}px`;
+    }
+  }
+
+  // The keyboard picture shows the held keys and the locks: the program, which draws it, is woken
+  // to draw them anew.
+  function showModifiers() {
+    if (!keyboardCanvas.hidden) wakeProgram();
   }
 
   // --- keys ---------------------------------------------------------------------------------
@@ -160,13 +190,17 @@
     if (!isBrowserShortcut(event)) event.preventDefault();
     if (event.getModifierState) keys.capsOn = event.getModifierState("CapsLock");
     if (key.heldBit) {
-      keys.held |= key.heldBit;
+      if (!(keys.held & key.heldBit)) {
+        keys.held |= key.heldBit;
+        showModifiers();
+      }
       return;
     }
     if (event.code === "CapsLock") return;
     if (key.lockBit) {
       if (!event.repeat) keys.locks ^= key.lockBit;
       showLocks();
+      showModifiers();
       return;
     }
     keys.queue.push({ usage: key.usage, state: keys.shiftState() });
@@ -181,7 +215,10 @@
     if (!key) return;
     event.preventDefault();
     if (event.getModifierState) keys.capsOn = event.getModifierState("CapsLock");
-    keys.held &= ~key.heldBit;
+    if (keys.held & key.heldBit) {
+      keys.held &= ~key.heldBit;
+      showModifiers();
+    }
   }
 
   // --- the host keyboard's layout -----------------------------------------------------------
@@ -527,6 +564,7 @@
       fs.chmod(`/bin/${name}`, 0o755);
     }
     module.ENV.PATH = "/bin";
+    if (pictureSetting) module.ENV.RUDATYPE_KEYBOARD_PICTURE = pictureSetting;
     for (const [path, bytes] of storage.files) {
       fs.mkdirTree(path.slice(0, path.lastIndexOf("/")) || "/");
       fs.writeFile(path, bytes);
@@ -543,6 +581,7 @@
   function pageFor(run) {
     return {
       present,
+      presentKeyboard,
       waitForEvent: (timeout, wake) => waitForEvent(run, timeout, wake),
       peekKey: () => keys.peek(),
       dropKey: () => keys.drop(),
@@ -675,6 +714,7 @@
       return;
     }
     forcedScale = settings.scale;
+    pictureSetting = settings.picture;
     if (settings.clockSeconds !== null) {
       clock.standing = true;
       clock.ms = settings.clockSeconds * 1000;
