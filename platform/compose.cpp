@@ -78,48 +78,6 @@ void blend_cells(uint8_t* band, int column, int cells, const uint8_t* glyph, int
         }
 }
 
-// The colour numbers of the 16 pixel rows under one text row: the graphics itself when no cell
-// draws anything, else band with the text over them.
-const uint8_t* compose_band(const screen_planes& planes, int row, bool blink_visible, uint8_t* band) {
-    static const uint8_t black_band[band_pixels] = {};
-    static const uint8_t no_pixels[2 * cell_height_px] = {};
-    const uint8_t* graphics = planes.graphics_shown ? planes.graphics[row * cell_height_px] : black_band;
-    const text_cell* cells = planes.text[row];
-    bool copied = false;
-    for (int column = 0; column < text_columns; ++column) {
-        const uint8_t attribute = cells[column].attribute;
-        if ((attribute & 0x10) && !blink_visible) continue;
-        // Both halves of a double-byte character in one colour, the usual case, make one glyph
-        // lookup and one blend; any other cell is drawn on its own.
-        int width = 1, stride;
-        const uint8_t* glyph;
-        if (cells[column].kind == cell_lead && column + 1 < text_columns && cells[column + 1].kind == cell_trail &&
-            cells[column + 1].attribute == attribute) {
-            width = 2;
-            stride = 2;
-            glyph = full_width_glyph(cells[column].byte, cells[column + 1].byte);
-        } else {
-            glyph = cell_glyph(cells, column, &stride);
-        }
-        bool blank = !glyph || glyph_is_blank(glyph, stride);
-        if (blank && width == 2) blank = glyph_is_blank(glyph + 1, stride);
-        if (blank) {
-            if (!(attribute & 0x08)) {
-                column += width - 1;
-                continue;
-            }
-            glyph = no_pixels;  // reverse video fills the whole cell
-        }
-        if (!copied) {
-            std::memcpy(band, graphics, band_pixels);
-            copied = true;
-        }
-        blend_cells(band, column, width, glyph, stride, attribute);
-        column += width - 1;
-    }
-    return copied ? band : graphics;
-}
-
 // The colours are pure, so every output byte is all ones or all zeros by one bit of the colour
 // number of one pixel. Sixteen pixels at a time, a byte shuffle puts each output byte over the
 // colour number it comes from, and a mask of the bit it shows turns that into 0x00 or 0xFF.
@@ -163,20 +121,52 @@ FRAME_CONVERSION void colours_to_rgb(const uint8_t* __restrict colours, uint8_t*
     }
 }
 
-// Four bytes a pixel, in the order that bits gives (XRGB words or RGBA bytes).
+// The 16 pixels from colours as four vectors of four bytes a pixel, in the order that bits gives
+// (XRGB words or RGBA bytes).
+typedef uint32_t words4 __attribute__((vector_size(16)));
+
 template <const bytes16& bits>
-FRAME_CONVERSION void colours_to_words(const uint8_t* __restrict colours, uint32_t* __restrict out_words) {
-    uint8_t* out = reinterpret_cast<uint8_t*>(out_words);
-    for (int x = 0; x < band_pixels; x += 16, out += 64) {
-        const bytes16 c = load16(colours + x) & 7;
-        store16(out, channels(__builtin_shufflevector(c, c, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3), bits));
-        store16(out + 16,
-                channels(__builtin_shufflevector(c, c, 4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7), bits));
-        store16(out + 32,
-                channels(__builtin_shufflevector(c, c, 8, 8, 8, 8, 9, 9, 9, 9, 10, 10, 10, 10, 11, 11, 11, 11), bits));
-        store16(out + 48, channels(__builtin_shufflevector(c, c, 12, 12, 12, 12, 13, 13, 13, 13, 14, 14, 14, 14, 15, 15,
-                                                           15, 15),
-                                   bits));
+inline void words_of_16(const uint8_t* colours, words4 out[4]) {
+    const bytes16 c = load16(colours) & 7;
+    out[0] = reinterpret_cast<words4>(
+        channels(__builtin_shufflevector(c, c, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3), bits));
+    out[1] = reinterpret_cast<words4>(
+        channels(__builtin_shufflevector(c, c, 4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7), bits));
+    out[2] = reinterpret_cast<words4>(
+        channels(__builtin_shufflevector(c, c, 8, 8, 8, 8, 9, 9, 9, 9, 10, 10, 10, 10, 11, 11, 11, 11), bits));
+    out[3] = reinterpret_cast<words4>(
+        channels(__builtin_shufflevector(c, c, 12, 12, 12, 12, 13, 13, 13, 13, 14, 14, 14, 14, 15, 15, 15, 15), bits));
+}
+
+inline void store_words(uint32_t* to, words4 v) { std::memcpy(to, &v, sizeof v); }
+
+template <const bytes16& bits>
+FRAME_CONVERSION void colours_to_words(const uint8_t* __restrict colours, uint32_t* __restrict out) {
+    words4 v[4];
+    for (int x = 0; x < band_pixels; x += 16, out += 16) {
+        words_of_16<bits>(colours + x, v);
+        for (int i = 0; i < 4; ++i) store_words(out + 4 * i, v[i]);
+    }
+}
+
+// Scales 1 and 2 (the usual windows) store whole vectors; larger scales repeat word by word.
+FRAME_CONVERSION void colours_to_xrgb_scaled(const uint8_t* __restrict colours, int count, uint32_t* __restrict out,
+                                             int scale) {
+    words4 v[4];
+    for (int x = 0; x < count; x += 16, colours += 16) {
+        words_of_16<xrgb_bits>(colours, v);
+        if (scale == 1) {
+            for (int i = 0; i < 4; ++i, out += 4) store_words(out, v[i]);
+        } else if (scale == 2) {
+            for (int i = 0; i < 4; ++i, out += 8) {
+                store_words(out, __builtin_shufflevector(v[i], v[i], 0, 0, 1, 1));
+                store_words(out + 4, __builtin_shufflevector(v[i], v[i], 2, 2, 3, 3));
+            }
+        } else {
+            for (int i = 0; i < 4; ++i)
+                for (int lane = 0; lane < 4; ++lane)
+                    for (int k = 0; k < scale; ++k) *out++ = v[i][lane];
+        }
     }
 }
 
@@ -185,11 +175,56 @@ void compose(const screen_planes& planes, unit* out, int units_per_band, bool bl
              convert colours_to_output, int first_row = 0, int row_count = text_rows) {
     uint8_t band[band_pixels];
     for (int row = first_row; row < first_row + row_count; ++row)
-        colours_to_output(compose_band(planes, row, blink_visible, band),
+        colours_to_output(compose_text_row(planes, row, blink_visible, band),
                           out + static_cast<long>(row) * units_per_band);
 }
 
 }  // namespace
+
+const uint8_t* compose_text_row(const screen_planes& planes, int row, bool blink_visible,
+                                uint8_t band[text_row_band_pixels]) {
+    static const uint8_t black_band[band_pixels] = {};
+    static const uint8_t no_pixels[2 * cell_height_px] = {};
+    const uint8_t* graphics = planes.graphics_shown ? planes.graphics[row * cell_height_px] : black_band;
+    const text_cell* cells = planes.text[row];
+    bool copied = false;
+    for (int column = 0; column < text_columns; ++column) {
+        const uint8_t attribute = cells[column].attribute;
+        if ((attribute & 0x10) && !blink_visible) continue;
+        // Both halves of a double-byte character in one colour, the usual case, make one glyph
+        // lookup and one blend; any other cell is drawn on its own.
+        int width = 1, stride;
+        const uint8_t* glyph;
+        if (cells[column].kind == cell_lead && column + 1 < text_columns && cells[column + 1].kind == cell_trail &&
+            cells[column + 1].attribute == attribute) {
+            width = 2;
+            stride = 2;
+            glyph = full_width_glyph(cells[column].byte, cells[column + 1].byte);
+        } else {
+            glyph = cell_glyph(cells, column, &stride);
+        }
+        bool blank = !glyph || glyph_is_blank(glyph, stride);
+        if (blank && width == 2) blank = glyph_is_blank(glyph + 1, stride);
+        if (blank) {
+            if (!(attribute & 0x08)) {
+                column += width - 1;
+                continue;
+            }
+            glyph = no_pixels;  // reverse video fills the whole cell
+        }
+        if (!copied) {
+            std::memcpy(band, graphics, band_pixels);
+            copied = true;
+        }
+        blend_cells(band, column, width, glyph, stride, attribute);
+        column += width - 1;
+    }
+    return copied ? band : graphics;
+}
+
+void colours_to_xrgb_row(const uint8_t* colours, int count, uint32_t* out, int scale) {
+    colours_to_xrgb_scaled(colours, count, out, scale);
+}
 
 void compose_frame_rgb(const screen_planes& planes, uint8_t* out, bool blink_visible) {
     compose(planes, out, 3 * band_pixels, blink_visible, colours_to_rgb);

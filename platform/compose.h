@@ -44,3 +44,17 @@ void compose_rows_rgba(const screen_planes& planes, uint32_t* out, int first_row
 // bottom pixel rows of the cell at row, column (counted from 1), in that cell's colour as
 // colours gives it. Nothing is drawn outside the text plane.
 void draw_text_cursor(const screen_planes& planes, uint32_t* frame, const uint32_t colours[8], int row, int column);
+
+// A back end that shows only what changed composes one text row at a time: the 16 pixel rows
+// under it, 640 colour numbers each.
+constexpr int text_row_band_pixels = screen_width_px * cell_height_px;
+
+// The colour numbers of the pixel rows under text row `row` (0-24) as a person sees them. Gives
+// the graphics plane's own rows when no cell of the text row draws anything (or a black band in
+// text mode), else band, filled with the graphics and the text over them.
+const uint8_t* compose_text_row(const screen_planes& planes, int row, bool blink_visible,
+                                uint8_t band[text_row_band_pixels]);
+
+// One row of colour numbers (count a multiple of 16) as 0x00RRGGBB words, each word `scale` times
+// side by side: a row of a window that shows the screen at a whole multiple of its size.
+void colours_to_xrgb_row(const uint8_t* colours, int count, uint32_t* out, int scale);

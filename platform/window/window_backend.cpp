@@ -1,9 +1,9 @@
-#include "platform/window/window_backend.h"
-
+// The window back end as the programs see it: the connection to the display program
+// (rudatype-window, window_protocol.h), which it starts beside itself when no program before it
+// did. Nothing of SDL is in the programs.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,15 +15,16 @@
 #include <ctime>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
+#include "platform/dos.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "platform/session_clock.h"
 #include "platform/settings.h"
 #include "platform/signals.h"
-#include "platform/window/window_display.h"
-#include "platform/window/window_keys.h"
+#include "platform/window/window_frame.h"
 #include "platform/window/window_protocol.h"
 
 namespace {
@@ -35,18 +36,11 @@ struct connection_state {
     int fd = -1;
     std::deque<key_press> keys;
     uint8_t shift_state;
-    bool frame_sent;          // the copies below hold what the display has
-    uint64_t sent_generation;
-    uint32_t frame_number;
-    uint32_t presented_frame;  // the last frame the display reported shown
-    uint32_t presenting_us;    // and how long SDL took to show it
-    text_header sent_state;
+    sent_frame sent;
 };
 
 const machine_state* shown = nullptr;
 connection_state display_link;
-uint8_t sent_graphics[screen_height_px][screen_width_px];
-text_cell sent_text[text_rows][text_columns];
 
 int64_t now_ms() {
     timespec t;
@@ -55,7 +49,7 @@ int64_t now_ms() {
 }
 
 [[noreturn]] void display_lost() {
-    std::fputs("window: the display process has gone; ending the program\n", stderr);
+    std::fputs("window: the display program has gone; ending the program\n", stderr);
     platform_close_requested();
 }
 
@@ -72,10 +66,6 @@ void take_event(const display_event& event) {
         display_link.shift_state = event.shift_state;
         break;
     case message_shift: display_link.shift_state = event.shift_state; break;
-    case message_presented:
-        display_link.presented_frame = event.frame_number;
-        display_link.presenting_us = event.code;
-        break;
     case message_closed: platform_close_requested();
     default: break;
     }
@@ -100,50 +90,7 @@ bool read_events(int timeout_ms) {
     }
 }
 
-void send_graphics_rows(int first, int count) {
-    static uint8_t message[largest_message];
-    while (count > 0) {
-        int rows = count < rows_per_message ? count : rows_per_message;
-        rows_header header{message_rows, 0, static_cast<uint16_t>(first), static_cast<uint16_t>(rows)};
-        std::memcpy(message, &header, sizeof header);
-        std::memcpy(message + sizeof header, shown->graphics[first], size_t(rows) * screen_width_px);
-        send_message(message, sizeof header + size_t(rows) * screen_width_px);
-        std::memcpy(sent_graphics[first], shown->graphics[first], size_t(rows) * screen_width_px);
-        first += rows;
-        count -= rows;
-    }
-}
-
-// Sends only what the display does not have yet: runs of changed graphics rows, the text plane
-// when it changed.
-void present_if_changed() {
-    if (display_link.frame_sent && shown->generation == display_link.sent_generation) return;
-    int run_start = -1;
-    for (int y = 0; y <= screen_height_px; ++y) {
-        bool changed = y < screen_height_px && (!display_link.frame_sent ||
-                                                std::memcmp(sent_graphics[y], shown->graphics[y], screen_width_px) != 0);
-        if (changed && run_start < 0) run_start = y;
-        if (!changed && run_start >= 0) {
-            send_graphics_rows(run_start, y - run_start);
-            run_start = -1;
-        }
-    }
-    text_header state{message_text, shown->graphics_shown, shown->cursor_shown,
-                      static_cast<uint8_t>(shown->text_row), static_cast<uint8_t>(shown->text_column)};
-    if (!display_link.frame_sent || std::memcmp(&state, &display_link.sent_state, sizeof state) != 0 ||
-        std::memcmp(sent_text, shown->text, sizeof sent_text) != 0) {
-        static uint8_t message[sizeof state + sizeof(machine_state::text)];
-        std::memcpy(message, &state, sizeof state);
-        std::memcpy(message + sizeof state, shown->text, sizeof shown->text);
-        send_message(message, sizeof message);
-        std::memcpy(sent_text, shown->text, sizeof sent_text);
-        display_link.sent_state = state;
-    }
-    present_message present{message_present, ++display_link.frame_number};
-    send_message(&present, sizeof present);
-    display_link.frame_sent = true;
-    display_link.sent_generation = shown->generation;
-}
+void present_if_changed() { send_frame_changes(*shown, display_link.sent, send_message); }
 
 // The connection a previous program handed over: "FD" or "FD KEYS" with every key press it had
 // read but not used as four hex digits of code and two of shift state.
@@ -170,38 +117,71 @@ bool adopt_handed_connection(const std::string& value) {
     return true;
 }
 
-// The display process is a child started before any SDL call, so that nothing of SDL lives in
-// the programs and the window survives every program replacement. False with the reason when the
-// window could not be opened.
+// The display program takes its end of the connection as descriptor 3.
+constexpr int display_connection = 3;
+
+// The display program's command line: the connection and the settings it needs.
+std::vector<std::string> display_arguments(const std::string& path) {
+    const platform_settings& settings = current_settings();
+    std::vector<std::string> arguments{path, "--connection=" + std::to_string(display_connection),
+                                       "--scale=" + std::to_string(settings.scale)};
+    if (settings.layout_given) arguments.push_back(settings.layout == host_layout_jis ? "--keyboard=jis" : "--keyboard=us");
+    if (settings.video_driver_named) arguments.push_back("--any-video-driver");
+    return arguments;
+}
+
+// The child that becomes the display program: everything it needs is made before the fork. The
+// connection becomes descriptor 3 and every other file of the program is closed. A display
+// program that cannot start says why on the connection.
+[[noreturn]] void become_display(const char* path, char* const* argv, int connection, const char* failure,
+                                 size_t failure_length) {
+    if (connection == display_connection)
+        fcntl(connection, F_SETFD, 0);
+    else
+        dup2(connection, display_connection);
+    close_range(display_connection + 1, ~0U, 0);
+    // The terminal's interrupt and hang-up are for the program, which ends properly and closes
+    // the connection, and the display ends with it. The display ignores them itself too; this
+    // covers the moment before it can.
+    signal(SIGINT, SIG_IGN);
+    signal(SIGQUIT, SIG_IGN);
+    signal(SIGHUP, SIG_IGN);
+    signal(SIGTERM, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execv(path, argv);
+    send(display_connection, failure, failure_length, MSG_NOSIGNAL);
+    _exit(127);
+}
+
+// Starts the display program found beside the programs and waits until its window is open.
+// False with the reason when there is no window to be had.
 bool start_display(std::string* why) {
-    int pair[2];
-    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
-        *why = std::string("cannot connect to a display process: ") + std::strerror(errno);
+    const std::string path = find_program(display_program_name);
+    if (path.empty()) {
+        *why = std::string("the display program ") + display_program_name + " is not beside the programs";
         return false;
     }
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
+        *why = std::string("cannot connect to the display program: ") + std::strerror(errno);
+        return false;
+    }
+    std::vector<std::string> arguments = display_arguments(path);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const std::string failure = std::string(1, char(message_failed)) + "cannot start " + path;
     std::fflush(nullptr);
     pid_t child = fork();
     if (child < 0) {
         close(pair[0]);
         close(pair[1]);
-        *why = std::string("cannot start the display process: ") + std::strerror(errno);
+        *why = std::string("cannot start the display program: ") + std::strerror(errno);
         return false;
     }
-    if (child == 0) {
-        close(pair[0]);
-        // Files the program opened are not the display's to keep open.
-        if (pair[1] > 3) close_range(3, static_cast<unsigned>(pair[1]) - 1, 0);
-        close_range(static_cast<unsigned>(pair[1]) + 1, ~0U, 0);
-        prctl(PR_SET_NAME, "rudatype-window");
-        // The terminal's interrupt and hang-up are for the program, which ends properly and
-        // closes the connection; the display ends when the program does. A SIGTERM meant for
-        // the display alone ends it at once.
-        signal(SIGINT, SIG_IGN);
-        signal(SIGQUIT, SIG_IGN);
-        signal(SIGHUP, SIG_IGN);
-        signal(SIGTERM, SIG_DFL);
-        _exit(run_display(pair[1]));
-    }
+    if (child == 0) become_display(path.c_str(), argv.data(), pair[1], failure.data(), failure.size());
     close(pair[1]);
     display_link.fd = pair[0];
 
@@ -210,12 +190,12 @@ bool start_display(std::string* why) {
     ssize_t got = 0;
     if (poll(p, 2, window_open_wait_ms) > 0 && p[0].revents) got = recv(display_link.fd, answer, sizeof answer, 0);
     if (got > 0 && answer[0] == message_ready) return true;
-    *why = "the display process did not answer";
+    *why = "the display program did not answer";
     if (got > 0 && answer[0] == message_failed)
         why->assign(reinterpret_cast<const char*>(answer + 1), static_cast<size_t>(got - 1));
     close(display_link.fd);
     display_link.fd = -1;
-    // A display process that never answered may still be stuck connecting: it is not waited on.
+    // A display that never answered may still be stuck connecting: it is not waited on.
     if (got <= 0) kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     // Asked to end while the window opened: the program ends, it does not go on in the terminal.
@@ -313,14 +293,3 @@ const backend window_backend = {
 };
 
 bool window_backend_built() { return true; }
-
-uint32_t window_show_frame_now() {
-    present_if_changed();
-    while (display_link.presented_frame != display_link.frame_number) read_events(-1);
-    return display_link.presenting_us;
-}
-
-void window_inject_key(int scancode) {
-    display_event event{message_inject_key, 0, static_cast<uint16_t>(scancode), 0};
-    send_message(&event, sizeof event);
-}

@@ -372,6 +372,16 @@ def settings_test(env, work):
         check(run.returncode == 2 and b"window:" in run.stderr,
               "with %s and no terminal the window back end says why and ends with status 2" % name)
 
+    # The programs without their display program beside them (nor on the PATH).
+    alone = tempfile.mkdtemp(prefix="alone-", dir=work)
+    for program in ("rudo", "ruda"):
+        shutil.copy(os.path.join(BIN, program), alone)
+    run = subprocess.run([os.path.join(alone, "rudo")], env=dict(env, PATH="/usr/bin:/bin"), cwd=work,
+                         capture_output=True, timeout=DEADLINE * 2, stdin=subprocess.DEVNULL)
+    check(run.returncode == 2 and b"window: the display program rudatype-window is not beside the programs"
+          in run.stderr, "without the display program the window back end says so and ends with status 2 (got %r %r)"
+          % (run.returncode, run.stderr[-300:]))
+
     # A display that cannot be reached, a terminal at hand: the menu says why once and uses the
     # terminal, and the drill it starts goes to the terminal at once, saying nothing over it.
     pid, fd = pty.fork()

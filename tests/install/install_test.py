@@ -31,8 +31,10 @@ def install(build, stage):
     return stage + PREFIX
 
 
-def check_files(root):
-    for program in ('rudo', 'ruda', 'romaji'):
+def check_files(root, build):
+    # The window's display program goes with the programs when the build has it.
+    built_display = os.path.exists(os.path.join(build, 'bin', 'rudatype-window'))
+    for program in ('rudo', 'ruda', 'romaji') + (('rudatype-window',) if built_display else ()):
         path = os.path.join(root, 'bin', program)
         if not os.access(path, os.X_OK):
             fail('%s is not installed as a program' % path)
@@ -97,7 +99,7 @@ def main():
     work = tempfile.mkdtemp(prefix='install-')
     try:
         root = install(build, os.path.join(work, 'stage'))
-        check_files(root)
+        check_files(root, build)
         check_manual_pages(root)
         check_desktop_entry(root)
         check_programs_find_each_other(root, work)

@@ -1,0 +1,369 @@
+// rudatype-window: the one window of a whole session. The first program that needs a window
+// starts it, and it outlives the programs as they replace each other; it shows the frames that
+// the program of the moment sends and sends that program the keys. It ends when the last program
+// closes the connection. It alone loads SDL, so the programs start without it.
+//
+// One thread waits on both the X connection and the program's socket. A frame shows only once
+// it is whole (its present message came), and only the bands that changed are composed, straight
+// into the window's own pixels at the window's scale, and sent to the X server.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/host_layout.h"
+#include "platform/keyboard.h"
+#include "platform/window/display/display_screen.h"
+#include "platform/window/window_keys.h"
+#include "platform/window/window_protocol.h"
+
+namespace {
+
+constexpr Uint32 blink_half_period_ms = 500;
+constexpr Uint32 unanswered_close_ms = 3000;
+// Without a descriptor to wait on (a video driver other than X11), SDL's events are looked at
+// this often.
+constexpr int event_check_ms = 10;
+constexpr int largest_scale = 16;
+
+// What the program that starts the display tells it on its command line.
+struct display_options {
+    int connection = -1;
+    int scale = 0;  // 0: the largest whole scale that fits the screen
+    bool layout_given = false;
+    host_layout layout = host_layout_us;
+    bool any_video_driver = false;  // SDL_VIDEODRIVER was set by hand: whatever driver it names
+};
+
+struct display_state {
+    display_options options;
+    SDL_Window* window;
+    SDL_Surface* composed;  // the window's surface, or one of our own when its format differs
+    screen_area area;
+    int screen_left, screen_top;  // where the area lies in the window
+    int x_connection;  // the X server's descriptor, -1 when not on X11
+    host_layout layout;
+    bool kana;
+    bool closing;
+    Uint32 close_deadline;
+    bool connection_ended;
+    bool frame_to_show;   // a whole frame came since the window last showed one
+    bool shift_asked;
+    bool exposed;         // the window must be shown whole again
+    bool shown_phase;     // the blink phase of what the window shows
+    display_screen screen;
+};
+
+display_state display;
+
+void send_event(uint8_t type, uint8_t shift_state, uint16_t code = 0) {
+    display_event event{type, shift_state, code};
+    while (send(display.options.connection, &event, sizeof event, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+    }
+}
+
+void send_failure(const std::string& why) {
+    std::string message(1, static_cast<char>(message_failed));
+    message += why;
+    send(display.options.connection, message.data(), message.size(), MSG_NOSIGNAL);
+}
+
+uint8_t shift_state_now() {
+    SDL_Keymod mod = SDL_GetModState();
+    uint8_t state = 0;
+    if (mod & KMOD_SHIFT) state |= shift_held;
+    if (mod & KMOD_CTRL) state |= ctrl_held;
+    if (mod & KMOD_ALT) state |= grph_held;
+    if (mod & KMOD_CAPS) state |= caps_locked;
+    if (display.kana) state |= kana_locked;
+    return state;
+}
+
+void set_title() {
+    const char8_t* title = display.kana ? u8"Rudatype カナ" : u8"Rudatype";
+    SDL_SetWindowTitle(display.window, reinterpret_cast<const char*>(title));
+}
+
+bool blink_visible_now() { return (SDL_GetTicks() / blink_half_period_ms) % 2 == 0; }
+
+// --- the program's side of the connection ----------------------------------------------------
+
+// Takes every message waiting on the connection, without waiting for more.
+void read_connection() {
+    static uint8_t message[largest_message];
+    for (;;) {
+        ssize_t got = recv(display.options.connection, message, sizeof message, MSG_DONTWAIT);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (got <= 0) {
+            display.connection_ended = true;
+            return;
+        }
+        switch (take_program_message(display.screen, message, static_cast<size_t>(got))) {
+        case outcome_frame_complete: display.frame_to_show = true; break;
+        case outcome_shift_asked: display.shift_asked = true; break;
+        default: break;  // a part of a frame, or a message of another form: nothing to do yet
+        }
+    }
+}
+
+// --- the window ------------------------------------------------------------------------------
+
+int whole_scale() {
+    if (display.options.scale > 0) return display.options.scale;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 2;
+    // Room for the window's title bar, which the usable bounds do not leave out.
+    constexpr int decoration_px = 48;
+    int scale = std::min(usable.w / screen_width_px, (usable.h - decoration_px) / screen_height_px);
+    return std::clamp(scale, 1, largest_scale);
+}
+
+host_layout detect_layout() {
+    if (display.options.layout_given) return display.options.layout;
+    // The JIS keymap has @ on the key right of P and : right of ;.
+    if (SDL_GetKeyFromScancode(SDL_SCANCODE_LEFTBRACKET) == SDLK_AT ||
+        SDL_GetKeyFromScancode(SDL_SCANCODE_APOSTROPHE) == SDLK_COLON)
+        return host_layout_jis;
+    return host_layout_us;
+}
+
+int x_connection_of(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+    return ConnectionNumber(info.info.x11.display);
+}
+
+// The screen at the largest whole scale the window holds, in its middle; black around it. Every
+// band is composed again. False when SDL gives the window no pixels.
+bool take_window_pixels() {
+    SDL_Surface* surface = SDL_GetWindowSurface(display.window);
+    if (!surface) return false;
+    if (display.composed && display.composed != surface) SDL_FreeSurface(display.composed);
+    display.composed = surface;
+    // The pixels are composed as 0x00RRGGBB words; a window of another format gets them converted.
+    if (surface->format->format != SDL_PIXELFORMAT_RGB888) {
+        display.composed = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+        if (!display.composed) return false;
+    }
+    SDL_Surface* c = display.composed;
+    const int scale = std::max(1, std::min(c->w / screen_width_px, c->h / screen_height_px));
+    const int left = std::max(0, (c->w - screen_width_px * scale) / 2);
+    const int top = std::max(0, (c->h - screen_height_px * scale) / 2);
+    const int pitch_words = c->pitch / 4;
+    SDL_FillRect(c, nullptr, 0);
+    display.area = {static_cast<uint32_t*>(c->pixels) + size_t(top) * pitch_words + left, pitch_words, scale};
+    display.screen_left = left;
+    display.screen_top = top;
+    for (bool& changed : display.screen.band_changed) changed = true;
+    display.exposed = true;
+    return c->w >= screen_width_px && c->h >= screen_height_px;
+}
+
+bool open_window() {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // An X input method would take the keys to compose them; this process goes without.
+    setenv("XMODIFIERS", "@im=none", 1);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        send_failure(std::string("SDL cannot start its video: ") + SDL_GetError());
+        return false;
+    }
+    // Without a display SDL may still find a video driver that shows nothing and reads no keys.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!display.options.any_video_driver && driver && std::strcmp(driver, "x11") != 0 &&
+        std::strcmp(driver, "wayland") != 0) {
+        send_failure(std::string("SDL found no display, only its \"") + driver + "\" video driver");
+        return false;
+    }
+    const int scale = whole_scale();
+    display.window = SDL_CreateWindow("Rudatype", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      screen_width_px * scale, screen_height_px * scale, 0);
+    if (!display.window || !take_window_pixels()) {
+        send_failure(std::string("SDL cannot open the window: ") + SDL_GetError());
+        return false;
+    }
+    display.x_connection = x_connection_of(display.window);
+    // SDL hands every key to IBus or Fcitx while text events are enabled, and the input method
+    // would swallow keys while it composes: only key presses by position are wanted here.
+    SDL_StopTextInput();
+    SDL_EventState(SDL_TEXTINPUT, SDL_DISABLE);
+    SDL_EventState(SDL_TEXTEDITING, SDL_DISABLE);
+    display.layout = detect_layout();
+    set_title();
+    return true;
+}
+
+// Composes the bands that changed and sends them to the X server, all of one frame in one go.
+void show_changes() {
+    const bool phase = blink_visible_now();
+    if (phase != display.shown_phase) mark_blinking_bands(display.screen);
+    display.shown_phase = phase;
+    band_run runs[text_rows];
+    const int count = compose_changed_bands(display.screen, phase, display.area, runs);
+    SDL_Surface* window_surface = SDL_GetWindowSurface(display.window);
+    if (!window_surface) return;
+    const int scale = display.area.scale;
+    SDL_Rect rects[text_rows];
+    for (int i = 0; i < count; ++i)
+        rects[i] = {display.screen_left, display.screen_top + runs[i].first * cell_height_px * scale,
+                    screen_width_px * scale, runs[i].count * cell_height_px * scale};
+    if (display.composed != window_surface) {
+        if (display.exposed) SDL_BlitSurface(display.composed, nullptr, window_surface, nullptr);
+        for (int i = 0; i < count && !display.exposed; ++i) {
+            SDL_Rect place = rects[i];
+            SDL_BlitSurface(display.composed, &rects[i], window_surface, &place);
+        }
+    }
+    if (display.exposed)
+        SDL_UpdateWindowSurface(display.window);
+    else if (count > 0)
+        SDL_UpdateWindowSurfaceRects(display.window, rects, count);
+    display.exposed = false;
+}
+
+void handle_key_down(const SDL_KeyboardEvent& key) {
+    int scancode = key.keysym.scancode;
+    if (is_kana_lock_key(scancode)) {
+        if (!key.repeat) {
+            display.kana = !display.kana;
+            set_title();
+        }
+        return;
+    }
+    key_press press;
+    if (translate_host_key(display.layout, scancode, shift_state_now(), &press))
+        send_event(message_key, press.shift_state, press.code);
+}
+
+void handle_event(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        if (!display.closing) {
+            display.closing = true;
+            display.close_deadline = SDL_GetTicks() + unanswered_close_ms;
+            SDL_HideWindow(display.window);
+            send_event(message_closed, 0);
+        }
+        break;
+    case SDL_KEYDOWN:
+        if (!display.closing) handle_key_down(event.key);
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) take_window_pixels();
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) display.exposed = true;
+        break;
+    default: break;
+    }
+}
+
+// Every event SDL has, so that nothing waits in Xlib's queue while the loop sleeps on the socket.
+void take_events() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle_event(event);
+}
+
+// How long the loop may sleep: until the blink phase turns, or the close is given up on.
+int sleep_ms() {
+    int timeout = display.x_connection < 0 ? event_check_ms : -1;
+    auto at_most = [&timeout](int ms) { timeout = timeout < 0 ? ms : std::min(timeout, ms); };
+    if (screen_blinks(display.screen))
+        at_most(static_cast<int>(blink_half_period_ms - SDL_GetTicks() % blink_half_period_ms));
+    if (display.closing) at_most(std::max(0, static_cast<int>(display.close_deadline - SDL_GetTicks())));
+    return timeout;
+}
+
+bool something_to_show() {
+    if (display.closing) return false;
+    if (display.frame_to_show || display.exposed) return true;
+    // A frame that is coming in part by part shows with the blink phase of its present.
+    return !display.screen.frame_open && screen_blinks(display.screen) && blink_visible_now() != display.shown_phase;
+}
+
+void display_loop() {
+    display.shown_phase = blink_visible_now();
+    for (;;) {
+        read_connection();
+        take_events();
+        if (display.shift_asked) send_event(message_shift, shift_state_now());
+        display.shift_asked = false;
+        if (display.connection_ended) return;
+        if (display.closing && SDL_TICKS_PASSED(SDL_GetTicks(), display.close_deadline)) return;
+        if (something_to_show()) {
+            show_changes();
+            display.frame_to_show = false;
+            continue;  // showing talks to the X server, which may have sent events meanwhile
+        }
+        pollfd waits[2] = {{display.options.connection, POLLIN, 0}, {display.x_connection, POLLIN, 0}};
+        poll(waits, display.x_connection < 0 ? 1 : 2, sleep_ms());
+    }
+}
+
+// --- start-up --------------------------------------------------------------------------------
+
+bool number_after(const char* argument, const char* name, int lowest, int highest, int* value) {
+    size_t length = std::strlen(name);
+    if (std::strncmp(argument, name, length) != 0) return false;
+    char* end = nullptr;
+    long n = std::strtol(argument + length, &end, 10);
+    if (end == argument + length || *end || n < lowest || n > highest) return false;
+    *value = static_cast<int>(n);
+    return true;
+}
+
+bool read_options(int argc, char** argv, display_options* options) {
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (number_after(a, "--connection=", 3, 1 << 20, &options->connection)) continue;
+        if (number_after(a, "--scale=", 0, largest_scale, &options->scale)) continue;
+        if (std::strcmp(a, "--any-video-driver") == 0) {
+            options->any_video_driver = true;
+            continue;
+        }
+        if (std::strncmp(a, "--keyboard=", 11) == 0 && parse_host_layout(a + 11, &options->layout)) {
+            options->layout_given = true;
+            continue;
+        }
+        return false;
+    }
+    int type = 0;
+    socklen_t length = sizeof type;
+    return options->connection >= 0 &&
+           getsockopt(options->connection, SOL_SOCKET, SO_TYPE, &type, &length) == 0 && type == SOCK_SEQPACKET;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!read_options(argc, argv, &display.options)) {
+        std::fprintf(stderr,
+                     "%s: the window of the Rudatype programs, which they start themselves; run rudo to use it\n",
+                     display_program_name);
+        return 2;
+    }
+    // The terminal's interrupt and hang-up are for the program, which ends properly and closes
+    // the connection; the display ends when the program does. A SIGTERM meant for the display
+    // alone ends it at once.
+    signal(SIGINT, SIG_IGN);
+    signal(SIGQUIT, SIG_IGN);
+    signal(SIGHUP, SIG_IGN);
+    reset_display_screen(display.screen);
+    if (!open_window()) {
+        SDL_Quit();
+        return 1;
+    }
+    send_event(message_ready, shift_state_now());
+    display_loop();
+    SDL_Quit();
+    return 0;
+}

@@ -1,0 +1,61 @@
+// What the display program shows: its own copy of the program's planes, kept up to date from the
+// program's messages, and which bands of the window must be composed again. A band is the 16
+// pixel rows under one text row; the text over the graphics is composed a band at a time.
+//
+// Nothing here knows SDL: the display program hands it the messages it reads and the pixels of
+// its window, and shows the bands it is given back.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/machine.h"
+
+struct display_screen {
+    uint8_t graphics[screen_height_px][screen_width_px];
+    text_cell text[text_rows][text_columns];
+    bool graphics_shown;
+    bool cursor_shown;
+    int text_row, text_column;  // the cursor's cell, 1-25 and 1-80
+
+    bool band_changed[text_rows];  // to be composed again
+    bool band_blinks[text_rows];   // holds blinking cells
+    bool frame_open;               // parts of a frame came, its present message not yet
+};
+
+// Black, text mode, no cursor; every band to be composed.
+void reset_display_screen(display_screen& screen);
+
+enum message_outcome : uint8_t {
+    outcome_taken,           // a part of a frame
+    outcome_frame_complete,  // the frame is whole: the changed bands may be shown
+    outcome_shift_asked,     // the program asks for the shift state
+    outcome_ignored,         // not a message of this form; nothing changed
+};
+
+// Takes one message of the program (window_protocol.h).
+message_outcome take_program_message(display_screen& screen, const uint8_t* message, size_t size);
+
+// Whether anything on the screen blinks: blinking cells or the cursor.
+bool screen_blinks(const display_screen& screen);
+
+// Marks the bands that look different in the other blink phase.
+void mark_blinking_bands(display_screen& screen);
+
+// Where the screen lies in the window's pixels: its top-left pixel, the words from one pixel row
+// to the next, and the whole multiple of 640 x 400 it is shown at.
+struct screen_area {
+    uint32_t* pixels;
+    int pitch_words;
+    int scale;
+};
+
+// A run of bands (text rows, from 0) composed together.
+struct band_run {
+    int first, count;
+};
+
+// Composes every band marked changed into the area, as 0x00RRGGBB words, with the cursor when
+// blink_visible; clears the marks. Gives the number of runs put in runs.
+int compose_changed_bands(display_screen& screen, bool blink_visible, const screen_area& area,
+                          band_run runs[text_rows]);
