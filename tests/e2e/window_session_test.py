@@ -293,6 +293,37 @@ def close_test(env, work, page0):
     check(window_gone(env), "the window is gone")
 
 
+def placed_picture(picture, scale, width, height):
+    """The 640 x 400 RGB picture at scale in the middle of a black window of width x height."""
+    left, top = (width - 640 * scale) // 2, (height - 400 * scale) // 2
+    out = bytearray(width * height * 3)
+    for y in range(400 * scale):
+        line = bytearray(640 * scale * 3)
+        source = picture[(y // scale) * 640 * 3:(y // scale + 1) * 640 * 3]
+        for k in range(scale):
+            for colour in range(3):
+                line[(3 * k + colour)::3 * scale] = source[colour::3]
+        at = ((top + y) * width + left) * 3
+        out[at:at + len(line)] = line
+    return bytes(out)
+
+
+def resize_test(env, work, page0):
+    """A window made larger or smaller (as a window manager may) shows the screen at the largest
+    whole scale that fits, in its middle, black around it."""
+    menu, window = open_menu(env, work, "the resize test")
+    if window is None:
+        return
+    wait_for_picture(env, window, page0)
+    for width, height, scale in ((700, 450, 1), (1400, 900, 2)):
+        xdotool(env, "windowsize", window, str(width), str(height))
+        expected = placed_picture(page0, scale, width, height)
+        shown = poll_until(lambda: (window_pixels(env["DISPLAY"], window) or (0, 0, b""))[2] == expected)
+        check(shown, "a window of %d x %d shows the screen at scale %d in its middle" % (width, height, scale))
+    close_window(env["DISPLAY"], window)
+    wait_for_exit(menu, DEADLINE * 2)
+
+
 def cursor_cells(env, window, expected, timeout=DEADLINE / 3):
     """The text cells (row, column from 1) where the window differs from the headless snapshot,
     which has no cursor, in the underline rows only; None when anything else differs."""
@@ -458,6 +489,7 @@ def main():
         session_test(env, work, pictures)
         welcome_test(env, work, welcome)
         close_test(env, work, pictures["page0"])
+        resize_test(env, work, pictures["page0"])
         shift_and_kana_test(env, work, prompt)
         jis_host_test(env, work, typed, typed_end, pictures["page0"])
         settings_test(env, work)

@@ -25,10 +25,11 @@ def skip(why):
 def start_xvfb():
     """An X server of our own and its display name; Xvfb picks a free display number itself and
     tells it, so that tests running side by side never share one. Skips the test when Xvfb does
-    not start."""
+    not start. The server does not reset when its last client goes (as it would by default, and
+    refuse connections meanwhile): between two programs of a test there may be no client at all."""
     read_end, write_end = os.pipe()
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1000x24",
-                               "-nolisten", "tcp"], pass_fds=(write_end,),
+                               "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     number = b""

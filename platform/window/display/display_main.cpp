@@ -4,10 +4,9 @@
 // closes the connection. It alone loads SDL, so the programs start without it.
 //
 // One thread waits on both the X connection and the program's socket. A frame shows only once
-// it is whole (its present message came), and only the bands that changed are composed, straight
-// into the window's own pixels at the window's scale, and sent to the X server.
+// it is whole (its present message came), and only the bands that changed are composed, at the
+// window's scale, and sent to the window (display_output.h).
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -22,6 +21,7 @@
 
 #include "platform/host_layout.h"
 #include "platform/keyboard.h"
+#include "platform/window/display/display_output.h"
 #include "platform/window/display/display_screen.h"
 #include "platform/window/window_keys.h"
 #include "platform/window/window_protocol.h"
@@ -47,9 +47,6 @@ struct display_options {
 struct display_state {
     display_options options;
     SDL_Window* window;
-    SDL_Surface* composed;  // the window's surface, or one of our own when its format differs
-    screen_area area;
-    int screen_left, screen_top;  // where the area lies in the window
     int x_connection;  // the X server's descriptor, -1 when not on X11
     host_layout layout;
     bool kana;
@@ -137,39 +134,6 @@ host_layout detect_layout() {
     return host_layout_us;
 }
 
-int x_connection_of(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
-    return ConnectionNumber(info.info.x11.display);
-}
-
-// The screen at the largest whole scale the window holds, in its middle; black around it. Every
-// band is composed again. False when SDL gives the window no pixels.
-bool take_window_pixels() {
-    SDL_Surface* surface = SDL_GetWindowSurface(display.window);
-    if (!surface) return false;
-    if (display.composed && display.composed != surface) SDL_FreeSurface(display.composed);
-    display.composed = surface;
-    // The pixels are composed as 0x00RRGGBB words; a window of another format gets them converted.
-    if (surface->format->format != SDL_PIXELFORMAT_RGB888) {
-        display.composed = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
-        if (!display.composed) return false;
-    }
-    SDL_Surface* c = display.composed;
-    const int scale = std::max(1, std::min(c->w / screen_width_px, c->h / screen_height_px));
-    const int left = std::max(0, (c->w - screen_width_px * scale) / 2);
-    const int top = std::max(0, (c->h - screen_height_px * scale) / 2);
-    const int pitch_words = c->pitch / 4;
-    SDL_FillRect(c, nullptr, 0);
-    display.area = {static_cast<uint32_t*>(c->pixels) + size_t(top) * pitch_words + left, pitch_words, scale};
-    display.screen_left = left;
-    display.screen_top = top;
-    for (bool& changed : display.screen.band_changed) changed = true;
-    display.exposed = true;
-    return c->w >= screen_width_px && c->h >= screen_height_px;
-}
-
 bool open_window() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -189,11 +153,13 @@ bool open_window() {
     const int scale = whole_scale();
     display.window = SDL_CreateWindow("Rudatype", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       screen_width_px * scale, screen_height_px * scale, 0);
-    if (!display.window || !take_window_pixels()) {
-        send_failure(std::string("SDL cannot open the window: ") + SDL_GetError());
+    std::string why;
+    if (!display.window) why = std::string("SDL cannot open the window: ") + SDL_GetError();
+    if (!display.window || !open_output(display.window, &why)) {
+        send_failure(why);
         return false;
     }
-    display.x_connection = x_connection_of(display.window);
+    display.x_connection = output_event_descriptor();
     // SDL hands every key to IBus or Fcitx while text events are enabled, and the input method
     // would swallow keys while it composes: only key presses by position are wanted here.
     SDL_StopTextInput();
@@ -204,31 +170,13 @@ bool open_window() {
     return true;
 }
 
-// Composes the bands that changed and sends them to the X server, all of one frame in one go.
-void show_changes() {
+// The bands that changed, in the blink phase of now.
+void show_frame() {
     const bool phase = blink_visible_now();
     if (phase != display.shown_phase) mark_blinking_bands(display.screen);
     display.shown_phase = phase;
-    band_run runs[text_rows];
-    const int count = compose_changed_bands(display.screen, phase, display.area, runs);
-    SDL_Surface* window_surface = SDL_GetWindowSurface(display.window);
-    if (!window_surface) return;
-    const int scale = display.area.scale;
-    SDL_Rect rects[text_rows];
-    for (int i = 0; i < count; ++i)
-        rects[i] = {display.screen_left, display.screen_top + runs[i].first * cell_height_px * scale,
-                    screen_width_px * scale, runs[i].count * cell_height_px * scale};
-    if (display.composed != window_surface) {
-        if (display.exposed) SDL_BlitSurface(display.composed, nullptr, window_surface, nullptr);
-        for (int i = 0; i < count && !display.exposed; ++i) {
-            SDL_Rect place = rects[i];
-            SDL_BlitSurface(display.composed, &rects[i], window_surface, &place);
-        }
-    }
-    if (display.exposed)
-        SDL_UpdateWindowSurface(display.window);
-    else if (count > 0)
-        SDL_UpdateWindowSurfaceRects(display.window, rects, count);
+    show_changes(display.screen, phase);
+    display.frame_to_show = false;
     display.exposed = false;
 }
 
@@ -260,8 +208,10 @@ void handle_event(const SDL_Event& event) {
         if (!display.closing) handle_key_down(event.key);
         break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) take_window_pixels();
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) display.exposed = true;
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            output_window_changed(display.screen);
+            display.exposed = true;
+        }
         break;
     default: break;
     }
@@ -300,8 +250,7 @@ void display_loop() {
         if (display.connection_ended) return;
         if (display.closing && SDL_TICKS_PASSED(SDL_GetTicks(), display.close_deadline)) return;
         if (something_to_show()) {
-            show_changes();
-            display.frame_to_show = false;
+            show_frame();
             continue;  // showing talks to the X server, which may have sent events meanwhile
         }
         pollfd waits[2] = {{display.options.connection, POLLIN, 0}, {display.x_connection, POLLIN, 0}};

@@ -95,10 +95,10 @@ const uint8_t* band_colours(const display_screen& screen, int band, bool blink_v
 
 // Each pixel row of the band becomes `scale` rows of the window: the first converted, the others
 // copied from it.
-void show_band(const uint8_t* colours, int band, const screen_area& area) {
+void show_band(const uint8_t* colours, const screen_area& area) {
     const int scale = area.scale;
     const size_t row_words = size_t(screen_width_px) * scale;
-    uint32_t* out = area.pixels + size_t(band) * cell_height_px * scale * area.pitch_words;
+    uint32_t* out = area.pixels;
     for (int y = 0; y < cell_height_px; ++y, colours += screen_width_px) {
         colours_to_xrgb_row(colours, screen_width_px, out, scale);
         for (int copy = 1; copy < scale; ++copy)
@@ -150,18 +150,30 @@ void mark_blinking_bands(display_screen& screen) {
     mark_cursor_band(screen);
 }
 
-int compose_changed_bands(display_screen& screen, bool blink_visible, const screen_area& area,
-                          band_run runs[text_rows]) {
-    uint8_t buffer[text_row_band_pixels];
+int take_changed_bands(display_screen& screen, band_run runs[text_rows]) {
     int run_count = 0;
     for (int band = 0; band < text_rows; ++band) {
         if (!screen.band_changed[band]) continue;
         screen.band_changed[band] = false;
-        show_band(band_colours(screen, band, blink_visible, buffer), band, area);
         if (run_count > 0 && runs[run_count - 1].first + runs[run_count - 1].count == band)
             ++runs[run_count - 1].count;
         else
             runs[run_count++] = {band, 1};
     }
+    return run_count;
+}
+
+void compose_band(const display_screen& screen, int band, bool blink_visible, const screen_area& to) {
+    uint8_t buffer[text_row_band_pixels];
+    show_band(band_colours(screen, band, blink_visible, buffer), to);
+}
+
+int compose_changed_bands(display_screen& screen, bool blink_visible, const screen_area& area,
+                          band_run runs[text_rows]) {
+    const int run_count = take_changed_bands(screen, runs);
+    const size_t band_words = size_t(cell_height_px) * area.scale * area.pitch_words;
+    for (int i = 0; i < run_count; ++i)
+        for (int band = runs[i].first; band < runs[i].first + runs[i].count; ++band)
+            compose_band(screen, band, blink_visible, {area.pixels + band * band_words, area.pitch_words, area.scale});
     return run_count;
 }

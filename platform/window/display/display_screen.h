@@ -42,20 +42,27 @@ bool screen_blinks(const display_screen& screen);
 // Marks the bands that look different in the other blink phase.
 void mark_blinking_bands(display_screen& screen);
 
-// Where the screen lies in the window's pixels: its top-left pixel, the words from one pixel row
-// to the next, and the whole multiple of 640 x 400 it is shown at.
+// Where pixels go: the first pixel (the screen's top-left, or a band's), the words from one pixel
+// row to the next, and the whole multiple of 640 x 400 the screen is shown at.
 struct screen_area {
     uint32_t* pixels;
     int pitch_words;
     int scale;
 };
 
-// A run of bands (text rows, from 0) composed together.
+// A run of bands (text rows, from 0).
 struct band_run {
     int first, count;
 };
 
-// Composes every band marked changed into the area, as 0x00RRGGBB words, with the cursor when
-// blink_visible; clears the marks. Gives the number of runs put in runs.
+// The runs of bands marked changed, in order; clears the marks. Gives the number of runs.
+int take_changed_bands(display_screen& screen, band_run runs[text_rows]);
+
+// Composes one band as 0x00RRGGBB words at the area's scale, the cursor over it when
+// blink_visible; the area's pixels start at the band's top-left pixel.
+void compose_band(const display_screen& screen, int band, bool blink_visible, const screen_area& to);
+
+// Composes every band marked changed into the area of the whole screen; clears the marks. Gives
+// the number of runs put in runs.
 int compose_changed_bands(display_screen& screen, bool blink_visible, const screen_area& area,
                           band_run runs[text_rows]);

@@ -1,0 +1,205 @@
+#include "platform/window/display/display_output.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Where the screen lies in a window of a size.
+struct placement {
+    int scale, left, top;
+};
+
+placement place_screen(int width, int height) {
+    const int scale = std::max(1, std::min(width / screen_width_px, height / screen_height_px));
+    return {scale, std::max(0, (width - screen_width_px * scale) / 2),
+            std::max(0, (height - screen_height_px * scale) / 2)};
+}
+
+SDL_Rect band_rectangle(const placement& at, int first_band, int bands) {
+    const int band_height = cell_height_px * at.scale;
+    return {at.left, at.top + first_band * band_height, screen_width_px * at.scale, bands * band_height};
+}
+
+struct output_state {
+    SDL_Window* window;
+    placement at;
+    bool window_changed;  // the black around the screen is to be drawn again
+
+    // X11: the connection, the window, and one band's pixels with the image that sends them.
+    Display* x;
+    Window x_window;
+    GC gc;
+    Visual* visual;
+    int depth;
+    std::vector<uint32_t> band_pixels;
+    XImage* band_image;
+
+    // Any other video driver: the window surface, or a surface of 0x00RRGGBB words of our own
+    // beside it when the window's pixels have another format.
+    SDL_Surface* composed;
+    bool composed_is_ours;
+};
+
+output_state output;
+
+// --- X11 -------------------------------------------------------------------------------------
+
+// The window's pixels are 0x00RRGGBB words, as the bands are composed, on every usual X server;
+// any other visual goes through SDL, which converts.
+bool x_takes_words(Display* x, const XWindowAttributes& attributes) {
+    const Visual* v = attributes.visual;
+    if (attributes.depth != 24 || v->red_mask != 0xFF0000 || v->green_mask != 0xFF00 || v->blue_mask != 0xFF)
+        return false;
+    int count = 0;
+    XPixmapFormatValues* formats = XListPixmapFormats(x, &count);
+    bool words = false;
+    for (int i = 0; i < count; ++i)
+        if (formats[i].depth == 24) words = formats[i].bits_per_pixel == 32;
+    if (formats) XFree(formats);
+    return words;
+}
+
+void free_band_image() {
+    if (!output.band_image) return;
+    output.band_image->data = nullptr;  // the pixels are the vector's
+    XDestroyImage(output.band_image);
+    output.band_image = nullptr;
+}
+
+bool make_band_image() {
+    free_band_image();
+    const int width = screen_width_px * output.at.scale, height = cell_height_px * output.at.scale;
+    output.band_pixels.assign(size_t(width) * height, 0);
+    output.band_image = XCreateImage(output.x, output.visual, static_cast<unsigned>(output.depth), ZPixmap, 0,
+                                     reinterpret_cast<char*>(output.band_pixels.data()), static_cast<unsigned>(width),
+                                     static_cast<unsigned>(height), 32, width * 4);
+    if (!output.band_image) return false;
+    // The words are in this processor's order; Xlib reorders them for a server of the other.
+    const uint32_t one = 1;
+    output.band_image->byte_order = *reinterpret_cast<const uint8_t*>(&one) == 1 ? LSBFirst : MSBFirst;
+    return true;
+}
+
+bool open_x_output() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(output.window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* x = info.info.x11.display;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(x, info.info.x11.window, &attributes) || !x_takes_words(x, attributes)) return false;
+    output.x = x;
+    output.x_window = info.info.x11.window;
+    output.visual = attributes.visual;
+    output.depth = attributes.depth;
+    output.gc = XCreateGC(x, output.x_window, 0, nullptr);
+    XSetForeground(x, output.gc, BlackPixel(x, DefaultScreen(x)));
+    return output.gc && make_band_image();
+}
+
+void fill_black(const SDL_Rect& r) {
+    if (r.w > 0 && r.h > 0)
+        XFillRectangle(output.x, output.x_window, output.gc, r.x, r.y, static_cast<unsigned>(r.w),
+                       static_cast<unsigned>(r.h));
+}
+
+void x_show_changes(display_screen& screen, bool blink_visible) {
+    if (output.window_changed) {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(output.window, &width, &height);
+        const placement at = output.at;
+        const int right = at.left + screen_width_px * at.scale, bottom = at.top + screen_height_px * at.scale;
+        fill_black({0, 0, width, at.top});
+        fill_black({0, bottom, width, height - bottom});
+        fill_black({0, at.top, at.left, bottom - at.top});
+        fill_black({right, at.top, width - right, bottom - at.top});
+    }
+    band_run runs[text_rows];
+    const int count = take_changed_bands(screen, runs);
+    const screen_area band_area{output.band_pixels.data(), screen_width_px * output.at.scale, output.at.scale};
+    for (int i = 0; i < count; ++i)
+        for (int band = runs[i].first; band < runs[i].first + runs[i].count; ++band) {
+            compose_band(screen, band, blink_visible, band_area);
+            const SDL_Rect r = band_rectangle(output.at, band, 1);
+            XPutImage(output.x, output.x_window, output.gc, output.band_image, 0, 0, r.x, r.y,
+                      static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
+        }
+    XFlush(output.x);
+}
+
+// --- SDL's window surface ------------------------------------------------------------------
+
+bool take_window_surface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(output.window);
+    if (!surface) return false;
+    if (output.composed_is_ours) SDL_FreeSurface(output.composed);
+    output.composed = surface;
+    output.composed_is_ours = surface->format->format != SDL_PIXELFORMAT_RGB888;
+    if (output.composed_is_ours)
+        output.composed = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+    if (!output.composed) return false;
+    SDL_FillRect(output.composed, nullptr, 0);
+    return true;
+}
+
+void surface_show_changes(display_screen& screen, bool blink_visible) {
+    if (output.window_changed && !take_window_surface()) return;
+    SDL_Surface* window_surface = SDL_GetWindowSurface(output.window);
+    if (!window_surface) return;
+    SDL_Surface* c = output.composed;
+    const int pitch_words = c->pitch / 4;
+    const screen_area area{static_cast<uint32_t*>(c->pixels) + size_t(output.at.top) * pitch_words + output.at.left,
+                           pitch_words, output.at.scale};
+    band_run runs[text_rows];
+    const int count = compose_changed_bands(screen, blink_visible, area, runs);
+    SDL_Rect rects[text_rows];
+    for (int i = 0; i < count; ++i) rects[i] = band_rectangle(output.at, runs[i].first, runs[i].count);
+    if (c != window_surface) {
+        if (output.window_changed) SDL_BlitSurface(c, nullptr, window_surface, nullptr);
+        for (int i = 0; i < count && !output.window_changed; ++i) {
+            SDL_Rect place = rects[i];
+            SDL_BlitSurface(c, &rects[i], window_surface, &place);
+        }
+    }
+    if (output.window_changed)
+        SDL_UpdateWindowSurface(output.window);
+    else if (count > 0)
+        SDL_UpdateWindowSurfaceRects(output.window, rects, count);
+}
+
+}  // namespace
+
+bool open_output(SDL_Window* window, std::string* why) {
+    output.window = window;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    output.at = place_screen(width, height);
+    output.window_changed = true;
+    if (open_x_output() || take_window_surface()) return true;
+    *why = std::string("SDL gives the window no pixels: ") + SDL_GetError();
+    return false;
+}
+
+int output_event_descriptor() { return output.x ? ConnectionNumber(output.x) : -1; }
+
+void output_window_changed(display_screen& screen) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(output.window, &width, &height);
+    const int scale = output.at.scale;
+    output.at = place_screen(width, height);
+    if (output.x && output.at.scale != scale) make_band_image();
+    output.window_changed = true;
+    for (bool& changed : screen.band_changed) changed = true;
+}
+
+void show_changes(display_screen& screen, bool blink_visible) {
+    if (output.x)
+        x_show_changes(screen, blink_visible);
+    else
+        surface_show_changes(screen, blink_visible);
+    output.window_changed = false;
+}

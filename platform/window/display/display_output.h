@@ -1,0 +1,27 @@
+// How the composed screen reaches the window. On X11 the bands that changed are composed one at a
+// time into a buffer of one band and sent with the X server's own image request: the display
+// keeps no picture of the whole window, which at twice the screen's size would be 4 MB. Under
+// another video driver they go through SDL's window surface.
+//
+// The window may hold more than the screen (a window manager may make it larger): the screen is
+// shown at the largest whole scale that fits, in the window's middle, black around it.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/window/display/display_screen.h"
+
+// Prepares the window's output; false with the reason when SDL gives it no way to show pixels.
+bool open_output(SDL_Window* window, std::string* why);
+
+// The descriptor to wait on for the window's events, -1 when the video driver has none to give.
+int output_event_descriptor();
+
+// The window changed size or was uncovered: every band of the screen is shown again, with the
+// black around it, on the next show_changes.
+void output_window_changed(display_screen& screen);
+
+// Composes the bands marked changed and sends them to the window, all of one frame together.
+void show_changes(display_screen& screen, bool blink_visible);
