@@ -11,7 +11,7 @@ Usage: statistics_kill_test.py BIN_DIR [HEADLESS_KILLS [WINDOW_KILLS]]"""
 import errno, os, random, re, shutil, signal, subprocess, sys, tempfile, time
 
 from headless_session import fail, headless_env, wait_for_exit
-from x_display import DEADLINE, find_window, focus, start_xvfb, xdotool
+from x_display import DEADLINE, find_window, focus, start_xvfb, window_gone, xdotool
 
 SIGNALS = (signal.SIGTERM, signal.SIGHUP, signal.SIGINT)
 # The whole keyboard, kana included: the largest record, several pages of the file system's cache.
@@ -106,9 +106,11 @@ def window_drill(ruda, env, work, stats, delay, signal_number):
     if not focus(env, window):
         drill.kill()
         fail('the drill window never got the focus')
-    # Timed from the start of xdotool, which itself takes about as long as the drill's end.
+    # Timed from the start of xdotool, which itself takes about as long as the drill's end. The
+    # keys go through XTest to the focused window, as typed keys do: keys sent to the window with
+    # XSendEvent (xdotool --window) were sometimes lost under load.
     start = time.perf_counter()
-    keys = subprocess.Popen(['xdotool', 'key', '--delay', '1', '--window', window, 'Escape', 'Escape'], env=env,
+    keys = subprocess.Popen(['xdotool', 'key', '--delay', '1', 'Escape', 'Escape'], env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     if delay is not None:
         time.sleep(delay)
@@ -118,7 +120,11 @@ def window_drill(ruda, env, work, stats, delay, signal_number):
     drill.stderr.close()
     if status is None:
         fail('a window drill did not end')
-    return time.perf_counter() - start, ''
+    took = time.perf_counter() - start
+    # The next drill must not find this one's window, which goes a moment after the drill.
+    if not window_gone(env):
+        fail('the window of an ended drill stayed')
+    return took, ''
 
 
 def check_window(ruda, work, kills):
