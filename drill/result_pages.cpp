@@ -67,7 +67,7 @@ result_geometry result_geometry_for(int n, int most_blocks) {
     }
     g.top = 25 - 6 * g.blocks;
     g.left = centred_column(cell_width * g.cols + g.label_width);
-    int page_size = 3 * g.cols;
+    int page_size = g.blocks * g.cols;
     g.pages = (n + page_size - 1) / page_size;
     return g;
 }
@@ -205,7 +205,7 @@ int show_result_pages_of_forms(const char* forms, int n, const tally* tallies, i
                 set_text_colour(colour_green);
                 console_puts(names[page]);
             }
-            int first = page * 3 * g.cols;
+            int first = page * g.blocks * g.cols;
             show_result_page_of_forms(forms + 2 * first, n - first, tallies + first, g.left, g.top, g.label_width,
                                       g.cols, g.blocks);
         }

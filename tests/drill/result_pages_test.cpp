@@ -124,6 +124,29 @@ TEST(ResultPages, TurningToAShorterPageBlanksWhatItDoesNotReach) {
     EXPECT_EQ(machine.graphics[16 * 7 - 57][8 * 5 - 18], magenta);  // the page-name box
 }
 
+// Pages of two blocks, as the romaji program shows its kana: every character is on one page,
+// in order, and none is skipped between one page and the next.
+TEST(ResultPages, PagesOfTwoBlocksShowEveryCharacter) {
+    constexpr int n = 67;  // two full pages of 26 and a third of 15
+    EXPECT_EQ(result_geometry_for(n, 2).pages, 3);
+    std::string forms;
+    for (int i = 0; i < n; ++i) forms += {'\x82', static_cast<char>(0x9F + i)};  // ぁ, あ, ぃ, ...
+    std::vector<tally> tallies(n, tally{1, 0});
+    std::string shown;
+    for (int page = 0; page < 3; ++page) {
+        std::vector<key_press> keys(static_cast<size_t>(page), roll_up);
+        keys.push_back(esc);
+        use_scripted_keys(machine, keys);
+        EXPECT_EQ(show_result_pages_of_forms(forms.c_str(), n, tallies.data(), 2), -2);
+        for (int row : {13, 19}) {
+            const std::string text = text_row(row);
+            for (size_t c = 0; c + 1 < text.size(); ++c)
+                if (text[c] == '\x82') shown += text.substr(c++, 2);
+        }
+    }
+    EXPECT_EQ(shown, forms);
+}
+
 TEST(ResultPages, FivePagesKeepTheirNames) {
     std::string pool;
     for (int b = 0x21; b <= 0x7E; ++b) pool += static_cast<char>(b);
