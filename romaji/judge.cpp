@@ -114,6 +114,13 @@ judgement complete(word_judge* judge, spelling_choices* choices, const candidate
     return {word_complete(*judge) ? romaji_word_typed : romaji_key_taken, first, c.kana};
 }
 
+// Whether some spelling of the kana the judge stands at lets "n" alone stand for the ん before it.
+bool single_n_may_stand_before(const word_judge& judge) {
+    for (const spelling_offer& offer : spellings_here(judge))
+        if (!offer.spelling.empty() && single_n_may_precede(offer.spelling[0])) return true;
+    return false;
+}
+
 char small_letter(char key) { return key >= 'A' && key <= 'Z' ? static_cast<char>(key - 'A' + 'a') : key; }
 
 }  // namespace
@@ -155,6 +162,7 @@ judgement judge_key(word_judge* judge, spelling_choices* choices, char key) {
     }
 
     // A spelling typed in full that waited for this key: complete it if the key begins the next kana.
+    size_t missed_at = judge->done;
     for (const candidate& c : candidates) {
         if (c.spelling != judge->pending || judge->pending.empty()) continue;
         if (c.single_n && !single_n_may_precede(key)) continue;
@@ -163,12 +171,17 @@ judgement judge_key(word_judge* judge, spelling_choices* choices, char key) {
         judgement waited = complete(&trial, &trial_choices, c);
         if (waited.kind == romaji_word_typed) continue;
         judgement next = judge_key(&trial, &trial_choices, key);
-        if (next.kind == romaji_key_missed) continue;
+        if (next.kind == romaji_key_missed) {
+            // Where "n" alone may stand for ん, the guide has gone on to the kana after it, and
+            // the key was meant for that kana.
+            if (c.single_n && single_n_may_stand_before(trial)) missed_at = next.first_kana;
+            continue;
+        }
         *judge = trial;
         *choices = trial_choices;
         return {next.kind, waited.first_kana, waited.kana_count + next.kana_count};
     }
-    return {romaji_key_missed, judge->done, 0};
+    return {romaji_key_missed, missed_at, 0};
 }
 
 std::vector<spelling_offer> spellings_here(const word_judge& judge) {

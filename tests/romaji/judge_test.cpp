@@ -58,6 +58,29 @@ TEST_F(judge_fixture, AMissIsNotTakenAndCountsAgainstTheKanaTypedFor) {
     EXPECT_EQ(judge.typed, "kasi");
 }
 
+// A miss counts against the kana whose spelling the guide shows the key at: after "kan" in かんじ
+// the guide stands at the j of じ, after "shin" in しんよう at the second n of ん.
+TEST_F(judge_fixture, AMissCountsAgainstTheKanaTheGuideStandsAt) {
+    const struct {
+        const char* reading;
+        const char* keys;
+        char miss;
+        size_t kana;
+    } cases[] = {
+        {"かんじ", "kan", 'k', 2},   {"しんぶん", "shin", 'v', 2}, {"しんよう", "shin", 'k', 1},
+        {"あんない", "an", 'k', 1},  {"かんい", "kan", 'k', 1},    {"かっこ", "kak", 'a', 1},
+        {"きゃく", "ky", 'i', 0},
+    };
+    for (const auto& c : cases) {
+        start(c.reading);
+        for (const char* k = c.keys; *k; ++k) ASSERT_NE(key(*k).kind, romaji_key_missed) << c.keys;
+        judgement miss = key(c.miss);
+        EXPECT_EQ(miss.kind, romaji_key_missed) << c.keys << c.miss;
+        EXPECT_EQ(miss.first_kana, c.kana) << c.keys << c.miss;
+        EXPECT_EQ(judge.typed, c.keys);
+    }
+}
+
 TEST_F(judge_fixture, ContractedSoundsCompleteTwoKanaWithOneKey) {
     start("きゃく");
     key('k');
