@@ -53,15 +53,22 @@ const kana_spelling spelling_table[] = {
 
     // The foreign sounds.
     {u"ふぁ", {"fa", "fwa"}}, {u"ふぃ", {"fi", "fwi", "fyi"}}, {u"ふぇ", {"fe", "fwe", "fye"}},
-    {u"ふぉ", {"fo", "fwo"}}, {u"ふゃ", {"fya"}}, {u"ふゅ", {"fyu"}}, {u"ふょ", {"fyo"}},
-    {u"てぃ", {"thi", "ti"}}, {u"てゅ", {"thu"}}, {u"でぃ", {"dhi", "di"}}, {u"でゅ", {"dhu"}},
-    {u"とぅ", {"twu"}}, {u"どぅ", {"dwu"}},
-    {u"ゔぁ", {"va"}}, {u"ゔぃ", {"vi", "vyi"}}, {u"ゔぇ", {"ve", "vye"}}, {u"ゔぉ", {"vo"}}, {u"ゔゅ", {"vyu"}},
+    {u"ふぉ", {"fo", "fwo"}}, {u"ふぅ", {"fwu"}}, {u"ふゃ", {"fya"}}, {u"ふゅ", {"fyu"}}, {u"ふょ", {"fyo"}},
+    // "ti" and "di" are ち and ぢ in every input method, never てぃ and でぃ.
+    {u"てゃ", {"tha"}}, {u"てぃ", {"thi"}}, {u"てゅ", {"thu"}}, {u"てぇ", {"the"}}, {u"てょ", {"tho"}},
+    {u"でゃ", {"dha"}}, {u"でぃ", {"dhi"}}, {u"でゅ", {"dhu"}}, {u"でぇ", {"dhe"}}, {u"でょ", {"dho"}},
+    {u"とぁ", {"twa"}}, {u"とぃ", {"twi"}}, {u"とぅ", {"twu"}}, {u"とぇ", {"twe"}}, {u"とぉ", {"two"}},
+    {u"どぁ", {"dwa"}}, {u"どぃ", {"dwi"}}, {u"どぅ", {"dwu"}}, {u"どぇ", {"dwe"}}, {u"どぉ", {"dwo"}},
+    {u"ゔぁ", {"va"}}, {u"ゔぃ", {"vi", "vyi"}}, {u"ゔぇ", {"ve", "vye"}}, {u"ゔぉ", {"vo"}},
+    {u"ゔゃ", {"vya"}}, {u"ゔゅ", {"vyu"}}, {u"ゔょ", {"vyo"}},
     {u"うぁ", {"wha"}}, {u"うぃ", {"wi", "whi"}}, {u"うぇ", {"we", "whe"}}, {u"うぉ", {"who"}},
     {u"いぇ", {"ye"}},
     {u"つぁ", {"tsa"}}, {u"つぃ", {"tsi"}}, {u"つぇ", {"tse"}}, {u"つぉ", {"tso"}},
-    {u"くぁ", {"kwa", "qa"}}, {u"くぃ", {"qi"}}, {u"くぇ", {"qe"}}, {u"くぉ", {"qo"}}, {u"ぐぁ", {"gwa"}},
-    {u"すぃ", {"swi"}}, {u"ずぃ", {"zwi"}},
+    {u"くぁ", {"kwa", "qa", "qwa"}}, {u"くぃ", {"qi", "qwi"}}, {u"くぅ", {"qwu"}}, {u"くぇ", {"qe", "qwe"}},
+    {u"くぉ", {"qo", "qwo"}}, {u"くゃ", {"qya"}}, {u"くゅ", {"qyu"}}, {u"くょ", {"qyo"}},
+    {u"ぐぁ", {"gwa"}}, {u"ぐぃ", {"gwi"}}, {u"ぐぅ", {"gwu"}}, {u"ぐぇ", {"gwe"}}, {u"ぐぉ", {"gwo"}},
+    {u"すぁ", {"swa"}}, {u"すぃ", {"swi"}}, {u"すぅ", {"swu"}}, {u"すぇ", {"swe"}}, {u"すぉ", {"swo"}},
+    {u"ずぃ", {"zwi"}},
 };
 
 const int spelling_table_size = sizeof spelling_table / sizeof spelling_table[0];

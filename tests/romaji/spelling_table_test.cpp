@@ -58,13 +58,23 @@ const spelling_case accepted[] = {
     {"まっちゃ", {"maccha", "mattya", "matcha", "macchixya", "maltucha"}},
     {"らーめん", {"ra-menn", "ra-men'"}},
     {"ファフィフェフォ", {"fafifefo", "fwafwifwefwo"}},
-    {"ティ", {"ti", "thi", "texi"}},
-    {"ディ", {"di", "dhi", "dexi"}},
+    {"ティ", {"thi", "texi"}},
+    {"ディ", {"dhi", "dexi"}},
+    {"テャテュテェテョ", {"thathuthetho"}},
+    {"デャデュデェデョ", {"dhadhudhedho"}},
+    {"トァトィトゥトェトォ", {"twatwitwutwetwo"}},
+    {"ドァドィドゥドェドォ", {"dwadwidwudwedwo"}},
+    {"フゥ", {"fwu"}},
+    {"ヴャヴュヴョ", {"vyavyuvyo"}},
     {"ヴヴァヴィヴェヴォ", {"vuvavivevo"}},
     {"シェジェチェ", {"shejeche"}},
     {"イェウィウェ", {"yewiwe", "yewhiwhe"}},
     {"ツァツィツェツォ", {"tsatsitsetso"}},
-    {"クァ", {"kwa", "qa"}},
+    {"クァ", {"kwa", "qa", "qwa"}},
+    {"クィクゥクェクォ", {"qwiqwuqweqwo", "qiqwuqeqo"}},
+    {"クャクュクョ", {"qyaqyuqyo"}},
+    {"グァグィグゥグェグォ", {"gwagwigwugwegwo"}},
+    {"スァスィスゥスェスォ", {"swaswiswusweswo"}},
     {"ヵヶ", {"xkaxke", "lkalke"}},
     {"カタカナ", {"katakana", "KATAKANA"}},
 };
@@ -96,6 +106,9 @@ TEST(SpellingTable, SpellingsThatNoInputMethodTakes) {
         {"かっこ", "kako", 3, false},  // っ wants its consonant doubled
         {"っあ", "aa", 0, false},      // before a vowel っ takes its own spellings
         {"ー", "_", 0, false},
+        {"ティ", "ti", 1, false},     // "ti" is ち
+        {"ディ", "di", 1, false},     // "di" is ぢ
+        {"ウォ", "wo", 1, false},     // "wo" is を
     };
     for (const auto& c : cases) {
         typing_result r = type_word(c.kana, c.keys);
@@ -154,7 +167,7 @@ TEST(AmbiguousWords, SplitsThatAllCome) {
     } cases[] = {
         {"かっこう", {"kakkou", "kaccou", "kaxtukou", "kaltsukou", "cakkou"}},
         {"ちゃっと", {"chatto", "tyatto", "cyatto", "chaxtuto", "tixyatto", "chaltsuto"}},
-        {"きゃんでぃー", {"kyandhi-", "kyandi-", "kyanndhi-", "kyan'dexi-", "kixyandhi-", "kilyaxndeli-"}},
+        {"きゃんでぃー", {"kyandhi-", "kyanndhi-", "kyan'dexi-", "kixyandhi-", "kilyaxndeli-"}},
     };
     for (const auto& c : cases) {
         for (const std::string& keys : c.ways) {
