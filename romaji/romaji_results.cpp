@@ -22,7 +22,7 @@ constexpr int missed_width = 72;
 constexpr int most_missed_kana = 5;
 constexpr int keys_shown_per_kana = 2;
 
-const char missed_heading[] = "間違いの多い仮名（×回数、代わりに打った鍵）";
+const char missed_heading[] = "間違いの多い仮名（×回数、代わりに打ったキー）";
 const char no_miss[] = "間違いなし！　お見事です";
 
 // The missed kana in the reproach's colours.

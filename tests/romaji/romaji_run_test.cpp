@@ -223,6 +223,13 @@ TEST_F(romaji_fixture, TheClosingTexts) {
     EXPECT_EQ(missed_kana_line(&run, 72), "い×3（ａｑ）　え×1（ｑ）");
     EXPECT_EQ(missed_kana_line(&run, 13), "い×3（ａｑ）");
     EXPECT_EQ(missed_kana_line(&run, 12), "");
+
+    // On the results screen, under its heading: keys on a keyboard are キー, not 鍵 (a lock's key).
+    end_romaji_run(&run);
+    use_scripted_keys(machine, {esc}, start_clock);
+    EXPECT_EQ(show_romaji_results(&run, pool_of_run(&run)), -2);
+    EXPECT_EQ(row_text(6), "間違いの多い仮名（×回数、代わりに打ったキー）");
+    EXPECT_EQ(row_text(8), "い×3（ａｑ）　え×1（ｑ）");
 }
 
 TEST(CourseScreen, ArrowsMoveReturnChoosesEscGoesBack) {
