@@ -26,6 +26,7 @@ bench: packages
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DRUDATYPE_TESTS=OFF -DRUDATYPE_WEB=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/*_bench; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+	@echo "== menu instructions (callgrind)"; python3 bench/menu_instructions.py $(BENCH_BUILD)/bench/menu_bench
 
 build: packages
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo

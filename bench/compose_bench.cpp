@@ -65,14 +65,16 @@ void BM_ComposeFrameXrgb(benchmark::State& state) {
                 [&](bool blink_visible) { compose_frame_xrgb(planes_of(machine), out.data(), blink_visible); });
 }
 
+// The reference itself, as every ratio takes it (reference_timing.h).
 void BM_Memcpy(benchmark::State& state) {
     const size_t bytes = static_cast<size_t>(state.range(0));
-    std::vector<uint8_t> from(bytes, 0x5A), to(bytes);
+    memcpy_seconds(bytes);
     for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
+        aligned_copy(bytes);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    state.SetLabel(reference_copy_kind());
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // under 0.2 ms.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "bench/reference_timing.h"
@@ -110,6 +112,34 @@ void BM_HighlightMove(benchmark::State& state) {
     });
 }
 
+// For counting instructions under callgrind (bench/menu_instructions.py): page turns alone, no
+// compose, between the pages of one section and across two sections, and the reference beside
+// them, the frame composed as every key ends in it. Each is a function of its own that callgrind
+// is told to count in.
+constexpr int counted_runs = 20;
+
+__attribute__((noinline)) void counted_page_turns_within_section() {
+    for (int i = 0; i < counted_runs; ++i) turn_page(i % 2 ? 4 : 3, i % 2 ? 3 : 4, false);
+}
+
+__attribute__((noinline)) void counted_page_turns_across_sections() {
+    for (int i = 0; i < counted_runs; ++i) turn_page(i % 2 ? 3 : 2, i % 2 ? 2 : 3, true);
+}
+
+__attribute__((noinline)) void counted_composes() {
+    for (int i = 0; i < counted_runs; ++i) compose();
+}
+
+int count_instructions() {
+    show_menu_page(3);
+    counted_page_turns_within_section();
+    show_menu_page(2);
+    counted_page_turns_across_sections();
+    counted_composes();
+    std::printf("%d runs each\n", counted_runs);
+    return 0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_ComposeAlone);
@@ -117,4 +147,12 @@ BENCHMARK(BM_DrawMenuFrame);
 BENCHMARK(BM_PageChangeWithinSection);
 BENCHMARK(BM_PageChangeAcrossSections);
 BENCHMARK(BM_HighlightMove);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--count-instructions") == 0) return count_instructions();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

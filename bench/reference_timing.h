@@ -32,14 +32,35 @@ double median_seconds(int batches, int runs_per_batch, work one_run) {
     return times[times.size() / 2];
 }
 
-// One memcpy of bytes.
+// The copy every figure is set beside is made between two static buffers that both start on a
+// page, so that its speed does not hang on where the heap put them: two vectors 16 bytes out of
+// step copy a frame a good deal slower, and 8 bytes out of step many times slower on some
+// processors, which would flatter every ratio taken against them.
+constexpr size_t reference_alignment = 4096;
+constexpr size_t reference_bytes_limit = size_t{4} << 20;  // a frame at twice the screen's size
+
+struct alignas(reference_alignment) reference_buffer {
+    uint8_t bytes[reference_bytes_limit];
+};
+
+inline reference_buffer reference_from, reference_to;
+
+// One copy of bytes (at most reference_bytes_limit) between the reference buffers.
+inline void aligned_copy(size_t bytes) { std::memcpy(reference_to.bytes, reference_from.bytes, bytes); }
+
+// The time of one aligned copy of bytes, in cache (the buffers are warmed first).
 inline double memcpy_seconds(size_t bytes) {
-    std::vector<uint8_t> from(bytes, 0x5A), to(bytes);
-    return median_seconds(21, 50, [&] {
-        std::memcpy(to.data(), from.data(), bytes);
+    if (bytes > reference_bytes_limit) bytes = reference_bytes_limit;
+    std::memset(reference_from.bytes, 0x5A, bytes);
+    std::memset(reference_to.bytes, 0, bytes);
+    return median_seconds(21, 50, [bytes] {
+        aligned_copy(bytes);
         benchmark::ClobberMemory();
     });
 }
+
+// How the reference copy is made, for the line that reports it.
+inline const char* reference_copy_kind() { return "memcpy between static buffers aligned to 4096 bytes"; }
 
 // One RGB frame composed from the machine's screen as it stands.
 inline double compose_seconds(const machine_state& m) {

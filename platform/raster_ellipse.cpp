@@ -37,14 +37,20 @@ pixel_run ellipse_row(const ellipse_box& box, int64_t v) {
     return {w - 1 - right, right};
 }
 
-outline_row ellipse_outline_row(const ellipse_box& box, int64_t v) {
-    pixel_run row = ellipse_row(box, v);
-    pixel_run above = ellipse_row(box, v - 1);
-    pixel_run below = ellipse_row(box, v + 1);
+namespace {
+
+// The outline pixels of a row from the runs of the row and of the rows above and below it.
+outline_row outline_of(const pixel_run& row, const pixel_run& above, const pixel_run& below) {
     int64_t inner_first = std::max({row.first + 1, above.first, below.first});
     int64_t inner_last = std::min({row.last - 1, above.last, below.last});
     if (inner_first > inner_last) return {row, {0, -1}};
     return {{row.first, inner_first - 1}, {inner_last + 1, row.last}};
+}
+
+}  // namespace
+
+outline_row ellipse_outline_row(const ellipse_box& box, int64_t v) {
+    return outline_of(ellipse_row(box, v), ellipse_row(box, v - 1), ellipse_row(box, v + 1));
 }
 
 void raster_ellipse(machine_state& m, int control, int x1, int y1, int x2, int y2) {
@@ -52,16 +58,20 @@ void raster_ellipse(machine_state& m, int control, int x1, int y1, int x2, int y
     ellipse_box box = ellipse_box_of(x1, y1, x2, y2);
     int64_t first_v = std::max<int64_t>(0, -box.top);
     int64_t last_v = std::min<int64_t>(box.height - 1, screen_height_px - 1 - box.top);
+    // Each row's run is worked out once: an outline row needs the rows beside it too.
+    pixel_run above = ellipse_row(box, first_v - 1), row = ellipse_row(box, first_v);
     for (int64_t v = first_v; v <= last_v; ++v) {
-        int64_t y = box.top + v;
+        const int64_t y = box.top + v;
+        const pixel_run below = ellipse_row(box, v + 1);
         if (control == draw_filled) {
-            pixel_run row = ellipse_row(box, v);
             fill_run(m, y, box.left + row.first, box.left + row.last);
         } else {
-            outline_row outline = ellipse_outline_row(box, v);
+            const outline_row outline = outline_of(row, above, below);
             plot_run(m, y, box.left + outline.left.first, box.left + outline.left.last);
             plot_run(m, y, box.left + outline.right.first, box.left + outline.right.last);
         }
+        above = row;
+        row = below;
     }
     mark_graphics_rows(m, box.top, box.top + box.height - 1);
 }

@@ -24,14 +24,21 @@ uint8_t raster_colour(const machine_state& m) {
     return static_cast<uint8_t>(m.draw_colour < 0 ? 0 : std::min(m.draw_colour, 7));
 }
 
+namespace {
+
+// The pattern keeps the leftmost pixel in bit 7; pixel order has it in bit 0.
+constexpr std::array<uint8_t, 256> reversed_bits = [] {
+    std::array<uint8_t, 256> reversed{};
+    for (int row = 0; row < 256; ++row)
+        for (int i = 0; i < 8; ++i)
+            if (row & (0x80 >> i)) reversed[row] |= static_cast<uint8_t>(1 << i);
+    return reversed;
+}();
+
+}  // namespace
+
 uint8_t pattern_pixel_bits(const machine_state& m, int64_t y) {
-    if (!m.has_fill_pattern) return 0xFF;
-    // The pattern keeps the leftmost pixel in bit 7; pixel order has it in bit 0.
-    uint8_t row = m.fill_pattern[y & 7];
-    uint8_t bits = 0;
-    for (int i = 0; i < 8; ++i)
-        if (row & (0x80 >> i)) bits |= static_cast<uint8_t>(1 << i);
-    return bits;
+    return m.has_fill_pattern ? reversed_bits[m.fill_pattern[y & 7]] : 0xFF;
 }
 
 void plot_pixel(machine_state& m, int64_t x, int64_t y) {
@@ -43,7 +50,15 @@ void plot_run(machine_state& m, int64_t y, int64_t x_first, int64_t x_last) {
     x_first = std::max<int64_t>(x_first, 0);
     x_last = std::min<int64_t>(x_last, screen_width_px - 1);
     if (x_first > x_last) return;
-    std::memset(&m.graphics[y][x_first], raster_colour(m), static_cast<size_t>(x_last - x_first + 1));
+    uint8_t* pixels = &m.graphics[y][x_first];
+    const uint8_t colour = raster_colour(m);
+    // Outlines are mostly runs of a few pixels, which a call of memset costs more than.
+    constexpr int64_t short_run = 16;
+    const int64_t length = x_last - x_first + 1;
+    if (length <= short_run)
+        for (int64_t i = 0; i < length; ++i) pixels[i] = colour;
+    else
+        std::memset(pixels, colour, static_cast<size_t>(length));
 }
 
 void fill_pixel(machine_state& m, int64_t x, int64_t y) {

@@ -1,6 +1,10 @@
 // Framed boxes on the graphics plane: cleared to black, a double outline in the border colour,
-// the band between the outlines and the inside each flood-filled through the caller's pattern.
+// the band between the outlines and the inside each filled through the caller's pattern. A box
+// whose shape is known is filled directly, rectangle by rectangle, where that paints the very
+// pixels that flood fills from its seeds would; any other box is flood-filled.
 #include "screen/boxes.h"
+
+#include <string>
 
 #include "screen/fill_patterns.h"
 #include "screen/screen.h"
@@ -47,13 +51,40 @@ void clear_to_black(const pixel_rectangle& r, const kept_drawing_state& kept) {
 
 // Both outlines, then the band filled from a seed half a band in from the outer corner. With a
 // band of 0 or 1 that seed lies on an outline, so the band stays as it is.
-void draw_outlines_and_band(int x1, int y1, int x2, int y2, int band, int band_colour,
-                            int border_colour) {
+void draw_outlines(int x1, int y1, int x2, int y2, int band, int border_colour) {
     set_draw_colour(border_colour);
     draw_rectangle(shape_outline, x1, y1, x2, y2);
     draw_rectangle(shape_outline, x1 + band, y1 + band, x2 - band, y2 - band);
+}
+
+void draw_outlines_and_band(int x1, int y1, int x2, int y2, int band, int band_colour,
+                            int border_colour) {
+    draw_outlines(x1, y1, x2, y2, band, border_colour);
     set_draw_colour(band_colour);
     flood_fill(x1 + band / 2, y1 + band / 2, border_colour);
+}
+
+// A box just cleared to black whose outlines lie wholly on the screen, with a band of at least 2
+// and room inside the inner outline: the band's flood fill reaches exactly the ring between the
+// outlines, and the inside's exactly the inside of the inner outline, as neither holds a pixel of
+// the border colour (it is not black). Off the screen, or with a black border, the fills reach
+// other pixels or none, and the box is flood-filled.
+bool shape_is_known(int x1, int y1, int x2, int y2, int band, int border_colour) {
+    constexpr int screen_right = 639, screen_bottom = 399;
+    return border_colour != colour_black && band >= 2 && x1 >= 0 && y1 >= 0 && x2 <= screen_right &&
+           y2 <= screen_bottom && x2 - x1 - 2 * band >= 2 && y2 - y1 - 2 * band >= 2;
+}
+
+// The ring between the outlines, as four rectangles, and the inside.
+void fill_known_band(int x1, int y1, int x2, int y2, int band) {
+    draw_rectangle(shape_filled, x1 + 1, y1 + 1, x2 - 1, y1 + band - 1);
+    draw_rectangle(shape_filled, x1 + 1, y2 - band + 1, x2 - 1, y2 - 1);
+    draw_rectangle(shape_filled, x1 + 1, y1 + band, x1 + band - 1, y2 - band);
+    draw_rectangle(shape_filled, x2 - band + 1, y1 + band, x2 - 1, y2 - band);
+}
+
+void fill_known_inside(int x1, int y1, int x2, int y2, int band) {
+    draw_rectangle(shape_filled, x1 + band + 1, y1 + band + 1, x2 - band - 1, y2 - band - 1);
 }
 
 }  // namespace
@@ -75,9 +106,18 @@ void draw_pixel_box(int x1, int y1, int x2, int y2, int band, int band_colour, i
     kept_drawing_state kept = keep_drawing_state();
     clear_to_black({x1, y1, x2, y2}, kept);
     restore_pattern(kept);
-    draw_outlines_and_band(x1, y1, x2, y2, band, band_colour, border_colour);
-    set_draw_colour(interior_colour);
-    flood_fill((x1 + x2) / 2, (y1 + y2) / 2, border_colour);
+    if (shape_is_known(x1, y1, x2, y2, band, border_colour)) {
+        draw_outlines(x1, y1, x2, y2, band, border_colour);
+        set_draw_colour(band_colour);
+        fill_known_band(x1, y1, x2, y2, band);
+        // A black inside is black already: the box was cleared to black.
+        set_draw_colour(interior_colour);
+        if (interior_colour != colour_black) fill_known_inside(x1, y1, x2, y2, band);
+    } else {
+        draw_outlines_and_band(x1, y1, x2, y2, band, band_colour, border_colour);
+        set_draw_colour(interior_colour);
+        flood_fill((x1 + x2) / 2, (y1 + y2) / 2, border_colour);
+    }
     set_draw_colour(kept.colour);
     pointer_show();
 }
@@ -112,10 +152,11 @@ void fill_text_panel(int top_row, int left_column, int bottom_row, int right_col
     set_draw_colour(colour);
     set_fill_mask(pattern);
     draw_rectangle(shape_filled, r.x1, r.y1, r.x2, r.y2);
-    if (blank_text) {
+    if (blank_text && right_column >= left_column) {
+        const std::string blanks(static_cast<size_t>(right_column - left_column + 1), ' ');
         for (int row = top_row; row <= bottom_row; ++row) {
             set_text_position(row, left_column);
-            for (int column = left_column; column <= right_column; ++column) console_putc(' ');
+            console_puts(blanks.c_str());
         }
     }
     restore_pattern(kept);

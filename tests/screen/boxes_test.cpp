@@ -99,6 +99,61 @@ TEST(PixelBox, DottedPatternLeavesBlackBetweenTheDots) {
     }
 }
 
+// The box as flood fills from its seeds paint it, after the clear and the outlines: what a box
+// whose shape is known must come out as, filled directly.
+void flood_filled_box(int x1, int y1, int x2, int y2, int band, int band_colour, int border, int interior,
+                      const uint8_t* pattern) {
+    set_fill_mask(nullptr);
+    set_draw_colour(colour_black);
+    draw_rectangle(shape_filled, x1, y1, x2, y2);
+    set_fill_mask(pattern);
+    set_draw_colour(border);
+    draw_rectangle(shape_outline, x1, y1, x2, y2);
+    draw_rectangle(shape_outline, x1 + band, y1 + band, x2 - band, y2 - band);
+    set_draw_colour(band_colour);
+    flood_fill(x1 + band / 2, y1 + band / 2, border);
+    set_draw_colour(interior);
+    flood_fill((x1 + x2) / 2, (y1 + y2) / 2, border);
+}
+
+// A plane of every colour in stripes, so that a fill that reached further, or less far, shows.
+void busy_plane() {
+    use_scripted_keys(machine, {});
+    for (int y = 0; y < screen_height_px; ++y)
+        for (int x = 0; x < screen_width_px; ++x) machine.graphics[y][x] = static_cast<uint8_t>((x / 3 + y / 5) % 8);
+}
+
+TEST(PixelBox, PaintsWhatFloodFillsFromItsSeedsPaint) {
+    struct box_case {
+        int x1, y1, x2, y2, band, band_colour, border, interior;
+    };
+    const box_case cases[] = {
+        {100, 100, 200, 160, 4, green, white, blue},     // known: filled directly
+        {0, 0, 639, 399, 6, yellow, green, black},       // the whole screen
+        {10, 20, 26, 36, 6, red, cyan, magenta},         // one pixel inside the inner outline
+        {10, 20, 25, 35, 6, red, cyan, magenta},         // no room inside
+        {50, 40, 120, 90, 2, green, white, green},       // the narrowest band filled
+        {50, 40, 120, 90, 1, green, white, cyan},        // bands of 0 and 1 are not filled
+        {50, 40, 120, 90, 0, green, white, cyan},
+        {-20, 30, 100, 90, 4, green, white, blue},       // off the screen on every side
+        {560, 350, 700, 450, 4, green, white, blue},
+        {100, 100, 200, 160, 4, green, black, blue},     // a black border: nothing to fill from
+        {100, 100, 200, 160, 4, white, white, white},    // every colour the border's
+    };
+    for (const uint8_t* pattern : {static_cast<const uint8_t*>(nullptr), dotted, cross})
+        for (const box_case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "box " << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2 << " band "
+                                            << c.band << (pattern ? " through a pattern" : ""));
+            busy_plane();
+            flood_filled_box(c.x1, c.y1, c.x2, c.y2, c.band, c.band_colour, c.border, c.interior, pattern);
+            std::vector<uint8_t> flooded(&machine.graphics[0][0], &machine.graphics[0][0] + sizeof machine.graphics);
+            busy_plane();
+            set_fill_mask(pattern);
+            draw_pixel_box(c.x1, c.y1, c.x2, c.y2, c.band, c.band_colour, c.border, c.interior);
+            EXPECT_EQ(std::memcmp(flooded.data(), machine.graphics, sizeof machine.graphics), 0);
+        }
+}
+
 TEST(TextBox, OuterRectangleStandsAroundTheCells) {
     struct rectangle_case {
         int top, left, bottom, right, h, v, band;
