@@ -24,6 +24,7 @@ void mark_graphics_rows(machine_state& m, int64_t first, int64_t last) {
     first = std::max<int64_t>(first, 0);
     last = std::min<int64_t>(last, screen_height_px - 1);
     for (int64_t y = first; y <= last; ++y) m.graphics_row_generation[y] = m.generation;
+    if (first <= last) m.graphics_generation = m.generation;
 }
 
 void mark_text_rows(machine_state& m, int first, int last) {

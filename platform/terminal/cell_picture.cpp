@@ -7,7 +7,6 @@
 #include "platform/terminal/cell_picture.h"
 
 #include <array>
-#include <bit>
 #include <cstring>
 
 namespace {
@@ -19,7 +18,16 @@ struct cell_bits {
     uint64_t top, bottom;
 };
 
-constexpr int ink_pixels(cell_bits b) { return std::popcount(b.top) + std::popcount(b.bottom); }
+// Set bits counted with shifts and masks: a build for any x86-64 has no instruction for it, and
+// the library call it would make instead costs more.
+constexpr int bit_count(uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555ull);
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+}
+
+constexpr int ink_pixels(cell_bits b) { return bit_count(b.top) + bit_count(b.bottom); }
 
 constexpr int pixels_apart(cell_bits a, cell_bits b) { return ink_pixels({a.top ^ b.top, a.bottom ^ b.bottom}); }
 
@@ -142,7 +150,7 @@ uint8_t ink_of_row(uint64_t eight, uint8_t paper) {
     return static_cast<uint8_t>(~((same * 0x0102040810204080ull) >> 56));
 }
 
-int row_ink(const cell_bits& b, int y) { return std::popcount((y < 8 ? b.top : b.bottom) >> (8 * (y & 7)) & 0xFF); }
+int row_ink(const cell_bits& b, int y) { return bit_count((y < 8 ? b.top : b.bottom) >> (8 * (y & 7)) & 0xFF); }
 
 bool pixel_is_ink(const cell_bits& b, int x, int y) { return ((y < 8 ? b.top : b.bottom) >> (8 * (y & 7) + x)) & 1; }
 
@@ -199,16 +207,36 @@ line_figure figure_of(const cell_bits& ink, const int* rows, int horizontal, con
     return {true, box_glyphs[arms], box_glyph_neutral(arms), 0, 0, false};
 }
 
-line_figure lines_by(const cell_bits& ink, int total, const line_rule& rule) {
+// The ink of each row and of each column.
+struct ink_profile {
+    int row[cell_height_px];
+    int column[cell_width_px];
+};
+
+ink_profile profile_of(const cell_bits& ink) {
+    ink_profile p;
+    for (int y = 0; y < cell_height_px; ++y) p.row[y] = row_ink(ink, y);
+    constexpr uint64_t column_zero = 0x0101010101010101ull;
+    for (int x = 0; x < cell_width_px; ++x)
+        p.column[x] = bit_count((ink.top >> x) & column_zero) + bit_count((ink.bottom >> x) & column_zero);
+    return p;
+}
+
+line_figure lines_by(const cell_bits& ink, const ink_profile& profile, int total, const line_rule& rule) {
     int rows[cell_height_px], columns[cell_width_px];
-    int row_count = 0, column_count = 0, on_lines = 0;
+    int row_count = 0, column_count = 0;
+    cell_bits on_lines{0, 0};
     for (int y = 0; y < cell_height_px; ++y)
-        if (row_ink(ink, y) >= rule.row_ink) rows[row_count++] = y;
-    for (int x = 0; x < cell_width_px; ++x) {
-        int n = 0;
-        for (int y = 0; y < cell_height_px; ++y) n += pixel_is_ink(ink, x, y);
-        if (n >= rule.column_ink) columns[column_count++] = x;
-    }
+        if (profile.row[y] >= rule.row_ink) {
+            rows[row_count++] = y;
+            (y < 8 ? on_lines.top : on_lines.bottom) |= uint64_t{0xFF} << (8 * (y & 7));
+        }
+    for (int x = 0; x < cell_width_px; ++x)
+        if (profile.column[x] >= rule.column_ink) {
+            columns[column_count++] = x;
+            on_lines.top |= 0x0101010101010101ull << x;
+            on_lines.bottom |= 0x0101010101010101ull << x;
+        }
     // Neighbouring rows or columns are one line drawn thick; more than two lines is a pattern.
     auto lines_in = [](const int* at, int count) {
         int lines = count > 0;
@@ -218,14 +246,7 @@ line_figure lines_by(const cell_bits& ink, int total, const line_rule& rule) {
     const int horizontal = lines_in(rows, row_count), vertical = lines_in(columns, column_count);
     if (horizontal + vertical == 0 || horizontal > most_lines || vertical > most_lines) return {};
     if (row_count > 4 || column_count > 3) return {};  // a band: the blocks show it
-    for (int y = 0; y < cell_height_px && rule.alone; ++y)
-        for (int x = 0; x < cell_width_px; ++x) {
-            bool on_row = false, on_column = false;
-            for (int i = 0; i < row_count; ++i) on_row |= rows[i] == y;
-            for (int i = 0; i < column_count; ++i) on_column |= columns[i] == x;
-            on_lines += (on_row || on_column) && pixel_is_ink(ink, x, y);
-        }
-    if (rule.alone && on_lines * 8 < total * 7) return {};
+    if (rule.alone && ink_pixels({ink.top & on_lines.top, ink.bottom & on_lines.bottom}) * 8 < total * 7) return {};
     // A pixel of the first line found, for its colour.
     int sample_x = horizontal ? 0 : columns[0], sample_y = horizontal ? rows[0] : 0;
     if (horizontal)
@@ -242,9 +263,10 @@ line_figure lines_by(const cell_bits& ink, int total, const line_rule& rule) {
 line_figure find_lines(const cell_bits& ink, int total) {
     // The arms of a corner or a crossing are shorter than a solid line; where nothing else is in
     // the cell they are found by the looser rule.
-    const line_figure solid = lines_by(ink, total, solid_lines);
+    const ink_profile profile = profile_of(ink);
+    const line_figure solid = lines_by(ink, profile, total, solid_lines);
     if (solid.found && solid.both_ways) return solid;
-    const line_figure loose = lines_by(ink, total, dotted_lines);
+    const line_figure loose = lines_by(ink, profile, total, dotted_lines);
     return loose.found && (loose.both_ways || !solid.found) ? loose : solid;
 }
 
@@ -255,7 +277,7 @@ bool spread_evenly(const cell_bits& ink) {
     const uint64_t folded = ink.top | ink.bottom;
     uint8_t columns = 0;
     for (int y = 0; y < 8; ++y) columns |= static_cast<uint8_t>(folded >> (8 * y));
-    return rows * 2 >= cell_height_px && std::popcount(columns) * 2 >= cell_width_px;
+    return rows * 2 >= cell_height_px && bit_count(columns) * 2 >= cell_width_px;
 }
 
 struct block_match {
@@ -276,12 +298,37 @@ void match_blocks(const block_shape* shapes, int count, const cell_bits& ink, bo
     }
 }
 
+// The pictures chosen lately, by their pixels: a screen repeats the same few cells (a pattern,
+// the edges of a box) over and over.
+struct remembered_picture {
+    uint64_t rows[cell_height_px];
+    picture_characters allowed;
+    cell_picture picture;
+    bool used;
+};
+
+constexpr int remembered_count = 512;
+remembered_picture remembered[remembered_count];
+
+remembered_picture& place_of(const uint64_t (&rows)[cell_height_px]) {
+    uint64_t h = 0;
+    for (uint64_t row : rows) h = (h ^ row) * 0x9E3779B97F4A7C15ull;
+    return remembered[h >> (64 - 9)];
+}
+static_assert(remembered_count == 1 << 9, "place_of takes 9 bits of the hash");
+
+bool same_picture_asked(const remembered_picture& r, const uint64_t (&rows)[cell_height_px],
+                        const picture_characters& allowed) {
+    return r.used && r.allowed.ambiguous_narrow == allowed.ambiguous_narrow && r.allowed.sextants == allowed.sextants &&
+           std::memcmp(r.rows, rows, sizeof rows) == 0;
+}
+
+cell_picture picture_of_rows(const uint64_t (&rows)[cell_height_px], const picture_characters& allowed);
+
 }  // namespace
 
 cell_picture choose_cell_picture(const uint8_t* pixels, int stride, const picture_characters& allowed) {
-    constexpr int cell_pixels = cell_width_px * cell_height_px;
     uint64_t rows[cell_height_px];
-    uint64_t lanes = 0;
     bool one_colour = true;
     for (int y = 0; y < cell_height_px; ++y) {
         std::memcpy(&rows[y], pixels + y * stride, sizeof rows[y]);
@@ -293,6 +340,21 @@ cell_picture choose_cell_picture(const uint8_t* pixels, int stride, const pictur
         const uint8_t behind_text = colour;  // a whole cell of one colour is more than a quarter
         return {' ', colour, colour, behind_text};
     }
+    remembered_picture& r = place_of(rows);
+    if (!same_picture_asked(r, rows, allowed)) {
+        std::memcpy(r.rows, rows, sizeof rows);
+        r.allowed = allowed;
+        r.picture = picture_of_rows(rows, allowed);
+        r.used = true;
+    }
+    return r.picture;
+}
+
+namespace {
+
+cell_picture picture_of_rows(const uint64_t (&rows)[cell_height_px], const picture_characters& allowed) {
+    constexpr int cell_pixels = cell_width_px * cell_height_px;
+    uint64_t lanes = 0;
     for (int y = 0; y < cell_height_px; ++y) lanes += count_eight_pixels(rows[y]);
 
     uint8_t paper = 0, ink = 0, text_background = black;
@@ -341,3 +403,5 @@ cell_picture choose_cell_picture(const uint8_t* pixels, int stride, const pictur
     if (best.swapped) return {best.glyph, paper, ink, text_background};
     return {best.glyph, ink, paper, text_background};
 }
+
+}  // namespace

@@ -64,6 +64,18 @@ const screen_cell black_blank = cell_of_code_point(' ', white, black);
 
 // --- Looking at the machine ---------------------------------------------------------------
 
+// The columns of each text row whose cells are to be built and sent again; first > last when
+// none.
+struct column_spans {
+    int first[text_rows], last[text_rows];
+
+    void widen(int row, int from, int to) {
+        if (from < first[row]) first[row] = from;
+        if (to > last[row]) last[row] = to;
+    }
+    bool any(int row) const { return first[row] <= last[row]; }
+};
+
 picture_characters pictures_allowed(const terminal_traits& t) { return {t.ambiguous == width_one, t.sextants}; }
 
 void take_picture(terminal_frame* f, int row, int column) {
@@ -75,7 +87,14 @@ void take_picture(terminal_frame* f, int row, int column) {
 
 // Finds the cells whose graphics changed since the frame last looked, takes their pictures again
 // and flags their text rows. Rows the machine has not marked are not read at all.
-void look_at_graphics(terminal_frame* f, const machine_state& m, bool everything, bool rows_changed[text_rows]) {
+bool same_eight_pixels(const uint8_t* a, const uint8_t* b, int column) {
+    uint64_t x, y;
+    std::memcpy(&x, a + column * cell_width_px, sizeof x);
+    std::memcpy(&y, b + column * cell_width_px, sizeof y);
+    return x == y;
+}
+
+void look_at_graphics(terminal_frame* f, const machine_state& m, bool everything, column_spans* spans) {
     if (!m.graphics_shown) {
         if (f->graphics_shown || everything)
             for (int row = 0; row < text_rows; ++row) {
@@ -83,13 +102,14 @@ void look_at_graphics(terminal_frame* f, const machine_state& m, bool everything
                     f->pictures[row][column] = black_blank;
                     f->text_backgrounds[row][column] = black;
                 }
-                rows_changed[row] = true;
+                spans->widen(row, 0, text_columns - 1);
             }
         f->graphics_shown = false;
         return;
     }
     if (!f->graphics_shown) everything = true;
     f->graphics_shown = true;
+    if (!everything && m.graphics_generation <= f->shown_generation) return;
     for (int row = 0; row < text_rows; ++row) {
         uint8_t changed[text_columns] = {};
         bool any = false;
@@ -97,30 +117,75 @@ void look_at_graphics(terminal_frame* f, const machine_state& m, bool everything
             if (!everything && m.graphics_row_generation[y] <= f->shown_generation) continue;
             const uint8_t* now = m.graphics[y];
             uint8_t* before = f->graphics[y];
-            if (!everything && std::memcmp(now, before, screen_width_px) == 0) continue;
-            for (int column = 0; column < text_columns; ++column) {
-                uint64_t a, b;
-                std::memcpy(&a, now + column * cell_width_px, sizeof a);
-                std::memcpy(&b, before + column * cell_width_px, sizeof b);
-                changed[column] |= everything || a != b;
+            if (everything) {
+                std::memset(changed, 1, sizeof changed);
+            } else {
+                // Only the cells between the first and the last that changed are compared one by one.
+                int first = 0, last = text_columns - 1;
+                while (first <= last && same_eight_pixels(now, before, first)) ++first;
+                while (last > first && same_eight_pixels(now, before, last)) --last;
+                if (first > last) continue;
+                for (int column = first; column <= last; ++column) changed[column] |= !same_eight_pixels(now, before, column);
             }
             std::memcpy(before, now, screen_width_px);
             any = true;
         }
         if (!any) continue;
         for (int column = 0; column < text_columns; ++column)
-            if (changed[column]) take_picture(f, row, column);
-        rows_changed[row] = true;
+            if (changed[column]) {
+                take_picture(f, row, column);
+                spans->widen(row, column, column);
+            }
     }
+}
+
+bool same_text(const text_cell& a, const text_cell& b) {
+    return a.byte == b.byte && a.attribute == b.attribute && a.kind == b.kind;
+}
+
+// Widens the row's span by the cells whose text changed since the frame last looked, and takes
+// them into its copy.
+void look_at_text_row(terminal_frame* f, const machine_state& m, int row, column_spans* spans) {
+    const text_cell* now = m.text[row];
+    text_cell* before = f->text[row];
+    // The row compared eight bytes at a time from either end; the cells found then are those
+    // that hold the first and the last byte that differ.
+    constexpr int row_bytes = sizeof(text_cell) * text_columns;
+    static_assert(row_bytes % 8 == 0, "a row of cells is whole words");
+    const auto* a = reinterpret_cast<const uint8_t*>(now);
+    const auto* b = reinterpret_cast<const uint8_t*>(before);
+    auto word_differs = [&](int at) {
+        uint64_t x, y;
+        std::memcpy(&x, a + at, 8);
+        std::memcpy(&y, b + at, 8);
+        return x != y;
+    };
+    int first_byte = 0;
+    while (first_byte < row_bytes && !word_differs(first_byte)) first_byte += 8;
+    if (first_byte == row_bytes) return;
+    int last_byte = row_bytes - 8;
+    while (!word_differs(last_byte)) last_byte -= 8;
+    int first = first_byte / static_cast<int>(sizeof(text_cell));
+    int last = (last_byte + 7) / static_cast<int>(sizeof(text_cell));
+    while (same_text(now[first], before[first])) ++first;
+    while (same_text(now[last], before[last])) --last;
+    std::memcpy(before + first, now + first, sizeof(text_cell) * (last - first + 1));
+    spans->widen(row, first, last);
 }
 
 // The cells of one text row: each character as code page 932 maps it, in its colours over the
 // background the graphics give it; each blank cell the picture of the graphics under it.
-void build_text_row(terminal_frame* f, const machine_state& m, int row) {
+// Builds the cells of columns first to last, and the other halves of pairs at either end; widens
+// the span to what it built.
+void build_text_row(terminal_frame* f, const machine_state& m, int row, column_spans* spans) {
     const text_cell* cells = m.text[row];
     screen_cell* out = f->wanted[row];
     const bool kana_unsure = f->traits.half_kana != width_one;
-    for (int column = 0; column < text_columns; ++column) {
+    int first = spans->first[row], last = spans->last[row];
+    if (first > 0 && cells[first].kind == cell_trail) --first;
+    if (last + 1 < text_columns && cells[last].kind == cell_lead) ++last;
+    spans->widen(row, first, last);
+    for (int column = first; column <= last; ++column) {
         const text_cell& cell = cells[column];
         const uint8_t colour = cell.attribute & 7;
         const uint8_t behind = f->text_backgrounds[row][column];
@@ -283,17 +348,22 @@ void send_cell(terminal_frame* f, std::string* out, int row, int column, const s
     if (pair) f->sent[row][column + 1] = wanted[column + 1];
 }
 
-// Sends the cells of the terminal's row that differ from wanted, over the first columns cells.
-void send_row(terminal_frame* f, std::string* out, int row, const screen_cell* wanted, int columns) {
+// Sends the cells of the terminal's row that differ from wanted, over columns first to last of
+// the columns the terminal has.
+void send_row(terminal_frame* f, std::string* out, int row, const screen_cell* wanted, int columns, int first = 0,
+              int last = text_columns - 1) {
     screen_cell* sent = f->sent[row];
-    bool dirty[text_columns];
+    // A pair is written whole, and writing over half of a pair the terminal shows spoils all of
+    // it: a pair reaching over either end of the span counts too.
+    first = first > 0 ? first - 1 : 0;
+    last = last + 1 < columns ? last + 1 : columns - 1;
+    bool dirty[text_columns] = {};
     bool any = false;
-    for (int column = 0; column < columns; ++column) any |= dirty[column] = !same(wanted[column], sent[column]);
+    for (int column = first; column <= last; ++column) any |= dirty[column] = !same(wanted[column], sent[column]);
     if (!any) return;
-    // A pair is written whole, and writing over half of a pair the terminal shows spoils all of it.
     for (bool spread = true; spread;) {
         spread = false;
-        for (int column = 0; column + 1 < columns; ++column) {
+        for (int column = first; column < last; ++column) {
             const bool pair = (wanted[column].look & look_pair) || (sent[column].look & look_pair);
             if (pair && dirty[column] != dirty[column + 1]) {
                 dirty[column] = dirty[column + 1] = true;
@@ -301,7 +371,7 @@ void send_row(terminal_frame* f, std::string* out, int row, const screen_cell* w
             }
         }
     }
-    for (int column = 0; column < columns; ++column) {
+    for (int column = first; column <= last; ++column) {
         if (!dirty[column]) continue;
         if (wanted[column].look & look_covered) continue;  // sent with its left half
         // A short gap of cells that need no colour change is cheaper written than jumped.
@@ -383,11 +453,18 @@ void update_terminal_frame(terminal_frame* f, const machine_state& m, const std:
     }
     const size_t body = out->size();
 
-    bool rows_changed[text_rows] = {};
-    look_at_graphics(f, m, everything, rows_changed);
+    column_spans spans;
     for (int row = 0; row < text_rows; ++row) {
-        rows_changed[row] |= everything || m.text_row_generation[row] > f->shown_generation;
-        if (rows_changed[row]) build_text_row(f, m, row);
+        spans.first[row] = everything ? 0 : text_columns;
+        spans.last[row] = everything ? text_columns - 1 : -1;
+    }
+    look_at_graphics(f, m, everything, &spans);
+    for (int row = 0; row < text_rows; ++row) {
+        if (everything)
+            std::memcpy(f->text[row], m.text[row], sizeof f->text[row]);
+        else if (m.text_row_generation[row] > f->shown_generation)
+            look_at_text_row(f, m, row, &spans);
+        if (spans.any(row)) build_text_row(f, m, row, &spans);
     }
     f->shown_generation = m.generation;
 
@@ -411,9 +488,14 @@ void update_terminal_frame(terminal_frame* f, const machine_state& m, const std:
         f->view_top = top;
     }
     const int note_row = fits ? -1 : rows - 1;
-    for (int row = 0; row < rows; ++row)
-        if (row != note_row && (rows_changed[row + top - 1] || row == incoming_row))
-            send_row(f, out, row, f->wanted[row + top - 1], columns);
+    for (int row = 0; row < rows; ++row) {
+        const int text_row = row + top - 1;
+        if (row == note_row) continue;
+        if (row == incoming_row)
+            send_row(f, out, row, f->wanted[text_row], columns);
+        else if (spans.any(text_row))
+            send_row(f, out, row, f->wanted[text_row], columns, spans.first[text_row], spans.last[text_row]);
+    }
 
     if (note_row >= 0 && everything) {
         char note[96];

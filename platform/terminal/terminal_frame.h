@@ -57,6 +57,7 @@ struct terminal_frame {
     std::string status;  // the status last shown
 
     uint8_t graphics[screen_height_px][screen_width_px];  // as last looked at
+    text_cell text[text_rows][text_columns];               // as last looked at
     screen_cell pictures[text_rows][text_columns];         // of the graphics under blank cells
     uint8_t text_backgrounds[text_rows][text_columns];     // behind text characters
     screen_cell wanted[text_rows][text_columns];           // the text plane over the pictures

@@ -95,6 +95,9 @@ TEST(RowMarks, EveryRasterOperationMarksTheRowsItChanges) {
             EXPECT_TRUE(!marked || (y >= c.lowest && y <= c.highest)) << "row " << y << " marked outside the shape";
         }
         for (int row = 0; row < text_rows; ++row) EXPECT_LE(machine.text_row_generation[row], shown) << row;
+        bool any_marked = false;
+        for (int y = 0; y < screen_height_px; ++y) any_marked |= machine.graphics_row_generation[y] > shown;
+        EXPECT_EQ(machine.graphics_generation > shown, any_marked);
     }
 }
 
@@ -106,6 +109,7 @@ TEST(RowMarks, NothingIsMarkedWhenNothingIsDrawn) {
     raster_flood_fill(machine, -1, 5, red);
     show_graphics(machine, true);  // already shown
     for (int y = 0; y < screen_height_px; ++y) EXPECT_LE(machine.graphics_row_generation[y], shown) << y;
+    EXPECT_LE(machine.graphics_generation, shown);
 }
 
 struct text_case {

@@ -55,13 +55,13 @@ TEST_F(Settings, GoodValuesAreTakenAsGiven) {
     setenv("RUDATYPE_SCALE", "16", 1);
     setenv("RUDATYPE_KEYBOARD", "jis", 1);
     setenv("WAYLAND_DISPLAY", "wayland-0", 1);
-    setenv("RUDATYPE_TERMINAL_GRAPHICS", "sixel", 1);
+    setenv("RUDATYPE_TERMINAL_GRAPHICS", "cells", 1);
     setenv("COLORTERM", "truecolor", 1);
     setenv("TERM", "xterm-kitty", 1);
     setenv("RUDATYPE_KEYBOARD_PICTURE", "off", 1);
     platform_settings s = read_or_fail();
     EXPECT_EQ(s.keyboard_picture, keyboard_picture_off);
-    EXPECT_EQ(s.terminal_graphics, terminal_graphics_sixel);
+    EXPECT_EQ(s.terminal_graphics, terminal_graphics_cells);
     EXPECT_TRUE(s.true_colour);
     EXPECT_TRUE(s.terminal_has_sextants);
     EXPECT_EQ(s.display, display_terminal);
@@ -106,8 +106,9 @@ TEST_F(Settings, BadValuesAreRefusedByNameValueAndWhatToGive) {
         {"RUDATYPE_CLOCK", "+5", "RUDATYPE_CLOCK=+5: not a whole number"},
         {"RUDATYPE_CLOCK", " 12", "RUDATYPE_CLOCK= 12: not a whole number"},
         {"RUDATYPE_CLOCK", "", "RUDATYPE_CLOCK=: not a whole number"},
-        {"RUDATYPE_TERMINAL_GRAPHICS", "png",
-         "RUDATYPE_TERMINAL_GRAPHICS=png: unknown terminal graphics; give auto, cells, sixel or kitty"},
+        {"RUDATYPE_TERMINAL_GRAPHICS", "png", "RUDATYPE_TERMINAL_GRAPHICS=png: unknown terminal graphics; give auto or cells"},
+        {"RUDATYPE_TERMINAL_GRAPHICS", "sixel",
+         "RUDATYPE_TERMINAL_GRAPHICS=sixel: this version draws the graphics in characters only; give auto or cells"},
         {"RUDATYPE_SCALE", "0", "RUDATYPE_SCALE=0: not a whole number from 1 to 16; give the window's scale"},
         {"RUDATYPE_SCALE", "17", "RUDATYPE_SCALE=17: not a whole number from 1 to 16"},
         {"RUDATYPE_SCALE", "2x", "RUDATYPE_SCALE=2x: not a whole number from 1 to 16"},

@@ -1,0 +1,309 @@
+// The terminal back end as a user drives it, beside GNU Typist driven the same way in the same
+// run: each program in a pseudo-terminal of 80 x 26 cells, keys written 2 ms or 150 ms apart, and
+// per key the bytes it wrote to the terminal, the processor time it took (user and system, from
+// /proc/PID/schedstat), and, under callgrind, the instructions it ran. The keys: answers in a
+// drill (ours: digits typed into "ruda a", a lesson of letters, so that every answer is judged
+// wrong and the screen changes as it does for most keys: a new question, the answer in the
+// reproach; GNU Typist: the same digits as its drill line, typed as shown), and highlight moves
+// in a menu (DOWN and UP in turn, in the form a terminal sends them in keypad mode, which GNU
+// Typist asks for). Under callgrind the instructions of our terminal back end alone
+// (present_if_changed) are counted too, apart from the program's own drawing. Besides: our
+// menu's page turn
+// against a whole repaint (CTRL-L), in bytes; and, for the processor time, cat in raw mode, which
+// reads a key and writes it back: the least a key can cost a program on this machine.
+//
+// GNU Typist runs with -q (no bell) and -t (the terminal's own cursor, so that no flashing cursor
+// is drawn between keys). Needs gtypist and valgrind; a benchmark whose tool is missing says so.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int terminal_columns = 80, terminal_rows = 26;
+constexpr int settle_ms = 400;         // no output for this long: the program waits for a key
+constexpr int start_limit_ms = 20000;  // valgrind starts slowly
+constexpr int typed_keys = 120;
+constexpr int callgrind_keys_few = 20, callgrind_keys_many = 60;
+constexpr int callgrind_pacing_ms = 30;
+
+const char digits[] = "1234567890";
+
+std::string folder_of_this_program() {
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return ".";
+    path[n] = 0;
+    std::string s = path;
+    return s.substr(0, s.rfind('/'));
+}
+
+const std::string work_folder = [] {
+    char name[] = "/tmp/rudatype-session-bench-XXXXXX";
+    return std::string(mkdtemp(name) ? name : "/tmp");
+}();
+
+bool on_path(const char* program) {
+    const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+struct session {
+    pid_t pid = -1;
+    int fd = -1;
+    size_t bytes = 0;
+    std::string tail;  // the last output, where a question of the terminal may be cut in two
+};
+
+// Reads what the program wrote, answering the questions our back end asks at start as a
+// terminal that draws ambiguous signs one column wide would (tmux, xterm).
+bool read_some(session& s, int timeout_ms) {
+    pollfd p = {s.fd, POLLIN, 0};
+    if (poll(&p, 1, timeout_ms) <= 0) return false;
+    char buffer[65536];
+    ssize_t n = read(s.fd, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    s.bytes += static_cast<size_t>(n);
+    s.tail = s.tail.substr(s.tail.size() > 8 ? s.tail.size() - 8 : 0) + std::string(buffer, static_cast<size_t>(n));
+    for (size_t at = s.tail.find("\x1b[6n"); at != std::string::npos; at = s.tail.find("\x1b[6n", at + 1))
+        if (write(s.fd, "\x1b[1;2R", 6) < 0) return false;
+    if (s.tail.find("\x1b[c") != std::string::npos && write(s.fd, "\x1b[?62;22c", 9) < 0) return false;
+    s.tail = s.tail.substr(s.tail.size() > 8 ? s.tail.size() - 8 : 0);
+    return true;
+}
+
+// Reads until the program has been quiet for settle_ms.
+void settle(session& s, int limit_ms = start_limit_ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    while (std::chrono::steady_clock::now() < end)
+        if (!read_some(s, settle_ms)) return;
+}
+
+session start(const std::vector<std::string>& argv) {
+    session s;
+    winsize size = {terminal_rows, terminal_columns, 0, 0};
+    s.pid = forkpty(&s.fd, nullptr, nullptr, &size);
+    if (s.pid == 0) {
+        if (chdir(work_folder.c_str()) != 0) _exit(127);
+        setenv("TERM", "xterm-256color", 1);
+        setenv("LANG", "C.UTF-8", 1);
+        setenv("RUDATYPE_DISPLAY", "terminal", 1);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    settle(s);
+    return s;
+}
+
+void finish(session& s) {
+    kill(s.pid, SIGTERM);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int status = 0;
+    while (waitpid(s.pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < end) read_some(s, 50);
+    if (waitpid(s.pid, &status, WNOHANG) == 0) {
+        kill(s.pid, SIGKILL);
+        waitpid(s.pid, &status, 0);
+    }
+    close(s.fd);
+}
+
+// Processor time of the process so far, in nanoseconds.
+double processor_ns(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
+    double on_cpu = 0;
+    stat >> on_cpu;
+    return on_cpu;
+}
+
+void type_keys(session& s, const std::vector<std::string>& keys, int pacing_ms) {
+    for (const std::string& key : keys) {
+        if (write(s.fd, key.data(), key.size()) < 0) return;
+        const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(pacing_ms);
+        while (std::chrono::steady_clock::now() < next) {
+            const int left = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(next - std::chrono::steady_clock::now()).count());
+            read_some(s, left > 0 ? left : 0);
+        }
+    }
+    settle(s);
+}
+
+struct per_key {
+    double bytes, processor_us;
+};
+
+per_key measure(const std::vector<std::string>& argv, const std::vector<std::string>& keys, int pacing_ms) {
+    session s = start(argv);
+    const size_t bytes_before = s.bytes;
+    const double cpu_before = processor_ns(s.pid);
+    type_keys(s, keys, pacing_ms);
+    const per_key result = {static_cast<double>(s.bytes - bytes_before) / static_cast<double>(keys.size()),
+                            (processor_ns(s.pid) - cpu_before) / 1000.0 / static_cast<double>(keys.size())};
+    finish(s);
+    return result;
+}
+
+// The instructions callgrind counted in a whole run, or only within the function named.
+double instructions_of_run(const std::vector<std::string>& argv, const std::vector<std::string>& keys,
+                           const char* only_in) {
+    static int run = 0;
+    const std::string out = work_folder + "/callgrind." + std::to_string(run++);
+    std::vector<std::string> under = {"valgrind", "--tool=callgrind", "--callgrind-out-file=" + out};
+    if (only_in) under.push_back(std::string("--toggle-collect=") + only_in);
+    under.insert(under.end(), argv.begin(), argv.end());
+    session s = start(under);
+    type_keys(s, keys, callgrind_pacing_ms);
+    finish(s);
+    std::ifstream file(out);
+    std::string line;
+    double total = 0;
+    while (std::getline(file, line))
+        if (line.rfind("totals:", 0) == 0 || line.rfind("summary:", 0) == 0) total = std::atof(line.c_str() + line.find(':') + 1);
+    std::remove(out.c_str());
+    return total;
+}
+
+// Instructions per key: two runs of different lengths, so that starting and ending cancel out.
+double instructions_per_key(const std::vector<std::string>& argv, const std::vector<std::string>& keys,
+                            const char* only_in = nullptr) {
+    std::vector<std::string> few(keys.begin(), keys.begin() + callgrind_keys_few);
+    std::vector<std::string> many(keys.begin(), keys.begin() + callgrind_keys_many);
+    return (instructions_of_run(argv, many, only_in) - instructions_of_run(argv, few, only_in)) /
+           (callgrind_keys_many - callgrind_keys_few);
+}
+
+std::vector<std::string> drill_keys() {
+    std::vector<std::string> keys;
+    for (int i = 0; i < typed_keys; ++i) keys.push_back(std::string(1, digits[(i * 3) % 10]));
+    return keys;
+}
+
+std::vector<std::string> menu_moves() {
+    std::vector<std::string> keys;
+    for (int i = 0; i < typed_keys; ++i) keys.push_back(i % 2 ? "\x1bOA" : "\x1bOB");
+    return keys;
+}
+
+// GNU Typist's lesson for the benchmark: a menu of eight items, and a drill line of the letters
+// typed into ours, long enough for every key.
+std::string gnu_typist_lesson() {
+    const std::string path = work_folder + "/bench.typ";
+    std::ofstream f(path);
+    f << "*:MENU\nM: \"Benchmark\"\n";
+    for (int i = 1; i <= 8; ++i) f << " :DRILL \"Drill " << i << "\"\n";
+    f << "*:DRILL\n";
+    std::string line;
+    for (const std::string& k : drill_keys()) line += k;
+    for (size_t at = 0; at < line.size(); at += 60) f << (at == 0 ? "D:" : " :") << line.substr(at, 60) << "\n";
+    f << "G:MENU\n";
+    return path;
+}
+
+std::string our_program(const char* name) { return folder_of_this_program() + "/../bin/" + name; }
+
+std::vector<std::string> gnu_typist(bool drill) {
+    std::vector<std::string> argv = {"gtypist", "-q", "-t"};
+    if (drill) argv.insert(argv.end(), {"-l", "DRILL"});
+    argv.push_back(gnu_typist_lesson());
+    return argv;
+}
+
+bool tools_missing(benchmark::State& state, bool need_valgrind) {
+    if (!on_path("gtypist")) {
+        state.SkipWithError("gtypist is not installed (Debian package gtypist)");
+        return true;
+    }
+    if (need_valgrind && !on_path("valgrind")) {
+        state.SkipWithError("valgrind is not installed");
+        return true;
+    }
+    return false;
+}
+
+// The least a program that reads a key and writes a byte costs here: cat in raw mode.
+const std::vector<std::string> bare_echo = {"sh", "-c", "stty raw -echo; exec cat"};
+
+void report(benchmark::State& state, const per_key& ours, const per_key& theirs, const per_key& echo) {
+    state.counters["cat_cpu_us"] = echo.processor_us;
+    state.counters["bytes"] = ours.bytes;
+    state.counters["gtypist_bytes"] = theirs.bytes;
+    state.counters["cpu_us"] = ours.processor_us;
+    state.counters["gtypist_cpu_us"] = theirs.processor_us;
+    state.counters["x_gtypist_cpu"] = ours.processor_us / theirs.processor_us;
+}
+
+void BM_DrillJudgedKey(benchmark::State& state) {
+    if (tools_missing(state, false)) return;
+    const int pacing = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        const per_key ours = measure({our_program("ruda"), "a"}, drill_keys(), pacing);
+        const per_key theirs = measure(gnu_typist(true), drill_keys(), pacing);
+        report(state, ours, theirs, measure(bare_echo, drill_keys(), pacing));
+    }
+}
+BENCHMARK(BM_DrillJudgedKey)->Arg(2)->Arg(150)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_MenuHighlightMove(benchmark::State& state) {
+    if (tools_missing(state, false)) return;
+    const int pacing = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        const per_key ours = measure({our_program("rudo"), "Do_Not_Display_Welcome_Panel"}, menu_moves(), pacing);
+        const per_key theirs = measure(gnu_typist(false), menu_moves(), pacing);
+        report(state, ours, theirs, measure(bare_echo, menu_moves(), pacing));
+    }
+}
+BENCHMARK(BM_MenuHighlightMove)->Arg(2)->Arg(150)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_InstructionsPerKey(benchmark::State& state) {
+    if (tools_missing(state, true)) return;
+    const bool drill = state.range(0) == 0;
+    const std::vector<std::string> program =
+        drill ? std::vector<std::string>{our_program("ruda"), "a"}
+              : std::vector<std::string>{our_program("rudo"), "Do_Not_Display_Welcome_Panel"};
+    const std::vector<std::string> keys = drill ? drill_keys() : menu_moves();
+    for (auto _ : state) {
+        const double ours = instructions_per_key(program, keys);
+        const double terminal = instructions_per_key(program, keys, "*present_if_changed*");
+        const double theirs = instructions_per_key(gnu_typist(drill), keys);
+        state.counters["instructions"] = ours;
+        state.counters["terminal_instructions"] = terminal;
+        state.counters["gtypist_instructions"] = theirs;
+        state.counters["x_gtypist"] = ours / theirs;
+    }
+    state.SetLabel(drill ? "judged key" : "menu highlight move");
+}
+BENCHMARK(BM_InstructionsPerKey)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A page turn (ROLL UP) against a whole repaint (CTRL-L) of the same menu, in bytes.
+void BM_MenuPageTurnBytes(benchmark::State& state) {
+    const std::vector<std::string> menu = {our_program("rudo"), "Do_Not_Display_Welcome_Panel"};
+    for (auto _ : state) {
+        const per_key turn = measure(menu, std::vector<std::string>(15, "\x1b[6~"), 150);
+        const per_key repaint = measure(menu, std::vector<std::string>(15, "\x0c"), 150);
+        state.counters["page_turn_bytes"] = turn.bytes;
+        state.counters["repaint_bytes"] = repaint.bytes;
+        state.counters["x_repaint"] = turn.bytes / repaint.bytes;
+    }
+}
+BENCHMARK(BM_MenuPageTurnBytes)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
