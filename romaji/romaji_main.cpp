@@ -57,6 +57,13 @@ void romaji_main(int argc, char** argv) {
     const course_words& course_list = words_of_courses();
     int course = choose_course(course_list, options);
     if (course == back_to_menu) start_menu();
+    // As the drill does at its start: a file that cannot take the record (a named pipe, a
+    // folder, a full device) is said before the run, not found out at its end.
+    if (can_append_file(romaji_statistics_file) != 0) {
+        set_text_colour(colour_white);
+        show_statistics_file_failure(romaji_statistics_file);
+        stop_with_message();
+    }
 
     static romaji_run run;
     active_run = &run;

@@ -158,6 +158,25 @@ def bad_practice_time():
             fail("a malformed practice time: status %d, screen %r" % (result.returncode, message))
 
 
+def statistics_file_refused():
+    """A STATISTC.KBD that cannot take a record (a named pipe nobody reads, a folder) is said as
+    the drill says it, once the course is chosen and before any word is asked, and the program
+    ends without blocking and without touching it."""
+    for make in (os.mkfifo, os.mkdir):
+        with tempfile.TemporaryDirectory() as folder:
+            make(os.path.join(folder, "STATISTC.KBD"))
+            keys = os.path.join(folder, "keys")
+            with open(keys, "w") as f:
+                f.write("key RETURN\nsnap message\nkey RETURN\n")
+            result = subprocess.run([os.path.join(BIN_DIR, "romaji")], cwd=folder, env=headless_env(keys, folder),
+                                    capture_output=True, timeout=TIMEOUT)
+            with open(os.path.join(folder, "message.txt"), encoding="utf-8") as f:
+                message = f.read()
+            if (result.returncode != 0 or "このファイル「STATISTC.KBD」はオプン出来ません。" not in message
+                    or "どれかキーを押して" not in message):
+                fail("%s as STATISTC.KBD: status %d, screen %r" % (make.__name__, result.returncode, message))
+
+
 def usage():
     for word, expected in (("--help", b"Usage: romaji"), ("-h", b"Usage: romaji"), ("--version", b"romaji (Rudatype) ")):
         result = subprocess.run([os.path.join(BIN_DIR, "romaji"), word], capture_output=True, timeout=TIMEOUT,
@@ -169,5 +188,6 @@ def usage():
 romaji_from_the_menu()
 esc_back_to_the_menu()
 bad_practice_time()
+statistics_file_refused()
 usage()
 print("ok")
