@@ -1,5 +1,6 @@
 #include "platform/keyboard_picture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -114,31 +115,46 @@ void draw_text(canvas& c, int x, int y, const char* text, colour ink_colour) {
 }
 
 // The shape of a key: its rectangle less a pixel of gap all round, and for the L-shaped RETURN
-// the lower part joined on.
-bool inside_key(const picture_key& k, int x, int y) {
-    bool upper = x >= k.x + 1 && x <= k.x + k.width - 2 && y >= k.y + 1 && y <= k.y + k.height - 2;
-    bool lower = k.lower_height > 0 && x >= k.lower_x + 1 && x <= k.x + k.width - 2 && y >= k.y + 1 &&
-                 y <= k.y + k.height + k.lower_height - 2;
-    return upper || lower;
+// the lower part joined on. Gives the columns of the shape in pixel row y, false for a row it
+// does not reach.
+struct span {
+    bool any;
+    int first, last;
+    bool holds(int x) const { return any && x >= first && x <= last; }
+    bool covers(const span& other) const { return any && first <= other.first && last >= other.last; }
+};
+
+span key_span(const picture_key& k, int y) {
+    const int right = k.x + k.width - 2;
+    if (y >= k.y + 1 && y <= k.y + k.height - 2) return {true, k.x + 1, right};
+    if (k.lower_height > 0 && y > k.y + k.height - 2 && y <= k.y + k.height + k.lower_height - 2)
+        return {true, k.lower_x + 1, right};
+    return {false, 0, 0};
 }
 
 // The key's body with a darker outline, rounded corners and a shaded lower edge; pressed keys
 // sit a pixel lower, without the shade.
 void draw_key_body(canvas& c, const picture_key& k, colour fill, bool pressed) {
     const int drop = pressed ? 1 : 0;
-    const int bottom = k.y + k.height + k.lower_height;
     const colour outline = mix(fill, black, 40);
     const colour shade = mix(fill, black, 14);
-    for (int y = k.y; y < bottom; ++y) {
-        for (int x = k.x; x < k.x + k.width; ++x) {
-            if (!inside_key(k, x, y)) continue;
-            bool left = inside_key(k, x - 1, y), right = inside_key(k, x + 1, y);
-            bool up = inside_key(k, x, y - 1), down = inside_key(k, x, y + 1);
-            if ((!left || !right) && (!up || !down)) continue;  // a rounded corner
-            colour pixel = fill;
-            if (!left || !right || !up || !down) pixel = outline;
-            else if (!pressed && !inside_key(k, x, y + 3)) pixel = shade;
-            c.put(x, y + drop, pixel);
+    for (int y = k.y; y < k.y + k.height + k.lower_height; ++y) {
+        const span row = key_span(k, y), above = key_span(k, y - 1), below = key_span(k, y + 1);
+        const span shaded = key_span(k, y + 3);
+        if (!row.any || y + drop >= keyboard_picture_height) continue;
+        uint32_t* line = c.pixels + (y + drop) * keyboard_picture_width;
+        // Most rows lie inside the key, neither at its top or bottom nor in its shade: the sides
+        // in the outline, the rest in the fill.
+        if (above.covers(row) && below.covers(row) && (pressed || shaded.covers(row))) {
+            line[row.first] = line[row.last] = outline;
+            std::fill(line + row.first + 1, line + row.last, fill);
+            continue;
+        }
+        for (int x = row.first; x <= row.last; ++x) {
+            const bool side = x == row.first || x == row.last;
+            const bool edge = !above.holds(x) || !below.holds(x);
+            if (side && edge) continue;  // a rounded corner
+            line[x] = side || edge ? outline : !pressed && !shaded.holds(x) ? shade : fill;
         }
     }
 }
@@ -276,7 +292,7 @@ void draw_led(canvas& c, int cx, const char* name, bool on) {
 
 void draw_keyboard_picture(const keyboard_view& view, uint32_t* pixels) {
     canvas c{pixels};
-    c.fill(0, 0, keyboard_picture_width, keyboard_picture_height, case_colour);
+    std::fill(pixels, pixels + keyboard_picture_width * keyboard_picture_height, case_colour);
     const std::span<const picture_key> keys = layout_keys(view.layout);
     const expected_keys expected = keys_for_character(view.layout, view.expected_character, view.shift_state);
     for (size_t i = 0; i < keys.size(); ++i) {
