@@ -1,7 +1,8 @@
 // Any keys against any word, from the word table or made of kana at random (っ and ん in a row,
 // small kana alone, the long-vowel mark first): the judge never takes a key that leaves the word
-// untypable, a miss changes nothing, the keys taken are always the start of the guide, and the
-// rest of the guide always types the word to its end.
+// untypable, a miss changes nothing and counts against the kana the guide stands at, the keys
+// taken are always the start of the guide, and the rest of the guide always types the word to its
+// end.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -62,7 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const word_judge before = judge;
         judgement j = judge_key(&judge, &choices, static_cast<char>(data[at]));
         if (j.kind == romaji_key_missed) {
-            if (!same(before, judge) || j.first_kana != before.done) std::abort();
+            if (!same(before, judge)) std::abort();
+            // Against the kana being typed, or the one after ん typed as "n" alone.
+            const bool after_single_n = before.pending == "n" && before.sounds[before.done] == u'ん' &&
+                                        j.first_kana == before.done + 1;
+            if (j.first_kana != before.done && !after_single_n) std::abort();
             continue;
         }
         if (judge.done < before.done || judge.done > judge.sounds.size()) std::abort();
