@@ -176,13 +176,21 @@ size_t skip_string_bytes(terminal_keys* keys, const uint8_t* b, size_t n) {
     return n;
 }
 
-// Inside an over-long control sequence: its parameter and intermediate bytes, then its final
-// byte. Any other byte ends it and is read anew.
+bool is_parameter_byte(uint8_t c) { return c >= 0x30 && c <= 0x3F; }
+bool is_intermediate_byte(uint8_t c) { return c >= 0x20 && c <= 0x2F; }
+bool is_final_byte(uint8_t c) { return c >= 0x40 && c <= 0x7E; }
+
+// Inside an over-long control sequence: its parameter bytes, its intermediate bytes, then its
+// final byte. Any other byte ends it and is read anew, as in a sequence read whole.
 size_t skip_sequence_bytes(terminal_keys* keys, const uint8_t* b, size_t n) {
     for (size_t i = 0; i < n; ++i) {
-        if (b[i] >= 0x20 && b[i] <= 0x3F) continue;
+        if (keys->skipping == skip_sequence_parameters && is_parameter_byte(b[i])) continue;
+        if (is_intermediate_byte(b[i])) {
+            keys->skipping = skip_sequence_intermediates;
+            continue;
+        }
         keys->skipping = skip_nothing;
-        return b[i] >= 0x40 && b[i] <= 0x7E ? i + 1 : i;
+        return is_final_byte(b[i]) ? i + 1 : i;
     }
     return n;
 }
@@ -215,7 +223,7 @@ size_t escape_sequence(terminal_keys* keys, const uint8_t* b, size_t n, std::vec
     int count = 0;
     bool in_number = false;
     size_t i = 2;
-    for (; i < n && b[i] >= 0x30 && b[i] <= 0x3F; ++i) {
+    for (; i < n && is_parameter_byte(b[i]); ++i) {
         if (b[i] >= '0' && b[i] <= '9') {
             if (!in_number && count < 4) ++count;
             in_number = true;
@@ -228,14 +236,16 @@ size_t escape_sequence(terminal_keys* keys, const uint8_t* b, size_t n, std::vec
             while (i + 1 < n && b[i + 1] >= '0' && b[i + 1] <= '9') ++i;
         }
     }
-    while (i < n && b[i] >= 0x20 && b[i] <= 0x2F) ++i;
+    size_t intermediates = i;
+    while (i < n && is_intermediate_byte(b[i])) ++i;
     if (i >= n) {
         if (n < longest_sequence) return cut_off;
-        keys->skipping = skip_control_sequence;  // dropped whole, however long it goes on
+        // Dropped whole, however long it goes on.
+        keys->skipping = i > intermediates ? skip_sequence_intermediates : skip_sequence_parameters;
         return n;
     }
     uint8_t final = b[i];
-    if (final < 0x40 || final > 0x7E) return i;  // broken: drop it, the byte is read anew
+    if (!is_final_byte(final)) return i;  // broken: drop it, the byte is read anew
     if (i + 1 > longest_sequence || is_report) return i + 1;
     // Mouse reports: CSI M and three bytes (X10), CSI with three numbers and M (urxvt).
     if (final == 'M' && i == 2) return n < i + 4 ? cut_off : i + 4;

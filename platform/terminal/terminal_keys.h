@@ -15,7 +15,7 @@
 // What the terminal sends of its own accord rather than for a key, skipped to its end across
 // calls however long it is: a string (OSC such as a title report, DCS, APC, PM, SOS), ended by
 // ST, BEL, CAN or SUB; a control sequence longer than any key's.
-enum terminal_skip : uint8_t { skip_nothing, skip_string, skip_control_sequence };
+enum terminal_skip : uint8_t { skip_nothing, skip_string, skip_sequence_parameters, skip_sequence_intermediates };
 
 struct terminal_keys {
     host_layout layout;
