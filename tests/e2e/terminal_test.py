@@ -158,7 +158,12 @@ def menu_crashes(signal_number):
     start(os.path.join(BIN, "rudo") + " Do_Not_Display_Welcome_Panel")
     wait_for("メニュー頁一")
     os.kill(program_pid("rudo"), signal_number)
-    check_restored(wait_for("STATUS=%d" % (128 + signal_number)))
+    # Killed by the signal; in a sanitizer build its report ends the program with status 1 instead.
+    statuses = ["STATUS=%d\n" % (128 + signal_number)]
+    if signal_number in (signal.SIGSEGV, signal.SIGBUS, signal.SIGFPE):
+        statuses.append("STATUS=1\n")
+    shown = wait_until(lambda s: any(status in s for status in statuses), " or ".join(statuses))
+    check_restored(shown)
 
 
 def main():
