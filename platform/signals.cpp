@@ -19,6 +19,7 @@ constexpr int crash_signal_count = sizeof crash_signals / sizeof crash_signals[0
 
 volatile sig_atomic_t caught_signal = 0;
 bool leaving = false;
+bool exit_begun = false;
 int wake_pipe[2] = {-1, -1};
 void (*volatile crash_restore)() = nullptr;
 struct sigaction previous_crash_actions[crash_signal_count];
@@ -125,10 +126,15 @@ void end_if_signalled() {
     if (!caught_signal) return;
     if (!leaving) {
         leaving = true;
+        // Registered last, so it runs first once the program exits.
+        std::atexit([] { exit_begun = true; });
         platform_close_requested();
     }
-    // A key wait inside the close routine or an exit routine: no key is coming, the person asked
-    // the program to end. The terminal goes back as after a crash, and the program goes.
+    // A key wait inside the close routine (a message held until a key): no key is coming, the
+    // person asked the program to end, so the rest of the routine is left out.
+    if (!exit_begun) std::exit(0);
+    // A key wait inside an exit routine: the terminal goes back as after a crash, and the
+    // program goes.
     if (void (*restore)() = crash_restore) restore();
     die_of_caught_signal();
     _exit(1);

@@ -108,6 +108,27 @@ TEST(Signals, EndingSignalEndsAKeyWaitThroughTheCloseRoutineThenByTheSignal) {
     }
 }
 
+// A close routine that waits for a key (to hold a message) does not hold the end: no key is
+// coming.
+TEST(Signals, KeyWaitInTheCloseRoutineDoesNotHoldTheEnd) {
+    temporary_folder folder("signals");
+    child_result r = run_child([&] {
+        open_on_empty_pipe(folder);
+        platform_open_with(machine, &headless_backend);
+        catch_signals();
+        platform_on_close([] {
+            report("close ");
+            platform_read_key();
+            report("key read ");
+        });
+        platform_at_exit([] { report("exit "); });
+        raise(SIGTERM);
+        platform_read_key();
+    });
+    EXPECT_TRUE(died_of(r.status, SIGTERM)) << "status " << r.status;
+    EXPECT_EQ(r.reported, "close exit ");
+}
+
 TEST(Signals, SignalHeldThroughReplacementReachesTheNextProgram) {
     child_result r = run_child([] {
         catch_signals();
