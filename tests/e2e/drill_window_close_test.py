@@ -12,6 +12,10 @@ from headless_session import CLOCK, fail, statistics_headings, statistics_record
 from x_display import (DEADLINE, close_window, find_window, focus, settled_picture, skip, start_xvfb, window_env,
                        window_gone, xdotool)
 
+# The programs started here must not inherit SIGINT ignored (a shell's background job has it
+# so), or the SIGINT sent to them would do nothing.
+signal.signal(signal.SIGINT, signal.default_int_handler)
+
 
 def drill_ended_by(ruda, env, display, work, end):
     """end is None to close the window, else the signal to send."""

@@ -11,6 +11,10 @@ import os, random, signal, subprocess, sys, tempfile, threading, time
 
 from headless_session import Session, fail, headless_env, statistics_records, wait_for_exit
 
+# The programs started here must not inherit SIGINT ignored (a shell's background job has it
+# so), or the SIGINT sent to them would do nothing.
+signal.signal(signal.SIGINT, signal.default_int_handler)
+
 BIN = os.path.abspath(sys.argv[1])
 DEADLINE = 30
 

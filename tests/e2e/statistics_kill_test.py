@@ -13,6 +13,10 @@ import errno, os, random, re, shutil, signal, subprocess, sys, tempfile, time
 from headless_session import fail, headless_env, wait_for_exit
 from x_display import DEADLINE, find_window, focus, start_xvfb, window_gone, xdotool
 
+# The programs started here must not inherit SIGINT ignored (a shell's background job has it
+# so), or the SIGINT sent to them would do nothing.
+signal.signal(signal.SIGINT, signal.default_int_handler)
+
 SIGNALS = (signal.SIGTERM, signal.SIGHUP, signal.SIGINT)
 # The whole keyboard, kana included: the largest record, several pages of the file system's cache.
 LESSON = ['kbrd']

@@ -217,7 +217,7 @@ def open_menu(env, work, purpose, args=("Do_Not_Display_Welcome_Panel",)):
     """Starts the menu and finds its window; when none shows, records the failure for purpose
     and gives (None, None)."""
     menu = start_menu(env, work, args)
-    window = find_window(env)
+    window = find_window(env, process=menu)
     if window is None:
         give_up_on(menu)
         check(False, "the menu opens a window for " + purpose)
@@ -231,7 +231,7 @@ MENU_MOVES = "key RIGHT\nkey DOWN\nkey DOWN\n"
 def session_test(env, work, pictures):
     """Menu, drill, menu again: one window throughout, the same pixels as headless."""
     menu = start_menu(env, work)
-    window = find_window(env)
+    window = find_window(env, process=menu)
     check(window is not None, "the menu opens a window named Rudatype")
     if window is None:
         give_up_on(menu)

@@ -81,14 +81,30 @@ def poll_until(condition, timeout=DEADLINE):
         time.sleep(POLL)
 
 
+def parent_pid(pid):
+    """The parent of a running process, or None."""
+    try:
+        return int(open("/proc/%s/stat" % pid).read().rsplit(")", 1)[1].split()[1])
+    except (OSError, ValueError, IndexError):
+        return None
+
+
+def shown_by(env, window, process):
+    """True when the window is the one of the process: its display process is the program's
+    child (and stays so across program replacement, which keeps the pid)."""
+    pid = xdotool(env, "getwindowpid", window)
+    return pid.isdigit() and parent_pid(pid) == process.pid
+
+
 def find_window(env, timeout=DEADLINE, process=None):
     """The Rudatype window once it is mapped (keys and screenshots need it on the screen), or
-    None. Given the process that should show it, stops looking as soon as that process ends."""
+    None. Given the process that should show it, takes only that process's window (the window of
+    the program before may still be closing) and stops looking as soon as the process ends."""
     end = time.time() + timeout
     while True:
-        ids = xdotool(env, "search", "--onlyvisible", "--name", "^Rudatype")
-        if ids:
-            return ids.split()[0]
+        for window in xdotool(env, "search", "--onlyvisible", "--name", "^Rudatype").split():
+            if process is None or shown_by(env, window, process):
+                return window
         if (process is not None and process.poll() is not None) or time.time() >= end:
             return None
         time.sleep(POLL)

@@ -92,8 +92,9 @@ TEST(KeyScriptLine, BadLinesAreRefusedWithAReason) {
 // A regular file is checked whole before the program starts, and the message names the file,
 // the line number and the line.
 TEST(KeyScriptFile, FirstBadLineIsReportedWithFileAndLine) {
-    char path[] = "/tmp/keys-XXXXXX";
-    int fd = mkstemp(path);
+    temporary_folder folder("keys");
+    std::string path = folder / "keys";
+    int fd = open(path.c_str(), O_RDWR | O_CREAT, 0600);
     ASSERT_GE(fd, 0);
     const std::string text = "# a comment\n\nkey a\nno such command\nkey b\n";
     ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
@@ -101,7 +102,7 @@ TEST(KeyScriptFile, FirstBadLineIsReportedWithFileAndLine) {
     script_reader reader = {fd, path, 0};
     std::string error;
     EXPECT_FALSE(check_rest_of_script(reader, &error));
-    EXPECT_EQ(error.rfind(std::string(path) + ":4: no such command", 0), 0u) << error;
+    EXPECT_EQ(error.rfind(path + ":4: no such command", 0), 0u) << error;
 
     // The check does not move the file; lines are read one at a time, the last without LF too.
     std::string line;
@@ -110,7 +111,6 @@ TEST(KeyScriptFile, FirstBadLineIsReportedWithFileAndLine) {
     EXPECT_EQ(reader.line_number, 1);
     EXPECT_EQ(lseek(fd, 0, SEEK_CUR), 12);
     close(fd);
-    unlink(path);
 }
 
 // A line that does not end by the limit is cut off there without waiting for the rest, which
