@@ -141,12 +141,21 @@ inline void words_of_16(const uint8_t* colours, words4 out[4]) {
 inline void store_words(uint32_t* to, words4 v) { std::memcpy(to, &v, sizeof v); }
 
 template <const bytes16& bits>
-FRAME_CONVERSION void colours_to_words(const uint8_t* __restrict colours, uint32_t* __restrict out) {
+inline void colours_to_words(const uint8_t* __restrict colours, uint32_t* __restrict out) {
     words4 v[4];
     for (int x = 0; x < band_pixels; x += 16, out += 16) {
         words_of_16<bits>(colours + x, v);
         for (int i = 0; i < 4; ++i) store_words(out + 4 * i, v[i]);
     }
+}
+
+// One plain function for each word order: clang makes target clones of plain functions only.
+FRAME_CONVERSION void colours_to_xrgb(const uint8_t* __restrict colours, uint32_t* __restrict out) {
+    colours_to_words<xrgb_bits>(colours, out);
+}
+
+FRAME_CONVERSION void colours_to_rgba(const uint8_t* __restrict colours, uint32_t* __restrict out) {
+    colours_to_words<rgba_bits>(colours, out);
 }
 
 // Scales 1 and 2 (the usual windows) store whole vectors; larger scales repeat word by word.
@@ -231,11 +240,11 @@ void compose_frame_rgb(const screen_planes& planes, uint8_t* out, bool blink_vis
 }
 
 void compose_frame_xrgb(const screen_planes& planes, uint32_t* out, bool blink_visible) {
-    compose(planes, out, band_pixels, blink_visible, colours_to_words<xrgb_bits>);
+    compose(planes, out, band_pixels, blink_visible, colours_to_xrgb);
 }
 
 void compose_frame_rgba(const screen_planes& planes, uint32_t* out, bool blink_visible) {
-    compose(planes, out, band_pixels, blink_visible, colours_to_words<rgba_bits>);
+    compose(planes, out, band_pixels, blink_visible, colours_to_rgba);
 }
 
 void compose_rows_rgba(const screen_planes& planes, uint32_t* out, int first_row, int row_count, bool blink_visible) {
@@ -245,7 +254,7 @@ void compose_rows_rgba(const screen_planes& planes, uint32_t* out, int first_row
     }
     if (row_count > text_rows - first_row) row_count = text_rows - first_row;
     if (row_count <= 0) return;
-    compose(planes, out, band_pixels, blink_visible, colours_to_words<rgba_bits>, first_row, row_count);
+    compose(planes, out, band_pixels, blink_visible, colours_to_rgba, first_row, row_count);
 }
 
 void draw_text_cursor(const screen_planes& planes, uint32_t* frame, const uint32_t colours[8], int row, int column) {
