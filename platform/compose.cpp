@@ -99,9 +99,7 @@ constexpr bytes16 rgb_bits = {4, 2, 1, 4, 2, 1, 4, 2, 1, 4, 2, 1, 4, 2, 1, 4};  
 constexpr bytes16 xrgb_bits = {1, 2, 4, 0x80, 1, 2, 4, 0x80, 1, 2, 4, 0x80, 1, 2, 4, 0x80};  // B, G, R, none
 constexpr bytes16 rgba_bits = {4, 2, 1, 0, 4, 2, 1, 0, 4, 2, 1, 0, 4, 2, 1, 0};  // R, G, B, always set
 
-// g++ only: clang cannot take a multiversioned function as a template's argument, and its
-// builds (the fuzzers, WebAssembly) do not need the speed.
-#if defined(__x86_64__) && !defined(__clang__) && __GNUC__ >= 12
+#if defined(__x86_64__) && (defined(__clang__) || __GNUC__ >= 12)
 #define FRAME_CONVERSION __attribute__((target_clones("avx2", "ssse3", "default")))
 #else
 #define FRAME_CONVERSION
