@@ -11,6 +11,10 @@
 #include "platform/cp932_utf8.h"
 #include "platform/sjis.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 const char save_title_sequence[] = "\x1b[22;0t";
 const char restore_title_sequence[] = "\x1b[23;0t";
 
@@ -87,11 +91,32 @@ void take_picture(terminal_frame* f, int row, int column) {
 
 // Finds the cells whose graphics changed since the frame last looked, takes their pictures again
 // and flags their text rows. Rows the machine has not marked are not read at all.
-bool same_eight_pixels(const uint8_t* a, const uint8_t* b, int column) {
-    uint64_t x, y;
-    std::memcpy(&x, a + column * cell_width_px, sizeof x);
-    std::memcpy(&y, b + column * cell_width_px, sizeof y);
-    return x == y;
+// Flags the cells whose eight pixels of this pixel row differ; false when none does. Sixteen
+// pixels, two cells, are compared at a time where the processor has the instructions for it.
+bool find_changed_cells(const uint8_t* now, const uint8_t* before, uint8_t changed[text_columns]) {
+    bool any = false;
+#if defined(__SSE2__)
+    static_assert(text_columns % 2 == 0, "cells go in pairs");
+    for (int column = 0; column < text_columns; column += 2) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + column * cell_width_px));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + column * cell_width_px));
+        const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
+        if (same == 0xFFFF) continue;
+        changed[column] |= (same & 0xFF) != 0xFF;
+        changed[column + 1] |= (same >> 8) != 0xFF;
+        any = true;
+    }
+#else
+    for (int column = 0; column < text_columns; ++column) {
+        uint64_t x, y;
+        std::memcpy(&x, now + column * cell_width_px, sizeof x);
+        std::memcpy(&y, before + column * cell_width_px, sizeof y);
+        if (x == y) continue;
+        changed[column] = 1;
+        any = true;
+    }
+#endif
+    return any;
 }
 
 void look_at_graphics(terminal_frame* f, const machine_state& m, bool everything, column_spans* spans) {
@@ -117,16 +142,10 @@ void look_at_graphics(terminal_frame* f, const machine_state& m, bool everything
             if (!everything && m.graphics_row_generation[y] <= f->shown_generation) continue;
             const uint8_t* now = m.graphics[y];
             uint8_t* before = f->graphics[y];
-            if (everything) {
+            if (everything)
                 std::memset(changed, 1, sizeof changed);
-            } else {
-                // Only the cells between the first and the last that changed are compared one by one.
-                int first = 0, last = text_columns - 1;
-                while (first <= last && same_eight_pixels(now, before, first)) ++first;
-                while (last > first && same_eight_pixels(now, before, last)) --last;
-                if (first > last) continue;
-                for (int column = first; column <= last; ++column) changed[column] |= !same_eight_pixels(now, before, column);
-            }
+            else if (!find_changed_cells(now, before, changed))
+                continue;
             std::memcpy(before, now, screen_width_px);
             any = true;
         }
