@@ -154,8 +154,14 @@ def drill_ended_by(how, status):
     assert len(records) == 1 and sum(records[0]) == 2, "one record of two questions: %r" % records
 
 
+# A sanitizer build would take the crash signals itself and report them, ending with status 1:
+# the program's own handling of them is what is tested.
+CRASHES_UNTAKEN = ("ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0",
+                   "UBSAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0")
+
+
 def menu_crashes(signal_number):
-    start(os.path.join(BIN, "rudo") + " Do_Not_Display_Welcome_Panel")
+    start(os.path.join(BIN, "rudo") + " Do_Not_Display_Welcome_Panel", env=CRASHES_UNTAKEN)
     wait_for("メニュー頁一")
     os.kill(program_pid("rudo"), signal_number)
     # Killed by the signal; in a sanitizer build its report ends the program with status 1 instead.
