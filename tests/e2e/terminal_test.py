@@ -36,8 +36,22 @@ def tmux(*args, socket=None):
                           capture_output=True, text=True, check=False)
 
 
-def screen():
-    return tmux("capture-pane", "-p", "-t", SESSION).stdout
+def screen(colours=False):
+    return tmux("capture-pane", "-p", *(["-e"] if colours else []), "-t", SESSION).stdout
+
+
+def settled_screen(shows, what):
+    """The screen with its colours (the menu's choice shows only in them) once it shows what is
+    waited for and has stopped changing: a capture may catch a frame half drawn."""
+    deadline = time.time() + DEADLINE
+    while time.time() < deadline:
+        shown = screen(colours=True)
+        if shows(shown):
+            time.sleep(0.3)
+            if screen(colours=True) == shown:
+                return shown
+        time.sleep(0.1)
+    raise AssertionError("never settled: %s\n--- screen ---\n%s" % (what, screen()))
 
 
 def wait_until(shows, what="", seconds=DEADLINE):
@@ -216,14 +230,14 @@ def main():
         # APC and a PM string, a CSI of 5000 digits, mouse reports. ESC among them would end the
         # menu, any key would move it.
         start(rudo + " Do_Not_Display_Welcome_Panel")
-        page0 = wait_for("メニュー頁一")
+        page0 = settled_screen(lambda s: "メニュー頁一" in s and "kana lock" in s, "menu page 1")
         send_bytes(b"\x1b]0;title\x07\x1bP1$r0m\x1b\\\x1b_apc\x1b\\\x1b^pm\x1b\\" + b"\x1b[" + b"1" * 5000 + b"~" +
                    b"\x1b[M !!\x1b[<0;10;5M\x1b[<0;10;5m\x1b[0;10;5M")
         tmux("send-keys", "-t", SESSION, "NPage")
         shown = wait_for("メニュー頁二")
         assert "1111" not in shown, shown
         tmux("send-keys", "-t", SESSION, "PPage")
-        assert wait_for("メニュー頁一") == page0, "the junk changed the menu:\n" + screen()
+        wait_until(lambda s: screen(colours=True) == page0, "menu page 1 as before the junk, the same item chosen")
         tmux("send-keys", "-t", SESSION, "Escape")
         check_restored(wait_for("STATUS=0"))
 
