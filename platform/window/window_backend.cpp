@@ -37,6 +37,8 @@ struct connection_state {
     std::deque<key_press> keys;
     uint8_t shift_state;
     sent_frame sent;
+    bool expected_sent;  // the display has sent_expected from this program
+    int sent_expected;
 };
 
 const machine_state* shown = nullptr;
@@ -90,7 +92,18 @@ bool read_events(int timeout_ms) {
     }
 }
 
-void present_if_changed() { send_frame_changes(*shown, display_link.sent, send_message); }
+// The awaited character goes before the frame that shows its question, so that the keyboard
+// picture under it lights its key at the same time.
+void present_if_changed() {
+    const int expected = platform_expected_character();
+    if (!display_link.expected_sent || expected != display_link.sent_expected) {
+        const expected_character_message message{message_expected_character, 0, static_cast<int16_t>(expected)};
+        send_message(&message, sizeof message);
+        display_link.expected_sent = true;
+        display_link.sent_expected = expected;
+    }
+    send_frame_changes(*shown, display_link.sent, send_message);
+}
 
 // The connection a previous program handed over: "FD" or "FD KEYS" with every key press it had
 // read but not used as four hex digits of code and two of shift state.
@@ -127,6 +140,7 @@ std::vector<std::string> display_arguments(const std::string& path) {
                                        "--scale=" + std::to_string(settings.scale)};
     if (settings.layout_given) arguments.push_back(settings.layout == host_layout_jis ? "--keyboard=jis" : "--keyboard=us");
     if (settings.video_driver_named) arguments.push_back("--any-video-driver");
+    if (settings.keyboard_picture == keyboard_picture_off) arguments.push_back("--no-keyboard-picture");
     return arguments;
 }
 

@@ -19,6 +19,7 @@ enum window_message_type : uint8_t {
     message_screen_state,       // screen_state_message
     message_present,            // present_message: the frame sent so far is complete
     message_query_shift,        // asks for the shift state as it is now
+    message_expected_character, // expected_character_message: for the keyboard picture
     // display to program
     message_ready = 16,  // the window is open
     message_failed,      // the window could not be opened: the text that follows says why
@@ -47,6 +48,14 @@ struct present_message {
     uint8_t type;
     uint8_t unused[3];  // no padding: every byte sent is set
     uint32_t frame_number;
+};
+
+// The character the program waits for (platform_expected_character), -1 for none; sent when it
+// changed, and with the first frame of each program.
+struct expected_character_message {
+    uint8_t type;
+    uint8_t unused;
+    int16_t character;
 };
 
 struct display_event {

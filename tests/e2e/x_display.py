@@ -22,13 +22,13 @@ def skip(why):
     sys.exit(0)
 
 
-def start_xvfb():
+def start_xvfb(screen="1600x1000x24"):
     """An X server of our own and its display name; Xvfb picks a free display number itself and
     tells it, so that tests running side by side never share one. Skips the test when Xvfb does
     not start. The server does not reset when its last client goes (as it would by default, and
     refuse connections meanwhile): between two programs of a test there may be no client at all."""
     read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1000x24",
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen,
                                "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
@@ -50,9 +50,10 @@ def window_env(display, **settings):
     """The environment of a program shown in a window on display: the US host keyboard, nothing
     of a headless run or a window handed over by an outer session. SDL is held to its X11 driver,
     so that a display it cannot reach is reported as such, not as some other driver it fell back
-    to."""
+    to. The window shows the screen alone, as the headless snapshots do; the keyboard picture
+    under it has a test of its own (window_keyboard_test.py)."""
     env = dict(os.environ, DISPLAY=display, RUDATYPE_DISPLAY="window", RUDATYPE_KEYBOARD="us",
-               SDL_VIDEODRIVER="x11")
+               SDL_VIDEODRIVER="x11", RUDATYPE_KEYBOARD_PICTURE="off")
     for name in ("RUDATYPE_KEYS", "RUDATYPE_SNAPSHOTS", "RUDATYPE_CLOCK", "WAYLAND_DISPLAY"):
         env.pop(name, None)
     return without_hand_over(dict(env, **settings))

@@ -21,6 +21,8 @@
 
 #include "platform/host_layout.h"
 #include "platform/keyboard.h"
+#include "platform/keyboard_picture.h"
+#include "platform/window/display/display_keyboard.h"
 #include "platform/window/display/display_output.h"
 #include "platform/window/display/display_screen.h"
 #include "platform/window/window_keys.h"
@@ -42,6 +44,7 @@ struct display_options {
     bool layout_given = false;
     host_layout layout = host_layout_us;
     bool any_video_driver = false;  // SDL_VIDEODRIVER was set by hand: whatever driver it names
+    bool keyboard_picture = true;   // the keyboard picture under the screen
 };
 
 struct display_state {
@@ -58,6 +61,8 @@ struct display_state {
     bool exposed;         // the window must be shown whole again
     bool shown_phase;     // the blink phase of what the window shows
     display_screen screen;
+    int expected_character;  // what the program waits for, for the keyboard picture
+    display_keyboard keyboard;
 };
 
 display_state display;
@@ -105,6 +110,12 @@ void read_connection() {
             display.connection_ended = true;
             return;
         }
+        expected_character_message expected;
+        if (message[0] == message_expected_character && static_cast<size_t>(got) == sizeof expected) {
+            std::memcpy(&expected, message, sizeof expected);
+            display.expected_character = expected.character;
+            continue;
+        }
         switch (take_program_message(display.screen, message, static_cast<size_t>(got))) {
         case outcome_frame_complete: display.frame_to_show = true; break;
         case outcome_shift_asked: display.shift_asked = true; break;
@@ -115,13 +126,16 @@ void read_connection() {
 
 // --- the window ------------------------------------------------------------------------------
 
+// The rows of the window at scale 1: the screen's, and the keyboard picture's under it.
+int window_rows() { return screen_height_px + (display.options.keyboard_picture ? keyboard_picture_height : 0); }
+
 int whole_scale() {
     if (display.options.scale > 0) return display.options.scale;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 2;
     // Room for the window's title bar, which the usable bounds do not leave out.
     constexpr int decoration_px = 48;
-    int scale = std::min(usable.w / screen_width_px, (usable.h - decoration_px) / screen_height_px);
+    int scale = std::min(usable.w / screen_width_px, (usable.h - decoration_px) / window_rows());
     return std::clamp(scale, 1, largest_scale);
 }
 
@@ -152,10 +166,10 @@ bool open_window() {
     }
     const int scale = whole_scale();
     display.window = SDL_CreateWindow("Rudatype", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      screen_width_px * scale, screen_height_px * scale, 0);
+                                      screen_width_px * scale, window_rows() * scale, 0);
     std::string why;
     if (!display.window) why = std::string("SDL cannot open the window: ") + SDL_GetError();
-    if (!display.window || !open_output(display.window, &why)) {
+    if (!display.window || !open_output(display.window, display.options.keyboard_picture, &why)) {
         send_failure(why);
         return false;
     }
@@ -210,6 +224,7 @@ void handle_event(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED) {
             output_window_changed(display.screen);
+            resend_display_keyboard(display.keyboard);
             display.exposed = true;
         }
         break;
@@ -233,6 +248,15 @@ int sleep_ms() {
     return timeout;
 }
 
+// The keyboard picture as it stands: the host keyboard, the awaited character, the keys held and
+// the locks. Drawn again and sent in the strips that changed, when anything of that changed.
+void show_keyboard_if_changed() {
+    if (!display.options.keyboard_picture || display.closing) return;
+    const keyboard_view view{display.layout == host_layout_jis ? picture_jis_host : picture_us_host,
+                             display.expected_character, shift_state_now()};
+    if (update_display_keyboard(display.keyboard, view)) show_keyboard(display.keyboard);
+}
+
 bool something_to_show() {
     if (display.closing) return false;
     if (display.frame_to_show || display.exposed) return true;
@@ -249,6 +273,7 @@ void display_loop() {
         display.shift_asked = false;
         if (display.connection_ended) return;
         if (display.closing && SDL_TICKS_PASSED(SDL_GetTicks(), display.close_deadline)) return;
+        show_keyboard_if_changed();
         if (something_to_show()) {
             show_frame();
             continue;  // showing talks to the X server, which may have sent events meanwhile
@@ -279,6 +304,10 @@ bool read_options(int argc, char** argv, display_options* options) {
             options->any_video_driver = true;
             continue;
         }
+        if (std::strcmp(a, "--no-keyboard-picture") == 0) {
+            options->keyboard_picture = false;
+            continue;
+        }
         if (std::strncmp(a, "--keyboard=", 11) == 0 && parse_host_layout(a + 11, &options->layout)) {
             options->layout_given = true;
             continue;
@@ -307,6 +336,8 @@ int main(int argc, char** argv) {
     signal(SIGQUIT, SIG_IGN);
     signal(SIGHUP, SIG_IGN);
     reset_display_screen(display.screen);
+    display.expected_character = nothing_expected;
+    reset_display_keyboard(display.keyboard);
     if (!open_window()) {
         SDL_Quit();
         return 1;

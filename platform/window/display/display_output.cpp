@@ -14,10 +14,29 @@ struct placement {
     int scale, left, top;
 };
 
+// The rows the window shows: the screen's, and the keyboard picture's under it when it is shown.
+int shown_rows = screen_height_px;
+
 placement place_screen(int width, int height) {
-    const int scale = std::max(1, std::min(width / screen_width_px, height / screen_height_px));
-    return {scale, std::max(0, (width - screen_width_px * scale) / 2),
-            std::max(0, (height - screen_height_px * scale) / 2)};
+    const int scale = std::max(1, std::min(width / screen_width_px, height / shown_rows));
+    return {scale, std::max(0, (width - screen_width_px * scale) / 2), std::max(0, (height - shown_rows * scale) / 2)};
+}
+
+// The rectangle of rows of the keyboard picture in the window.
+SDL_Rect keyboard_rectangle(const placement& at, int first_row, int rows) {
+    return {at.left, at.top + (screen_height_px + first_row) * at.scale, screen_width_px * at.scale, rows * at.scale};
+}
+
+// Rows of the picture at scale 1 into pixels at the scale, pitch_words apart.
+void scale_rows(const uint32_t* picture, int rows, int scale, uint32_t* to, int pitch_words) {
+    for (int row = 0; row < rows; ++row) {
+        const uint32_t* from = picture + size_t(row) * keyboard_picture_width;
+        uint32_t* line = to + size_t(row) * scale * pitch_words;
+        for (int x = 0; x < keyboard_picture_width; ++x)
+            for (int k = 0; k < scale; ++k) line[x * scale + k] = from[x];
+        for (int copy = 1; copy < scale; ++copy)
+            std::copy(line, line + keyboard_picture_width * scale, line + size_t(copy) * pitch_words);
+    }
 }
 
 SDL_Rect band_rectangle(const placement& at, int first_band, int bands) {
@@ -112,7 +131,7 @@ void x_show_changes(display_screen& screen, bool blink_visible) {
         int width = 0, height = 0;
         SDL_GetWindowSize(output.window, &width, &height);
         const placement at = output.at;
-        const int right = at.left + screen_width_px * at.scale, bottom = at.top + screen_height_px * at.scale;
+        const int right = at.left + screen_width_px * at.scale, bottom = at.top + shown_rows * at.scale;
         fill_black({0, 0, width, at.top});
         fill_black({0, bottom, width, height - bottom});
         fill_black({0, at.top, at.left, bottom - at.top});
@@ -171,10 +190,48 @@ void surface_show_changes(display_screen& screen, bool blink_visible) {
         SDL_UpdateWindowSurfaceRects(output.window, rects, count);
 }
 
+void x_show_keyboard(display_keyboard& keyboard) {
+    const int width = screen_width_px * output.at.scale;
+    for (int strip = 0; strip < keyboard_strips; ++strip) {
+        if (!keyboard.strip_changed[strip]) continue;
+        const int rows = strip_row_count(strip);
+        scale_rows(&keyboard.pixels[size_t(strip_first_row(strip)) * keyboard_picture_width], rows, output.at.scale,
+                   output.band_pixels.data(), width);
+        const SDL_Rect r = keyboard_rectangle(output.at, strip_first_row(strip), rows);
+        XPutImage(output.x, output.x_window, output.gc, output.band_image, 0, 0, r.x, r.y, static_cast<unsigned>(r.w),
+                  static_cast<unsigned>(r.h));
+        keyboard.strip_changed[strip] = false;
+    }
+    XFlush(output.x);
+}
+
+void surface_show_keyboard(display_keyboard& keyboard) {
+    SDL_Surface* window_surface = SDL_GetWindowSurface(output.window);
+    if (!window_surface) return;
+    SDL_Surface* c = output.composed;
+    const int pitch_words = c->pitch / 4;
+    SDL_Rect rects[keyboard_strips];
+    int count = 0;
+    for (int strip = 0; strip < keyboard_strips; ++strip) {
+        if (!keyboard.strip_changed[strip]) continue;
+        const SDL_Rect r = keyboard_rectangle(output.at, strip_first_row(strip), strip_row_count(strip));
+        scale_rows(&keyboard.pixels[size_t(strip_first_row(strip)) * keyboard_picture_width], strip_row_count(strip),
+                   output.at.scale, static_cast<uint32_t*>(c->pixels) + size_t(r.y) * pitch_words + r.x, pitch_words);
+        if (c != window_surface) {
+            SDL_Rect place = r;
+            SDL_BlitSurface(c, &r, window_surface, &place);
+        }
+        rects[count++] = r;
+        keyboard.strip_changed[strip] = false;
+    }
+    if (count > 0) SDL_UpdateWindowSurfaceRects(output.window, rects, count);
+}
+
 }  // namespace
 
-bool open_output(SDL_Window* window, std::string* why) {
+bool open_output(SDL_Window* window, bool keyboard_shown, std::string* why) {
     output.window = window;
+    shown_rows = screen_height_px + (keyboard_shown ? keyboard_picture_height : 0);
     int width = 0, height = 0;
     SDL_GetWindowSize(window, &width, &height);
     output.at = place_screen(width, height);
@@ -202,4 +259,11 @@ void show_changes(display_screen& screen, bool blink_visible) {
     else
         surface_show_changes(screen, blink_visible);
     output.window_changed = false;
+}
+
+void show_keyboard(display_keyboard& keyboard) {
+    if (output.x)
+        x_show_keyboard(keyboard);
+    else
+        surface_show_keyboard(keyboard);
 }

@@ -4,17 +4,21 @@
 // another video driver they go through SDL's window surface.
 //
 // The window may hold more than the screen (a window manager may make it larger): the screen is
-// shown at the largest whole scale that fits, in the window's middle, black around it.
+// shown at the largest whole scale that fits, in the window's middle, black around it. The
+// keyboard picture, when it is shown, lies under the screen at the same scale, and the two fit
+// together.
 #pragma once
 
 #include <SDL.h>
 
 #include <string>
 
+#include "platform/window/display/display_keyboard.h"
 #include "platform/window/display/display_screen.h"
 
-// Prepares the window's output; false with the reason when SDL gives it no way to show pixels.
-bool open_output(SDL_Window* window, std::string* why);
+// Prepares the window's output, with the keyboard picture under the screen or without; false with
+// the reason when SDL gives it no way to show pixels.
+bool open_output(SDL_Window* window, bool keyboard_shown, std::string* why);
 
 // The descriptor to wait on for the window's events, -1 when the video driver has none to give.
 int output_event_descriptor();
@@ -25,3 +29,7 @@ void output_window_changed(display_screen& screen);
 
 // Composes the bands marked changed and sends them to the window, all of one frame together.
 void show_changes(display_screen& screen, bool blink_visible);
+
+// Sends the strips of the keyboard picture marked changed to the window, under the screen; clears
+// the marks.
+void show_keyboard(display_keyboard& keyboard);

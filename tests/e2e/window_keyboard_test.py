@@ -1,0 +1,174 @@
+#!/usr/bin/env python3
+"""The keyboard picture in the window, under Xvfb: under the 640 x 400 screen at the same scale,
+the key of the question lit (with F12, the US keyboard's kana lock, while the lock is off); F12
+lights the カナ LED; typing the lit key answers the question, and two questions light two
+different keys. With RUDATYPE_KEYBOARD_PICTURE=off the window is 640 x 400 x scale.
+
+Usage: window_keyboard_test.py BIN_DIR. Skips (exit 0 with a message) when Xvfb or xdotool is
+missing or the programs were built without the window back end. With
+RUDATYPE_WINDOW_SCREENSHOT=PATH it also writes the window, once F12 has turned the kana lock on,
+to PATH (the README's docs/window.png)."""
+
+import os, shutil, subprocess, sys
+
+from headless_session import wait_for_exit, write_png_rgb
+from x_display import DEADLINE, find_window, focus, poll_until, skip, start_xvfb, window_env, window_pixels, xdotool
+
+BIN = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/bin")
+SCALE = 2
+SCREEN_ROWS, KEYBOARD_ROWS = 400, 212
+LIT = bytes((0xE0, 0x30, 0x2A))
+LED_ON = bytes((0x3D, 0xFF, 0x6E))
+CASE = bytes((0x26, 0x28, 0x2E))
+PRAISE_GREEN = bytes((0, 255, 0))
+failures = []
+
+# The US keyboard as the picture draws it, at scale 1: keys of 40 pixels from x = 20, rows of 36
+# from y = 6, each row of character keys after its left-hand key (`, Tab, Caps, Shift). Only the
+# left hand's keys, which type the kana of the lesson lhj, with the xdotool names of their keys.
+LEFT_HAND_ROWS = [(60, "12345"), (80, "qwert"), (90, "asdfg"), (110, "zxcvb")]
+KEYS = {(20 + left + 40 * i, 6 + 36 * row): name for row, (left, names) in enumerate(LEFT_HAND_ROWS)
+        for i, name in enumerate(names)}
+KEYS[(20, 6 + 36)] = "Tab"
+F12_KEY = (432, 189)
+KANA_LED = (517 + 3, 200)
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what)
+    if not ok:
+        failures.append(what)
+
+
+def pixel(shot, x, y):
+    """The window pixel of the picture's pixel (x, y) at scale 1, the picture under the screen."""
+    width, _, rgb = shot
+    at = ((SCREEN_ROWS + y) * SCALE * width + x * SCALE) * 3
+    return rgb[at:at + 3]
+
+
+def lit_keys(shot):
+    """The keys of the left hand whose fill is lit, by their xdotool names, and F12."""
+    lit = {name for (x, y), name in KEYS.items() if pixel(shot, x + 3, y + 18) == LIT}
+    if pixel(shot, F12_KEY[0] + 3, F12_KEY[1] + 11) == LIT:
+        lit.add("F12")
+    return lit
+
+
+def praised(shot):
+    """Whether the praise box (green) stands on the screen's row 12."""
+    width, _, rgb = shot
+    band = rgb[11 * 16 * SCALE * width * 3:13 * 16 * SCALE * width * 3]
+    return any(band[i:i + 3] == PRAISE_GREEN for i in range(0, len(band), 3 * SCALE))
+
+
+def start_drill(env):
+    drill = subprocess.Popen([os.path.join(BIN, "ruda"), "lhj"], env=env, stdin=subprocess.DEVNULL,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    window = find_window(env, process=drill)
+    if window is None:
+        drill.kill()
+        drill.wait()
+        check(False, "the drill opened its window: %s" % drill.stderr.read().decode(errors="replace")[-400:])
+        return drill, None
+    focus(env, window)
+    return drill, window
+
+
+def end_drill(env, drill):
+    # The first ends the run and shows the results, the second ends the drill.
+    xdotool(env, "key", "Escape")
+    xdotool(env, "key", "Escape")
+    status = wait_for_exit(drill, DEADLINE * 2)
+    check(status == 0, "the drill ends with status 0 after ESC twice (got %r)" % status)
+
+
+def shot_where(env, window, condition, timeout=DEADLINE):
+    """The window's pixels once condition holds of them, or None."""
+    def taken():
+        shot = window_pixels(env["DISPLAY"], window)
+        return shot if shot and condition(shot) else None
+    return poll_until(taken, timeout)
+
+
+def keyboard_test(env):
+    env = dict(env)
+    env.pop("RUDATYPE_KEYBOARD_PICTURE")
+    drill, window = start_drill(env)
+    if window is None:
+        return
+    size = (640 * SCALE, (SCREEN_ROWS + KEYBOARD_ROWS) * SCALE)
+    shot = shot_where(env, window, lambda s: s[:2] == size and lit_keys(s))
+    check(shot is not None, "the window is 640 x 612 x scale with the keyboard picture, a key lit")
+    if shot is None:
+        drill.kill()
+        drill.wait()
+        return
+    check(pixel(shot, 2, 2) == CASE, "the keyboard picture lies under the screen")
+    first = lit_keys(shot)
+    check(first == {"Tab"} or (len(first) == 2 and "F12" in first),
+          "the kana lock is off: the question's key is lit, and F12 with it for a kana (%r)" % first)
+    check(pixel(shot, *KANA_LED) != LED_ON, "the カナ LED is dark")
+
+    xdotool(env, "key", "F12")
+    shot = shot_where(env, window, lambda s: pixel(s, *KANA_LED) == LED_ON and "F12" not in lit_keys(s))
+    check(shot is not None, "F12 lights the カナ LED")
+    if shot is None:
+        drill.kill()
+        drill.wait()
+        return
+    first = lit_keys(shot)
+    check(len(first) == 1 and "F12" not in first, "with the lock on the question's key alone is lit (%r)" % first)
+    if os.environ.get("RUDATYPE_WINDOW_SCREENSHOT"):
+        write_png_rgb(os.environ["RUDATYPE_WINDOW_SCREENSHOT"], *shot)
+
+    # Typing the lit key answers the question; the same question may come again, so the lit key
+    # is typed until another one is lit.
+    key = min(first)
+    seen, answers = {key}, 0
+    while len(seen) == 1 and answers < 20:
+        xdotool(env, "key", key)
+        answers += 1
+        shot = shot_where(env, window, lambda s: len(lit_keys(s)) == 1 and lit_keys(s) != {key}, timeout=3) or \
+            shot_where(env, window, lambda s: True)
+        if answers == 1:
+            check(shot is not None and praised(shot), "typing the lit key answers the question right (praise shown)")
+        now = lit_keys(shot) if shot else set()
+        if len(now) == 1:
+            seen |= now
+            key = min(now)
+    check(len(seen) == 2, "two questions light two different keys (%r)" % sorted(seen))
+    end_drill(env, drill)
+
+
+def picture_off_test(env):
+    drill, window = start_drill(env)
+    if window is None:
+        return
+    size = poll_until(lambda: (window_pixels(env["DISPLAY"], window) or (0, 0))[:2] == (640 * SCALE, 400 * SCALE))
+    check(size, "with RUDATYPE_KEYBOARD_PICTURE=off the window is 640 x 400 x scale")
+    end_drill(env, drill)
+
+
+def main():
+    for tool in ("Xvfb", "xdotool"):
+        if not shutil.which(tool):
+            skip(tool + " is missing")
+    if not os.path.exists(os.path.join(BIN, "rudatype-window")):
+        skip("built without the window back end")
+    # Room for the window with the keyboard picture at scale 2: 1280 x 1224.
+    server, display = start_xvfb("1600x1400x24")
+    try:
+        env = window_env(display, RUDATYPE_SCALE=str(SCALE))
+        keyboard_test(env)
+        picture_off_test(env)
+    finally:
+        server.terminate()
+        server.wait()
+    if failures:
+        print("%d check(s) failed" % len(failures))
+        sys.exit(1)
+    print("all window keyboard checks passed")
+
+
+main()
