@@ -1,7 +1,7 @@
 // The menu screen's drawing, each case followed by composing the frame a person would see, beside
 // a frame compose alone measured in the same run (the "x_compose" counter: how many composes the
-// case costs, the compose included). Aims: the whole menu frame under 2 ms, a highlight move
-// under 0.2 ms.
+// case costs, the compose included). Aims: the whole menu frame (ribbons, tabs, page, highlight)
+// under 2 ms, a highlight move under 0.2 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -63,7 +63,14 @@ void BM_ComposeAlone(benchmark::State& state) {
     run_case(state, [] {});
 }
 
-void BM_DrawMenuFrame(benchmark::State& state) {
+// A whole menu frame, as a person first sees it: the screen cleared, the ribbons and the middle's
+// crosses, the four tabs, page 0 with its items, and the highlight on the first item.
+void BM_MenuFrame(benchmark::State& state) {
+    run_case(state, [] { show_menu_page(0); });
+}
+
+// The ribbons and the crosses alone, the largest part of it.
+void BM_MenuRibbonsAlone(benchmark::State& state) {
     use_scripted_keys(machine, {});
     set_video_mode(0x51);
     run_case(state, [] {
@@ -143,7 +150,8 @@ int count_instructions() {
 }  // namespace
 
 BENCHMARK(BM_ComposeAlone);
-BENCHMARK(BM_DrawMenuFrame);
+BENCHMARK(BM_MenuFrame);
+BENCHMARK(BM_MenuRibbonsAlone);
 BENCHMARK(BM_PageChangeWithinSection);
 BENCHMARK(BM_PageChangeAcrossSections);
 BENCHMARK(BM_HighlightMove);

@@ -167,6 +167,7 @@ function(rudatype_program name)
 
   add_executable(${name} main.cpp)
   target_link_libraries(${name} PRIVATE rudatype_${folder})
+  target_link_options(${name} PRIVATE ${RUDATYPE_PROGRAM_LINK_OPTIONS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${RUDATYPE_BIN_DIR})
   rudatype_shows_text(${name})
   add_dependencies(programs ${name})

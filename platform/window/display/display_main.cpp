@@ -257,11 +257,12 @@ void show_keyboard_if_changed() {
     if (update_display_keyboard(display.keyboard, view)) show_keyboard(display.keyboard);
 }
 
+// Nothing shows while a frame is coming in part by part: the window would show some of it. Its
+// present message follows its parts at once, and the window then shows the whole of it.
 bool something_to_show() {
-    if (display.closing) return false;
+    if (display.closing || display.screen.frame_open) return false;
     if (display.frame_to_show || display.exposed) return true;
-    // A frame that is coming in part by part shows with the blink phase of its present.
-    return !display.screen.frame_open && screen_blinks(display.screen) && blink_visible_now() != display.shown_phase;
+    return screen_blinks(display.screen) && blink_visible_now() != display.shown_phase;
 }
 
 void display_loop() {

@@ -49,7 +49,8 @@ struct output_state {
     placement at;
     bool window_changed;  // the black around the screen is to be drawn again
 
-    // X11: the connection, the window, and one band's pixels with the image that sends them.
+    // X11: the connection, the window, one band's pixels with the image that sends them, and
+    // the picture of the whole screen that the X server keeps for us.
     Display* x;
     Window x_window;
     GC gc;
@@ -57,6 +58,7 @@ struct output_state {
     int depth;
     std::vector<uint32_t> band_pixels;
     XImage* band_image;
+    Pixmap screen_picture;
 
     // Any other video driver: the window surface, or a surface of 0x00RRGGBB words of our own
     // beside it when the window's pixels have another format.
@@ -90,9 +92,14 @@ void free_band_image() {
     output.band_image = nullptr;
 }
 
+// The band's image and the screen's picture at the scale of the moment.
 bool make_band_image() {
     free_band_image();
+    if (output.screen_picture) XFreePixmap(output.x, output.screen_picture);
     const int width = screen_width_px * output.at.scale, height = cell_height_px * output.at.scale;
+    output.screen_picture = XCreatePixmap(output.x, output.x_window, static_cast<unsigned>(width),
+                                          static_cast<unsigned>(screen_height_px * output.at.scale),
+                                          static_cast<unsigned>(output.depth));
     output.band_pixels.assign(size_t(width) * height, 0);
     output.band_image = XCreateImage(output.x, output.visual, static_cast<unsigned>(output.depth), ZPixmap, 0,
                                      reinterpret_cast<char*>(output.band_pixels.data()), static_cast<unsigned>(width),
@@ -115,7 +122,10 @@ bool open_x_output() {
     output.x_window = info.info.x11.window;
     output.visual = attributes.visual;
     output.depth = attributes.depth;
-    output.gc = XCreateGC(x, output.x_window, 0, nullptr);
+    // Copies from the screen's picture, which is never covered, need no exposure events.
+    XGCValues values{};
+    values.graphics_exposures = False;
+    output.gc = XCreateGC(x, output.x_window, GCGraphicsExposures, &values);
     XSetForeground(x, output.gc, BlackPixel(x, DefaultScreen(x)));
     return output.gc && make_band_image();
 }
@@ -126,11 +136,13 @@ void fill_black(const SDL_Rect& r) {
                        static_cast<unsigned>(r.h));
 }
 
+// The bands that changed go into the screen's picture in the X server, then the window gets them
+// all from there in one copy: it never shows part of a frame.
 void x_show_changes(display_screen& screen, bool blink_visible) {
+    const placement at = output.at;
     if (output.window_changed) {
         int width = 0, height = 0;
         SDL_GetWindowSize(output.window, &width, &height);
-        const placement at = output.at;
         const int right = at.left + screen_width_px * at.scale, bottom = at.top + shown_rows * at.scale;
         fill_black({0, 0, width, at.top});
         fill_black({0, bottom, width, height - bottom});
@@ -139,14 +151,24 @@ void x_show_changes(display_screen& screen, bool blink_visible) {
     }
     band_run runs[text_rows];
     const int count = take_changed_bands(screen, runs);
-    const screen_area band_area{output.band_pixels.data(), screen_width_px * output.at.scale, output.at.scale};
+    const screen_area band_area{output.band_pixels.data(), screen_width_px * at.scale, at.scale};
+    const int band_height = cell_height_px * at.scale;
     for (int i = 0; i < count; ++i)
         for (int band = runs[i].first; band < runs[i].first + runs[i].count; ++band) {
             compose_band(screen, band, blink_visible, band_area);
-            const SDL_Rect r = band_rectangle(output.at, band, 1);
-            XPutImage(output.x, output.x_window, output.gc, output.band_image, 0, 0, r.x, r.y,
-                      static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
+            XPutImage(output.x, output.screen_picture, output.gc, output.band_image, 0, 0, 0, band * band_height,
+                      static_cast<unsigned>(screen_width_px * at.scale), static_cast<unsigned>(band_height));
         }
+    int first_band = 0, bands = text_rows;
+    if (!output.window_changed) {
+        first_band = count > 0 ? runs[0].first : 0;
+        bands = count > 0 ? runs[count - 1].first + runs[count - 1].count - first_band : 0;
+    }
+    if (bands > 0) {
+        const SDL_Rect r = band_rectangle(at, first_band, bands);
+        XCopyArea(output.x, output.screen_picture, output.x_window, output.gc, 0, first_band * band_height,
+                  static_cast<unsigned>(r.w), static_cast<unsigned>(r.h), r.x, r.y);
+    }
     XFlush(output.x);
 }
 
@@ -248,8 +270,11 @@ void output_window_changed(display_screen& screen) {
     SDL_GetWindowSize(output.window, &width, &height);
     const int scale = output.at.scale;
     output.at = place_screen(width, height);
-    if (output.x && output.at.scale != scale) make_band_image();
     output.window_changed = true;
+    // The screen's picture in the X server outlives a window that was covered; only a new scale
+    // needs a new one. SDL's window surface is taken anew each time.
+    if (output.x && output.at.scale == scale) return;
+    if (output.x) make_band_image();
     for (bool& changed : screen.band_changed) changed = true;
 }
 

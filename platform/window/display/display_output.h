@@ -1,7 +1,8 @@
 // How the composed screen reaches the window. On X11 the bands that changed are composed one at a
-// time into a buffer of one band and sent with the X server's own image request: the display
-// keeps no picture of the whole window, which at twice the screen's size would be 4 MB. Under
-// another video driver they go through SDL's window surface.
+// time into a buffer of one band and sent with the X server's own image request into a picture
+// of the screen that the X server keeps (a pixmap), and the window takes the frame from there in
+// one copy. The display itself keeps no picture of the whole window, which at twice the screen's
+// size would be 4 MB. Under another video driver the bands go through SDL's window surface.
 //
 // The window may hold more than the screen (a window manager may make it larger): the screen is
 // shown at the largest whole scale that fits, in the window's middle, black around it. The

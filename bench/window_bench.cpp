@@ -1,0 +1,608 @@
+// The window as a person meets it, measured through the X server of a run of its own (Xvfb),
+// each figure beside an anchor measured in the same run:
+//
+// - a key sent with XTest to the moment the window's damage shows its effect, for a drill in the
+//   window and for a bare SDL program (bare_sdl_window: the same hints, a 640 x 400 streaming
+//   texture shown at twice its size, a full upload per key). Aim: at most 1.0 x the bare program.
+// - RETURN in the menu to the drill's first frame in the same window, beside a bare SDL program
+//   that replaces itself with one that opens a new window (key to its first frame). Aim: at most
+//   0.3 x that and at most 12 ms.
+// - the same hand-over headless (RETURN to the drill's first key wait), beside starting a program
+//   that does nothing. Aim: at most 5 ms.
+// - the peak RSS of every process of a session, beside the bare SDL program's. Aim: at most 16 MB
+//   for the program and the display together, 4 MB headless.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "bench/reference_timing.h"
+
+namespace {
+
+// A screen counts as drawn once no damage came for this long.
+constexpr int settled_ms = 150;
+// A key whose frame takes longer than this counts as missed.
+constexpr int frame_wait_ms = 3000;
+constexpr int window_wait_ms = 20000;
+constexpr int keys_measured = 300;
+constexpr int hand_overs_measured = 25;
+constexpr int headless_runs = 100;
+
+// The drill measured: two sections, so that every key moves the position marker.
+const std::vector<std::string> drill_arguments = {"d4l", "+", "d4r"};
+
+double now_ms() { return now_seconds() * 1e3; }
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+[[noreturn]] void give_up(const std::string& why) {
+    std::fprintf(stderr, "window_bench: %s\n", why.c_str());
+    std::exit(1);
+}
+
+// --- the X server ---------------------------------------------------------------------------
+
+struct x_server {
+    pid_t pid = 0;
+    std::string name;
+    Display* x = nullptr;
+    int damage_event = 0;
+};
+
+x_server server;
+
+// Xvfb picks a free display number itself and writes it to the pipe. It does not reset when its
+// last client goes: between two programs of a run there may be none.
+void start_xvfb() {
+    int ends[2];
+    if (pipe(ends) != 0) give_up("no pipe for Xvfb");
+    server.pid = fork();
+    if (server.pid == 0) {
+        close(ends[0]);
+        if (!freopen("/dev/null", "w", stderr)) _exit(127);
+        const std::string fd = std::to_string(ends[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
+               "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ends[1]);
+    char number[16] = {};
+    const ssize_t got = read(ends[0], number, sizeof number - 1);
+    close(ends[0]);
+    if (got <= 0) give_up("Xvfb did not start");
+    server.name = ":" + std::string(number, static_cast<size_t>(got));
+    while (!server.name.empty() && (server.name.back() == '\n' || server.name.back() == ' ')) server.name.pop_back();
+    server.x = XOpenDisplay(server.name.c_str());
+    int event_base = 0, error_base = 0, major = 0, minor = 0;
+    if (!server.x || !XDamageQueryExtension(server.x, &event_base, &error_base) ||
+        !XTestQueryExtension(server.x, &event_base, &error_base, &major, &minor))
+        give_up("Xvfb has no XTest or XDamage");
+    XDamageQueryExtension(server.x, &server.damage_event, &error_base);
+}
+
+void stop_xvfb() {
+    if (server.x) XCloseDisplay(server.x);
+    if (server.pid > 0) {
+        kill(server.pid, SIGTERM);
+        waitpid(server.pid, nullptr, 0);
+    }
+}
+
+// A window that went away while it was looked at is not an error here.
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+bool titled(Window w, const char* prefix) {
+    char* name = nullptr;
+    if (!XFetchName(server.x, w, &name) || !name) return false;
+    const bool match = std::strncmp(name, prefix, std::strlen(prefix)) == 0;
+    XFree(name);
+    XWindowAttributes attributes;
+    return match && XGetWindowAttributes(server.x, w, &attributes) && attributes.map_state == IsViewable;
+}
+
+// The mapped top-level window whose title starts with prefix; 0 when none comes.
+Window find_window(const char* prefix) {
+    const double end = now_ms() + window_wait_ms;
+    while (now_ms() < end) {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        Window found = 0;
+        if (XQueryTree(server.x, DefaultRootWindow(server.x), &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count && !found; ++i)
+                if (titled(children[i], prefix)) found = children[i];
+            if (children) XFree(children);
+        }
+        if (found) return found;
+        usleep(5000);
+    }
+    return 0;
+}
+
+bool window_exists(Window w) {
+    XWindowAttributes attributes;
+    XSync(server.x, False);
+    return XGetWindowAttributes(server.x, w, &attributes) != 0;
+}
+
+pid_t window_pid(Window w) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    const Atom pid_atom = XInternAtom(server.x, "_NET_WM_PID", False);
+    pid_t pid = 0;
+    if (XGetWindowProperty(server.x, w, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && count == 1)
+        pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+    if (data) XFree(data);
+    return pid;
+}
+
+// Damage of one window, reported once each time it goes from none to some.
+struct damage_watch {
+    Window window;
+    Damage damage;
+};
+
+damage_watch watch(Window w) {
+    XSetInputFocus(server.x, w, RevertToParent, CurrentTime);
+    const damage_watch d{w, XDamageCreate(server.x, w, XDamageReportNonEmpty)};
+    XSync(server.x, False);
+    return d;
+}
+
+void unwatch(damage_watch& d) {
+    XDamageDestroy(server.x, d.damage);
+    XSync(server.x, False);
+}
+
+// The moment the window was next damaged, or -1 when nothing came within timeout_ms.
+double next_damage(damage_watch& d, int timeout_ms) {
+    const double end = now_ms() + timeout_ms;
+    for (;;) {
+        while (XPending(server.x)) {
+            XEvent event;
+            XNextEvent(server.x, &event);
+            if (event.type != server.damage_event + XDamageNotify) continue;
+            const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
+            if (notify.drawable != d.window) continue;
+            const double at = now_ms();
+            XDamageSubtract(server.x, d.damage, None, None);
+            XFlush(server.x);
+            return at;
+        }
+        const double left = end - now_ms();
+        if (left <= 0) return -1;
+        pollfd p{ConnectionNumber(server.x), POLLIN, 0};
+        poll(&p, 1, static_cast<int>(left) + 1);
+    }
+}
+
+// Waits until the window stays undamaged for quiet_ms.
+void settle(damage_watch& d, int quiet_ms = settled_ms) {
+    while (next_damage(d, quiet_ms) >= 0) {
+    }
+}
+
+// A key pressed and let go, as XTest types it; gives the moment the press went to the server.
+double type_key(KeySym key) {
+    const KeyCode code = XKeysymToKeycode(server.x, key);
+    const double at = now_ms();
+    XTestFakeKeyEvent(server.x, code, True, CurrentTime);
+    XFlush(server.x);
+    XTestFakeKeyEvent(server.x, code, False, CurrentTime);
+    XFlush(server.x);
+    return at;
+}
+
+// --- the programs ---------------------------------------------------------------------------
+
+std::string bin_dir = RUDATYPE_BIN_DIR;
+std::string bench_dir;
+std::string work_dir;
+
+// Starts a program with the settings of a window on our X server (headless when keys is given)
+// in the work folder; fd, when not -1, stays open in it. With report, the program runs under
+// peak_rss, which writes the peak RSS of it and of what it leaves behind to that descriptor.
+pid_t start(const std::string& path, const std::vector<std::string>& arguments, const char* keys = nullptr,
+            int fd = -1, int report = -1) {
+    std::vector<std::string> words;
+    if (report >= 0) words = {bench_dir + "/peak_rss", std::to_string(report)};
+    words.push_back(path);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    const pid_t child = fork();
+    if (child != 0) return child;
+    if (chdir(work_dir.c_str()) != 0) _exit(127);
+    for (const char* name : {"RUDATYPE_KEYS", "RUDATYPE_SNAPSHOTS", "RUDATYPE_CLOCK", "WAYLAND_DISPLAY",
+                             "RUDATYPE_HANDOVER_WINDOW", "RUDATYPE_SCALE", "RUDATYPE_KEYBOARD"})
+        unsetenv(name);
+    setenv("DISPLAY", server.name.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("RUDATYPE_SCALE", "2", 1);
+    setenv("RUDATYPE_KEYBOARD", "us", 1);
+    setenv("RUDATYPE_DISPLAY", keys ? "headless" : "window", 1);
+    if (keys) setenv("RUDATYPE_KEYS", keys, 1);
+    if (keys) setenv("RUDATYPE_SNAPSHOTS", work_dir.c_str(), 1);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    if (keys) dup2(null, 2);
+    if (fd >= 0) fcntl(fd, F_SETFD, 0);
+    if (report >= 0) fcntl(report, F_SETFD, 0);
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+// The peak RSS of a child that ended, in MB, or -1 when it did not end within the wait.
+double reap_peak_mb(pid_t pid, int* status = nullptr) {
+    const double end = now_ms() + window_wait_ms;
+    for (;;) {
+        int s = 0;
+        rusage usage{};
+        const pid_t got = wait4(pid, &s, WNOHANG, &usage);
+        if (got == pid) {
+            if (status) *status = s;
+            return usage.ru_maxrss / 1024.0;  // kilobytes
+        }
+        if (got < 0 || now_ms() > end) return -1;
+        usleep(2000);
+    }
+}
+
+void end_program(pid_t pid) {
+    kill(pid, SIGTERM);
+    reap_peak_mb(pid);
+}
+
+// The figures gathered for the summary at the end.
+struct figures {
+    double rudatype_key_ms, bare_key_ms;
+    int rudatype_missed, bare_missed;
+    double hand_over_ms, hand_over_frames, re_creation_ms;
+    double headless_hand_over_ms, headless_menu_ms, headless_with_drill_ms, do_nothing_ms;
+    double program_rss_mb, display_rss_mb, headless_rss_mb, bare_rss_mb;
+};
+
+figures found;
+
+// Keys typed into a window one by one, each timed to the damage it makes; missed are the keys
+// whose damage never came.
+std::vector<double> time_keys(benchmark::State& state, Window w, int* missed) {
+    static const KeySym keys[] = {XK_a, XK_s, XK_d, XK_f, XK_j, XK_k, XK_l, XK_semicolon};
+    damage_watch d = watch(w);
+    settle(d);
+    std::vector<double> times;
+    int n = 0;
+    for (auto _ : state) {
+        const double sent = type_key(keys[n++ % 8]);
+        const double shown = next_damage(d, frame_wait_ms);
+        if (shown < 0) {
+            ++*missed;
+            state.SetIterationTime(frame_wait_ms / 1e3);
+        } else {
+            times.push_back(shown - sent);
+            state.SetIterationTime((shown - sent) / 1e3);
+        }
+        // The frame's last damage, if any, before the next key.
+        settle(d, 10);
+    }
+    unwatch(d);
+    state.counters["median_ms"] = median(times);
+    state.counters["missed"] = *missed;
+    return times;
+}
+
+void BM_KeyToPresent_Drill(benchmark::State& state) {
+    const pid_t drill = start(bin_dir + "/ruda", drill_arguments);
+    const Window w = find_window("Rudatype");
+    if (!w) give_up("the drill opened no window");
+    found.rudatype_key_ms = median(time_keys(state, w, &found.rudatype_missed));
+    end_program(drill);
+}
+
+void BM_KeyToPresent_BareSdl(benchmark::State& state) {
+    const pid_t bare = start(bench_dir + "/bare_sdl_window", {});
+    const Window w = find_window("bare SDL");
+    if (!w) give_up("the bare SDL program opened no window");
+    found.bare_key_ms = median(time_keys(state, w, &found.bare_missed));
+    end_program(bare);
+}
+
+// RETURN in the menu, timed to the last damage before the window stays still: the drill's screen
+// whole. (The menu itself shows a frame first: the highlight taken off the chosen item.) The
+// frames are the damage events from RETURN on, all counted. ESC then RETURN bring the menu back.
+void BM_HandOver_RudoToRuda(benchmark::State& state) {
+    const pid_t menu = start(bin_dir + "/rudo", {"Do_Not_Display_Welcome_Panel"});
+    const Window w = find_window("Rudatype");
+    if (!w) give_up("the menu opened no window");
+    damage_watch d = watch(w);
+    settle(d);
+    std::vector<double> times;
+    double frames = 0;
+    for (auto _ : state) {
+        const double sent = type_key(XK_Return);
+        double shown = next_damage(d, frame_wait_ms);
+        if (shown < 0) give_up("the drill showed no frame after RETURN");
+        frames += 1;
+        for (double later; (later = next_damage(d, settled_ms)) >= 0; frames += 1) shown = later;
+        times.push_back(shown - sent);
+        state.SetIterationTime((shown - sent) / 1e3);
+        type_key(XK_Escape);
+        next_damage(d, frame_wait_ms);
+        settle(d);
+        type_key(XK_Return);
+        next_damage(d, frame_wait_ms);
+        settle(d);
+    }
+    unwatch(d);
+    type_key(XK_Escape);
+    reap_peak_mb(menu);
+    found.hand_over_ms = median(times);
+    found.hand_over_frames = frames / static_cast<double>(state.iterations());
+    state.counters["median_ms"] = found.hand_over_ms;
+    state.counters["frames"] = found.hand_over_frames;
+}
+
+// A key in a bare SDL window to the first frame of the program it replaced itself with, which
+// opens a window of its own.
+void BM_WindowReCreation_BareSdl(benchmark::State& state) {
+    std::vector<double> times;
+    for (auto _ : state) {
+        int done[2];
+        if (pipe2(done, O_CLOEXEC) != 0) give_up("no pipe");
+        const pid_t bare = start(bench_dir + "/bare_sdl_window", {"--replace", std::to_string(done[1])}, nullptr,
+                                 done[1]);
+        close(done[1]);
+        const Window w = find_window("bare SDL");
+        if (!w) give_up("the bare SDL program opened no window");
+        damage_watch d = watch(w);
+        settle(d);
+        unwatch(d);
+        const double sent = type_key(XK_space);
+        pollfd p{done[0], POLLIN, 0};
+        char byte;
+        if (poll(&p, 1, window_wait_ms) <= 0 || read(done[0], &byte, 1) != 1)
+            give_up("the replacing bare SDL program showed no window");
+        const double shown = now_ms();
+        times.push_back(shown - sent);
+        state.SetIterationTime((shown - sent) / 1e3);
+        close(done[0]);
+        end_program(bare);
+        while (window_exists(w)) usleep(2000);
+    }
+    found.re_creation_ms = median(times);
+    state.counters["median_ms"] = found.re_creation_ms;
+}
+
+// A program run to its end with posix_spawn, which copies nothing of this large process, so that
+// the time is the program's; headless with the key script when keys is given.
+double spawned_run_ms(const std::string& path, const std::vector<std::string>& arguments, const std::string& keys) {
+    std::vector<std::string> words{path};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> settings{"RUDATYPE_DISPLAY=headless", "RUDATYPE_KEYS=" + keys,
+                                      "RUDATYPE_SNAPSHOTS=" + work_dir, "PATH=/usr/bin:/bin"};
+    std::vector<char*> argv, envp;
+    for (std::string& word : words) argv.push_back(word.data());
+    for (std::string& setting : settings) envp.push_back(setting.data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, work_dir.c_str());
+    const double start_at = now_ms();
+    pid_t child = 0;
+    if (posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) give_up("cannot start " + path);
+    waitpid(child, nullptr, 0);
+    const double took = now_ms() - start_at;
+    posix_spawn_file_actions_destroy(&actions);
+    return took;
+}
+
+std::string write_keys(const char* name, const char* script) {
+    const std::string path = work_dir + "/" + name;
+    FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) give_up("cannot write " + path);
+    std::fputs(script, f);
+    std::fclose(f);
+    return path;
+}
+
+// A headless menu that takes RETURN (and so starts the drill, which finds the script at its end)
+// beside one that finds the script at its end at once: the difference is the hand-over, from the
+// menu's program replacement to the drill waiting for its first key.
+void BM_HandOver_Headless(benchmark::State& state) {
+    const std::string menu_only = write_keys("menu.keys", "");
+    const std::string with_drill = write_keys("drill.keys", "key RETURN\n");
+    const std::vector<std::string> menu_arguments{"Do_Not_Display_Welcome_Panel"};
+    std::vector<double> menu, drill, nothing;
+    for (auto _ : state) {
+        menu.push_back(spawned_run_ms(bin_dir + "/rudo", menu_arguments, menu_only));
+        drill.push_back(spawned_run_ms(bin_dir + "/rudo", menu_arguments, with_drill));
+        nothing.push_back(spawned_run_ms("/bin/true", {}, menu_only));
+        state.SetIterationTime(std::max(0.0, drill.back() - menu.back()) / 1e3);
+    }
+    found.headless_menu_ms = median(menu);
+    found.headless_with_drill_ms = median(drill);
+    found.headless_hand_over_ms = found.headless_with_drill_ms - found.headless_menu_ms;
+    found.do_nothing_ms = median(nothing);
+    state.counters["hand_over_ms"] = found.headless_hand_over_ms;
+    state.counters["do_nothing_ms"] = found.do_nothing_ms;
+}
+
+// The peaks peak_rss reported on its descriptor once the launcher ended: the kilobytes of the
+// process of pid `of` as first, of every other process as second (the largest).
+struct peaks {
+    double of_mb, others_mb;
+};
+
+peaks read_peaks(pid_t launcher, int report, pid_t of) {
+    reap_peak_mb(launcher);
+    peaks p{-1, -1};
+    FILE* lines = fdopen(report, "r");
+    int pid = 0;
+    long kilobytes = 0;
+    while (lines && std::fscanf(lines, "%d %ld", &pid, &kilobytes) == 2) {
+        const double mb = kilobytes / 1024.0;
+        if (pid == of)
+            p.of_mb = mb;
+        else
+            p.others_mb = std::max(p.others_mb, mb);
+    }
+    if (lines) std::fclose(lines);
+    return p;
+}
+
+int report_pipe(int* read_end) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) give_up("no pipe");
+    *read_end = ends[0];
+    return ends[1];
+}
+
+// Types the keys into the window, each once its frame before it has settled.
+void type_and_settle(damage_watch& d, std::initializer_list<KeySym> keys) {
+    for (KeySym key : keys) {
+        type_key(key);
+        next_damage(d, frame_wait_ms);
+        settle(d);
+    }
+}
+
+// One session in the window: menu, drill, three keys, results, menu again, the end; the same
+// session headless; and the bare SDL program showing three keys. Every process runs under
+// peak_rss.
+void BM_PeakRss(benchmark::State& state) {
+    for (auto _ : state) {
+        int report = -1;
+        int write_end = report_pipe(&report);
+        pid_t launcher = start(bin_dir + "/rudo", {"Do_Not_Display_Welcome_Panel"}, nullptr, -1, write_end);
+        close(write_end);
+        const Window w = find_window("Rudatype");
+        if (!w) give_up("the menu opened no window");
+        const pid_t display = window_pid(w);
+        damage_watch d = watch(w);
+        settle(d);
+        type_and_settle(d, {XK_Return, XK_a, XK_s, XK_d, XK_Escape, XK_Return});
+        unwatch(d);
+        type_key(XK_Escape);
+        const peaks window = read_peaks(launcher, report, display);
+        found.display_rss_mb = window.of_mb;
+        found.program_rss_mb = window.others_mb;
+
+        const std::string keys = write_keys("session.keys", "key RETURN\ntype asd\nkey ESC\nkey RETURN\nkey ESC\n");
+        write_end = report_pipe(&report);
+        launcher = start(bin_dir + "/rudo", {"Do_Not_Display_Welcome_Panel"}, keys.c_str(), -1, write_end);
+        close(write_end);
+        found.headless_rss_mb = read_peaks(launcher, report, 0).others_mb;
+
+        write_end = report_pipe(&report);
+        launcher = start(bench_dir + "/bare_sdl_window", {}, nullptr, -1, write_end);
+        close(write_end);
+        const Window bw = find_window("bare SDL");
+        if (!bw) give_up("the bare SDL program opened no window");
+        damage_watch bd = watch(bw);
+        settle(bd);
+        type_and_settle(bd, {XK_a, XK_s, XK_d});
+        unwatch(bd);
+        const pid_t bare = window_pid(bw);
+        if (bare > 0) kill(bare, SIGTERM);
+        found.bare_rss_mb = read_peaks(launcher, report, 0).others_mb;
+        state.SetIterationTime(1);
+    }
+    state.counters["program_MB"] = found.program_rss_mb;
+    state.counters["display_MB"] = found.display_rss_mb;
+    state.counters["headless_MB"] = found.headless_rss_mb;
+    state.counters["bare_sdl_MB"] = found.bare_rss_mb;
+}
+
+BENCHMARK(BM_KeyToPresent_Drill)->UseManualTime()->Iterations(keys_measured)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyToPresent_BareSdl)->UseManualTime()->Iterations(keys_measured)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandOver_RudoToRuda)->UseManualTime()->Iterations(hand_overs_measured)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowReCreation_BareSdl)
+    ->UseManualTime()
+    ->Iterations(hand_overs_measured)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandOver_Headless)->UseManualTime()->Iterations(headless_runs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakRss)->UseManualTime()->Iterations(1);
+
+const char* verdict(bool met) { return met ? "met" : "NOT met"; }
+
+void print_summary() {
+    const figures& f = found;
+    std::printf("\nWindow figures beside their anchors (medians, this run):\n");
+    if (f.bare_key_ms > 0)
+        std::printf("  key -> present:   drill %.2f ms, bare SDL program %.2f ms: %.2f x (aim <= 1.0, %s); missed %d / %d\n",
+                    f.rudatype_key_ms, f.bare_key_ms, f.rudatype_key_ms / f.bare_key_ms,
+                    verdict(f.rudatype_key_ms <= f.bare_key_ms), f.rudatype_missed, f.bare_missed);
+    if (f.re_creation_ms > 0)
+        std::printf("  rudo -> ruda:     %.1f ms to the drill's first frame (%.1f frames), a window re-created %.1f ms: "
+                    "%.2f x (aim <= 0.3 and <= 12 ms, %s)\n",
+                    f.hand_over_ms, f.hand_over_frames, f.re_creation_ms, f.hand_over_ms / f.re_creation_ms,
+                    verdict(f.hand_over_ms <= 0.3 * f.re_creation_ms && f.hand_over_ms <= 12));
+    if (f.do_nothing_ms > 0)
+        std::printf("  headless rudo -> ruda: %.2f ms (session with the drill %.2f ms, menu alone %.2f ms), "
+                    "%.1f x starting /bin/true (%.2f ms) (aim <= 5 ms, %s)\n",
+                    f.headless_hand_over_ms, f.headless_with_drill_ms, f.headless_menu_ms,
+                    f.headless_hand_over_ms / f.do_nothing_ms, f.do_nothing_ms, verdict(f.headless_hand_over_ms <= 5));
+    if (f.bare_rss_mb > 0)
+        std::printf("  peak RSS:         program %.1f MB + display %.1f MB = %.1f MB, %.2f x the bare SDL program "
+                    "(%.1f MB) (aim <= 16 MB, %s); headless %.1f MB (aim <= 4 MB, %s)\n",
+                    f.program_rss_mb, f.display_rss_mb, f.program_rss_mb + f.display_rss_mb,
+                    (f.program_rss_mb + f.display_rss_mb) / f.bare_rss_mb, f.bare_rss_mb,
+                    verdict(f.program_rss_mb + f.display_rss_mb <= 16), f.headless_rss_mb,
+                    verdict(f.headless_rss_mb <= 4));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    char self[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) give_up("cannot find its own folder");
+    self[length] = '\0';
+    bench_dir = std::filesystem::path(self).parent_path();
+    char folder[] = "/tmp/window-bench-XXXXXX";
+    if (!mkdtemp(folder)) give_up("no temporary folder");
+    work_dir = folder;
+    XSetErrorHandler(ignore_x_error);
+    start_xvfb();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    print_summary();
+    stop_xvfb();
+    std::filesystem::remove_all(work_dir);
+    return 0;
+}
