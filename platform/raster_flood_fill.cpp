@@ -17,8 +17,8 @@
 #include "platform/raster.h"
 #include "platform/raster_paint.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__SSE2__)
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -46,32 +46,66 @@ std::vector<reached_run> reached_runs;
 const machine_state* plane;
 int boundary_colour;
 
-// Bit i set when pixel i of the 64 from p has the colour.
-uint64_t pixels_of_colour(const uint8_t* p, uint8_t colour) {
-    uint64_t bits = 0;
+// The open bits of words first to last of row y: pixel i of word w is open when it does not have
+// the boundary colour. A boundary that no pixel can have leaves every pixel open.
+void open_bits_plain(int y, int first, int last) {
+    for (int w = first; w <= last; ++w) {
+        const uint8_t* p = &plane->graphics[y][64 * w];
+        uint64_t bits = 0;
 #if defined(__SSE2__)
-    const __m128i wanted = _mm_set1_epi8(static_cast<char>(colour));
-    auto sixteen = [&](int i) -> uint64_t {
-        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-        return static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(pixels, wanted)));
-    };
-    bits = sixteen(0) | sixteen(1) << 16 | sixteen(2) << 32 | sixteen(3) << 48;
+        const __m128i wanted = _mm_set1_epi8(static_cast<char>(boundary_colour));
+        for (int i = 0; i < 4; ++i) {
+            const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+            bits |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(pixels, wanted)))} << (16 * i);
+        }
 #else
-    for (int i = 0; i < 64; ++i) bits |= uint64_t{p[i] == colour} << i;
+        for (int i = 0; i < 64; ++i) bits |= uint64_t{p[i] == boundary_colour} << i;
 #endif
-    return bits;
+        unreached[y][w] = ~bits;
+    }
 }
 
-// Makes word w of row y's bitmap, once a fill.
-inline void make_word(int y, int w) {
-    if (made_words[y] >> w & 1) return;
-    made_words[y] |= static_cast<uint16_t>(1u << w);
-    // A boundary that no pixel can have leaves every pixel open.
-    const uint64_t open = boundary_colour < 0 || boundary_colour > 255
-                              ? ~uint64_t{0}
-                              : ~pixels_of_colour(&plane->graphics[y][64 * w], static_cast<uint8_t>(boundary_colour));
-    unreached[y][w] = open;
+#if defined(__x86_64__)
+// The same with 32 pixels to a comparison, on processors that have them.
+__attribute__((target("avx2"))) void open_bits_avx2(int y, int first, int last) {
+    const __m256i wanted = _mm256_set1_epi8(static_cast<char>(boundary_colour));
+    for (int w = first; w <= last; ++w) {
+        const uint8_t* p = &plane->graphics[y][64 * w];
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+        const uint64_t matches = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, wanted))) |
+                                 uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, wanted)))}
+                                     << 32;
+        unreached[y][w] = ~matches;
+    }
 }
+#endif
+
+void (*const open_bits)(int, int, int) =
+#if defined(__x86_64__)
+    __builtin_cpu_supports("avx2") ? open_bits_avx2 :
+#endif
+                                   open_bits_plain;
+
+// Makes the words first to last of row y's bitmap that are not made yet this fill (a made word
+// holds what the fill reached of it and is not made again), each run of them in one go.
+inline void make_words(int y, int first, int last) {
+    const unsigned wanted = (2u << last) - (1u << first);
+    unsigned missing = wanted & ~unsigned{made_words[y]};
+    if (!missing) return;
+    made_words[y] = static_cast<uint16_t>(made_words[y] | wanted);
+    while (missing) {
+        const int from = std::countr_zero(missing);
+        const int to = from + std::countr_one(missing >> from) - 1;
+        if (boundary_colour < 0 || boundary_colour > 255)
+            for (int w = from; w <= to; ++w) unreached[y][w] = ~uint64_t{0};
+        else
+            open_bits(y, from, to);
+        missing &= ~((2u << to) - (1u << from));
+    }
+}
+
+inline void make_word(int y, int w) { make_words(y, w, w); }
 
 bool bit_set(const row_bits& row, int x) { return row[x >> 6] >> (x & 63) & 1; }
 
@@ -140,9 +174,9 @@ void take_run(int y, const word_span& s) {
     const uint64_t* above = has_above ? unreached[y - 1] : no_pixels;
     const uint64_t* below = has_below ? unreached[y + 1] : no_pixels;
     uint64_t above_top = 0, below_top = 0;
+    if (has_above) make_words(y - 1, s.first_word, s.last_word);
+    if (has_below) make_words(y + 1, s.first_word, s.last_word);
     for (int w = s.first_word; w <= s.last_word; ++w) {
-        if (has_above) make_word(y - 1, w);
-        if (has_below) make_word(y + 1, w);
         uint64_t mask = word_mask(s, w);
         row[w] &= ~mask;
         uint64_t starts_above = run_starts(above[w] & mask, above_top);
