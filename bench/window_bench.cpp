@@ -85,7 +85,7 @@ void start_xvfb() {
         close(ends[0]);
         if (!freopen("/dev/null", "w", stderr)) _exit(127);
         const std::string fd = std::to_string(ends[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1400x24", "-nolisten", "tcp",
                "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -223,6 +223,9 @@ double type_key(KeySym key) {
 // --- the programs ---------------------------------------------------------------------------
 
 std::string bin_dir = RUDATYPE_BIN_DIR;
+// The timed windows go without the keyboard picture, so that they are as large as the bare SDL
+// program's (1280 x 800); the session whose memory is measured has it, as a person has.
+bool keyboard_picture = false;
 std::string bench_dir;
 std::string work_dir;
 
@@ -239,8 +242,10 @@ pid_t start(const std::string& path, const std::vector<std::string>& arguments, 
     if (child != 0) return child;
     if (chdir(work_dir.c_str()) != 0) _exit(127);
     for (const char* name : {"RUDATYPE_KEYS", "RUDATYPE_SNAPSHOTS", "RUDATYPE_CLOCK", "WAYLAND_DISPLAY",
-                             "RUDATYPE_HANDOVER_WINDOW", "RUDATYPE_SCALE", "RUDATYPE_KEYBOARD"})
+                             "RUDATYPE_HANDOVER_WINDOW", "RUDATYPE_SCALE", "RUDATYPE_KEYBOARD",
+                             "RUDATYPE_KEYBOARD_PICTURE"})
         unsetenv(name);
+    setenv("RUDATYPE_KEYBOARD_PICTURE", keyboard_picture ? "on" : "off", 1);
     setenv("DISPLAY", server.name.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("RUDATYPE_SCALE", "2", 1);
@@ -499,14 +504,16 @@ void type_and_settle(damage_watch& d, std::initializer_list<KeySym> keys) {
     }
 }
 
-// One session in the window: menu, drill, three keys, results, menu again, the end; the same
-// session headless; and the bare SDL program showing three keys. Every process runs under
-// peak_rss.
+// One session in the window (the keyboard picture under the screen): menu, drill, three keys,
+// results, menu again, the end; the same session headless; and the bare SDL program showing three
+// keys. Every process runs under peak_rss.
 void BM_PeakRss(benchmark::State& state) {
     for (auto _ : state) {
         int report = -1;
         int write_end = report_pipe(&report);
+        keyboard_picture = true;
         pid_t launcher = start(bin_dir + "/rudo", {"Do_Not_Display_Welcome_Panel"}, nullptr, -1, write_end);
+        keyboard_picture = false;
         close(write_end);
         const Window w = find_window("Rudatype");
         if (!w) give_up("the menu opened no window");
