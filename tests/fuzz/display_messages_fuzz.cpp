@@ -11,17 +11,23 @@
 
 namespace {
 
+constexpr int largest_scale = 3;
+
 display_screen screen;
+// The window's pixels at the largest scale, made once: a run composes into the part it needs.
+std::vector<uint32_t> window(size_t(screen_width_px) * largest_scale * screen_height_px * largest_scale);
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    const int scale = 1 + data[0] % 3;
+    const int scale = 1 + data[0] % largest_scale;
     ++data;
     --size;
     reset_display_screen(screen);
-    std::vector<uint32_t> window(size_t(screen_width_px) * scale * screen_height_px * scale);
+    // Bands only the messages mark are composed: the reset's marks are taken first.
+    band_run none[text_rows];
+    take_changed_bands(screen, none);
     const screen_area area{window.data(), screen_width_px * scale, scale};
     // Each message: two bytes of length, then as many bytes as there are of it.
     while (size >= 2) {
