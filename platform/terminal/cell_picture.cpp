@@ -176,7 +176,8 @@ constexpr int most_lines = 2;
 
 // The character of lines found in rows and columns: horizontal and vertical are the number of
 // lines each way (one or two), rows and columns the pixel rows and columns they take.
-line_figure figure_of(const cell_bits& ink, const int* rows, int horizontal, const int* columns, int vertical) {
+line_figure figure_of(const cell_bits& ink, const int* rows, int row_count, int horizontal, const int* columns,
+                      int column_count, int vertical) {
     if (vertical == 0) {
         if (horizontal == 2) return {true, double_horizontal, false, 0, 0, false};
         const int y = rows[0];
@@ -191,15 +192,23 @@ line_figure figure_of(const cell_bits& ink, const int* rows, int horizontal, con
     }
     // The arms that leave the crossing of the first line each way, or the two halves of a line
     // standing alone.
+    // A line drawn thick takes neighbouring rows (columns): the crossing is all of them.
+    auto band_end = [](const int* at, int count) {
+        int last = 0;
+        while (last + 1 < count && at[last + 1] == at[last] + 1) ++last;
+        return at[last];
+    };
     const int cross_x = vertical ? columns[0] : -1, cross_y = horizontal ? rows[0] : -1;
+    const int cross_x_end = vertical ? band_end(columns, column_count) : -1;
+    const int cross_y_end = horizontal ? band_end(rows, row_count) : -1;
     int arms = 0;
     if (horizontal) {
-        const int from = cross_x < 0 ? half_x - 1 : cross_x - 1, to = cross_x < 0 ? half_x : cross_x + 1;
+        const int from = cross_x < 0 ? half_x - 1 : cross_x - 1, to = cross_x < 0 ? half_x : cross_x_end + 1;
         for (int x = 0; x < cell_width_px; ++x)
             if (pixel_is_ink(ink, x, cross_y)) arms |= (x < from ? 1 : 0) | (x > to ? 2 : 0);
     }
     if (vertical) {
-        const int from = cross_y < 0 ? half_y - 2 : cross_y - 1, to = cross_y < 0 ? half_y + 1 : cross_y + 1;
+        const int from = cross_y < 0 ? half_y - 2 : cross_y - 1, to = cross_y < 0 ? half_y + 1 : cross_y_end + 1;
         for (int y = 0; y < cell_height_px; ++y)
             if (pixel_is_ink(ink, cross_x, y)) arms |= (y < from ? 4 : 0) | (y > to ? 8 : 0);
     }
@@ -253,7 +262,7 @@ line_figure lines_by(const cell_bits& ink, const ink_profile& profile, int total
         while (sample_x + 1 < cell_width_px && !pixel_is_ink(ink, sample_x, sample_y)) ++sample_x;
     else
         while (sample_y + 1 < cell_height_px && !pixel_is_ink(ink, sample_x, sample_y)) ++sample_y;
-    line_figure figure = figure_of(ink, rows, horizontal, columns, vertical);
+    line_figure figure = figure_of(ink, rows, row_count, horizontal, columns, column_count, vertical);
     figure.x = sample_x;
     figure.y = sample_y;
     figure.both_ways = horizontal && vertical;
@@ -268,6 +277,101 @@ line_figure find_lines(const cell_bits& ink, int total) {
     if (solid.found && solid.both_ways) return solid;
     const line_figure loose = lines_by(ink, profile, total, dotted_lines);
     return loose.found && (loose.both_ways || !solid.found) ? loose : solid;
+}
+
+// A corner, tee or crossing of a box's edges: a straight run of ink from the crossing to the
+// cell's left or right edge, and one from it to the top or bottom edge. Counting whole rows and
+// columns misses these where the cell holds anything else (the pattern outside a box, its fill
+// inside) or where the arms are short (a corner near the cell's edge); a run to the edge stands
+// out of any pattern, whose runs are short. Rows (columns) wholly of ink are a band across the
+// cell, not part of an arm down (across) it: a thick edge is no crossing of itself.
+constexpr int shortest_arm_across = 2, shortest_arm_down = cell_height_px / 2 - 1;  // crossing pixel included
+
+struct edge_runs {
+    int from_left[cell_height_px], from_right[cell_height_px];
+    int from_top[cell_width_px], from_bottom[cell_width_px];
+    int bands_above[cell_height_px + 1];  // rows wholly of ink above row y
+    int bands_before[cell_width_px + 1];  // columns wholly of ink left of column x
+};
+
+edge_runs runs_of(const cell_bits& ink) {
+    edge_runs r{};
+    for (int y = 0; y < cell_height_px; ++y) {
+        const unsigned row = ((y < 8 ? ink.top : ink.bottom) >> (8 * (y & 7))) & 0xFF;
+        r.from_left[y] = __builtin_ctz(~row);          // bit 0 is the leftmost pixel
+        r.from_right[y] = __builtin_clz(~(row << 24));  // bit 7 the rightmost
+        r.bands_above[y + 1] = r.bands_above[y] + (row == 0xFF);
+    }
+    for (int x = 0; x < cell_width_px; ++x) {
+        int top = 0, bottom = 0;
+        while (top < cell_height_px && pixel_is_ink(ink, x, top)) ++top;
+        while (bottom < cell_height_px && pixel_is_ink(ink, x, cell_height_px - 1 - bottom)) ++bottom;
+        r.from_top[x] = top;
+        r.from_bottom[x] = bottom;
+        r.bands_before[x + 1] = r.bands_before[x] + (top == cell_height_px);
+    }
+    return r;
+}
+
+// An arm is a line, not the edge of a filled shape (a thick stroke drawn slanted, a band), when
+// the ink along it is at most a few pixels thick: rows above and below a horizontal arm, columns
+// beside a vertical one, wholly of ink over the arm's length past the crossing.
+constexpr int thickest_line = 3;
+
+bool thin_across(const cell_bits& ink, int y, int x0, int x1) {
+    if (x0 > x1) return true;
+    const uint64_t span = (uint64_t{0xFF} >> (7 - (x1 - x0))) << x0;
+    auto full = [&](int row) { return ((((row < 8 ? ink.top : ink.bottom) >> (8 * (row & 7))) & span) == span); };
+    int thickness = 1;
+    for (int row = y - 1; row >= 0 && full(row); --row) ++thickness;
+    for (int row = y + 1; row < cell_height_px && full(row); ++row) ++thickness;
+    return thickness <= thickest_line;
+}
+
+bool thin_down(const cell_bits& ink, int x, int y0, int y1) {
+    if (y0 > y1) return true;
+    auto full = [&](int column) {
+        for (int y = y0; y <= y1; ++y)
+            if (!pixel_is_ink(ink, column, y)) return false;
+        return true;
+    };
+    int thickness = 1;
+    for (int column = x - 1; column >= 0 && full(column); --column) ++thickness;
+    for (int column = x + 1; column < cell_width_px && full(column); ++column) ++thickness;
+    return thickness <= thickest_line;
+}
+
+line_figure find_corner(const cell_bits& ink) {
+    const edge_runs r = runs_of(ink);
+    // The pixels of an arm from first to last (rows or columns), bands left out.
+    auto arm = [](const int* bands, int first, int last) { return last - first + 1 - (bands[last + 1] - bands[first]); };
+    line_figure best{};
+    int best_arms = 0, best_length = 0;
+    for (int y = 0; y < cell_height_px; ++y) {
+        if (r.from_left[y] < shortest_arm_across && r.from_right[y] < shortest_arm_across) continue;
+        for (int x = 0; x < cell_width_px; ++x) {
+            const bool left = r.from_left[y] >= x + 1 && arm(r.bands_before, 0, x) >= shortest_arm_across;
+            const bool right = r.from_right[y] >= cell_width_px - x &&
+                               arm(r.bands_before, x, cell_width_px - 1) >= shortest_arm_across;
+            const bool up = r.from_top[x] >= y + 1 && arm(r.bands_above, 0, y) >= shortest_arm_down;
+            const bool down = r.from_bottom[x] >= cell_height_px - y &&
+                              arm(r.bands_above, y, cell_height_px - 1) >= shortest_arm_down;
+            if (!(left || right) || !(up || down)) continue;
+            if ((left && !thin_across(ink, y, 0, x - 1)) || (right && !thin_across(ink, y, x + 1, cell_width_px - 1)) ||
+                (up && !thin_down(ink, x, 0, y - 1)) || (down && !thin_down(ink, x, y + 1, cell_height_px - 1)))
+                continue;
+            const int arms = (left ? 1 : 0) | (right ? 2 : 0) | (up ? 4 : 0) | (down ? 8 : 0);
+            const int count = bit_count(static_cast<uint64_t>(arms));
+            // The most arms, then the longest: a thick edge gives several crossings of one shape.
+            const int length = (left ? x + 1 : 0) + (right ? cell_width_px - x : 0) + (up ? y + 1 : 0) +
+                               (down ? cell_height_px - y : 0);
+            if (count < best_arms || (count == best_arms && length <= best_length)) continue;
+            best_arms = count;
+            best_length = length;
+            best = {true, box_glyphs[arms], false, x, y, true};
+        }
+    }
+    return best;
 }
 
 // Ink in at least half the rows and half the columns.
@@ -390,7 +494,8 @@ cell_picture picture_of_rows(const uint64_t (&rows)[cell_height_px], const pictu
 
     // Thin lines are lost by every block: most of their pixels would be shown as paper.
     if (best.wrong * 3 > total) {
-        const line_figure lines = find_lines(mask, total);
+        const line_figure corner = neutral_only ? line_figure{} : find_corner(mask);
+        const line_figure lines = corner.found ? corner : find_lines(mask, total);
         const uint8_t line_colour = (rows[lines.y] >> (8 * lines.x)) & 7;
         if (lines.found && (lines.neutral || !neutral_only)) return {lines.glyph, line_colour, paper, text_background};
     }

@@ -55,6 +55,23 @@ const pattern_case cases[] = {
     {"a top-left corner", [](int x, int y) { return (y == 7 && x >= 3) || (x == 3 && y >= 7); }, 0x250C, false, narrow},
     {"a bottom-right corner", [](int x, int y) { return (y == 8 && x <= 3) || (x == 3 && y <= 8); }, 0x2518, false, narrow},
     {"a tee", [](int x, int y) { return y == 8 || (x == 3 && y >= 8); }, 0x252C, false, narrow},
+    // Corners whose arms are short or stand in a pattern: the corner of a box over the menu's
+    // cross pattern, and the corner of a thick frame near the cell's edge.
+    {"a top-left corner over a pattern",
+     [](int x, int y) { return (y == 7 && x >= 4) || (x == 4 && y >= 7) || (y < 7 && in_pattern(cross, x, y)); },
+     0x250C, false, narrow},
+    {"a bottom-left corner over a pattern",
+     [](int x, int y) { return (y == 9 && x >= 4) || (x == 4 && y <= 9) || (y > 9 && in_pattern(cross, x, y)); },
+     0x2514, false, narrow},
+    {"a top-right corner with short arms",
+     [](int x, int y) { return (y == 9 && x <= 2) || (x == 2 && y >= 9) || (x < 2 && y > 10 && in_pattern(dotted, x, y)); },
+     0x2510, false, narrow},
+    {"a corner drawn two pixels thick",
+     [](int x, int y) { return ((y == 7 || y == 8) && x >= 3) || ((x == 3 || x == 4) && y >= 7); }, 0x250C, false, narrow},
+    // The edge of a filled shape is no corner: a stroke drawn slanted, ending in the cell.
+    {"the end of a slanted stroke", [](int x, int y) { return x < 3 - y / 4; }, 0x258F, false, narrow},
+    {"a corner where ambiguous signs may be wide", [](int x, int y) { return (y == 7 && x >= 4) || (x == 4 && y >= 7); },
+     ' ', false, neutral},
     {"a crossing", [](int x, int y) { return y == 7 || x == 3; }, 0x253C, false, narrow},
     {"half a line, from the middle right", [](int x, int y) { return y == 7 && x >= 4; }, 0x2576, false, narrow},
     {"the menu's cross pattern", [](int x, int y) { return in_pattern(cross, x, y); }, 0x2591, false, narrow},
