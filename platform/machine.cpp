@@ -23,8 +23,11 @@ void mark_graphics_rows(machine_state& m, int64_t first, int64_t last) {
     machine_changed(m);
     first = std::max<int64_t>(first, 0);
     last = std::min<int64_t>(last, screen_height_px - 1);
+    if (first > last) return;
     for (int64_t y = first; y <= last; ++y) m.graphics_row_generation[y] = m.generation;
-    if (first <= last) m.graphics_generation = m.generation;
+    for (int64_t band = first / cell_height_px; band <= last / cell_height_px; ++band)
+        m.graphics_band_generation[band] = m.generation;
+    m.graphics_generation = m.generation;
 }
 
 void mark_text_rows(machine_state& m, int first, int last) {

@@ -64,6 +64,7 @@ struct machine_state {
     // the rows to show again by comparing, without reading the planes.
     uint64_t graphics_row_generation[screen_height_px];
     uint64_t text_row_generation[text_rows];  // [row - 1]
+    uint64_t graphics_band_generation[text_rows];  // the latest of the 16 graphics rows behind each text row
     uint64_t graphics_generation;  // the latest of graphics_row_generation: when any graphics row changed
 };
 

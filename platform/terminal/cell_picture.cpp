@@ -406,25 +406,46 @@ void match_blocks(const block_shape* shapes, int count, const cell_bits& ink, bo
 // the edges of a box) over and over.
 struct remembered_picture {
     uint64_t rows[cell_height_px];
+    uint64_t folded;  // the rows folded into one word (see choose_cell_picture), compared first
     picture_characters allowed;
     cell_picture picture;
     bool used;
 };
 
-constexpr int remembered_count = 512;
-remembered_picture remembered[remembered_count];
+// Two places for each hash, the one used less lately given up for a new picture: a screen that
+// goes back and forth between two states (a highlight moved) then never loses one of them to the
+// other.
+constexpr int remembered_sets = 256, ways = 2;
+struct remembered_set {
+    remembered_picture way[ways];
+    uint8_t older;  // the way to give up next
+};
+remembered_set remembered[remembered_sets];
 
-remembered_picture& place_of(const uint64_t (&rows)[cell_height_px]) {
-    uint64_t h = 0;
-    for (uint64_t row : rows) h = (h ^ row) * 0x9E3779B97F4A7C15ull;
-    return remembered[h >> (64 - 9)];
+// The set of a cell's pixels: their rows folded into one word (each turned by a bit more than
+// the one above it), hashed.
+remembered_set& set_of(uint64_t folded) { return remembered[(folded * 0x9E3779B97F4A7C15ull) >> (64 - 8)]; }
+static_assert(remembered_sets == 1 << 8, "set_of takes 8 bits of the hash");
+
+// Pixel row y of the cell, as the plane holds it: colour numbers 0-7. The pictures are chosen
+// from the colour numbers alone (the bits above them cleared); a pixel holding more bits would
+// only never match a picture remembered.
+uint64_t cell_row(const uint8_t* pixels, int stride, int y) {
+    uint64_t row;
+    std::memcpy(&row, pixels + y * stride, sizeof row);
+    return row;
 }
-static_assert(remembered_count == 1 << 9, "place_of takes 9 bits of the hash");
 
-bool same_picture_asked(const remembered_picture& r, const uint64_t (&rows)[cell_height_px],
+constexpr uint64_t colour_bits = 0x0707070707070707ull;
+
+bool same_picture_asked(const remembered_picture& r, uint64_t folded, const uint8_t* pixels, int stride,
                         const picture_characters& allowed) {
-    return r.used && r.allowed.ambiguous_narrow == allowed.ambiguous_narrow && r.allowed.sextants == allowed.sextants &&
-           std::memcmp(r.rows, rows, sizeof rows) == 0;
+    if (!r.used || r.folded != folded || r.allowed.ambiguous_narrow != allowed.ambiguous_narrow ||
+        r.allowed.sextants != allowed.sextants)
+        return false;
+    uint64_t differ = 0;
+    for (int y = 0; y < cell_height_px; ++y) differ |= r.rows[y] ^ cell_row(pixels, stride, y);
+    return differ == 0;
 }
 
 cell_picture picture_of_rows(const uint64_t (&rows)[cell_height_px], const picture_characters& allowed);
@@ -432,25 +453,23 @@ cell_picture picture_of_rows(const uint64_t (&rows)[cell_height_px], const pictu
 }  // namespace
 
 cell_picture choose_cell_picture(const uint8_t* pixels, int stride, const picture_characters& allowed) {
-    uint64_t rows[cell_height_px];
-    bool one_colour = true;
-    for (int y = 0; y < cell_height_px; ++y) {
-        std::memcpy(&rows[y], pixels + y * stride, sizeof rows[y]);
-        rows[y] &= 0x0707070707070707ull;
-        one_colour &= rows[y] == (rows[0] & 0xFF) * every_byte;
-    }
-    if (one_colour) {
-        const uint8_t colour = rows[0] & 7;
-        const uint8_t behind_text = colour;  // a whole cell of one colour is more than a quarter
-        return {' ', colour, colour, behind_text};
-    }
-    remembered_picture& r = place_of(rows);
-    if (!same_picture_asked(r, rows, allowed)) {
-        std::memcpy(r.rows, rows, sizeof rows);
-        r.allowed = allowed;
-        r.picture = picture_of_rows(rows, allowed);
-        r.used = true;
-    }
+    // The pixels are read twice, to fold them and to compare them with a picture remembered,
+    // rather than copied: a screen mostly repeats cells it has shown, and a copy costs more.
+    uint64_t folded = 0;
+    for (int y = 0; y < cell_height_px; ++y) folded = (folded << 1 | folded >> 63) ^ cell_row(pixels, stride, y);
+    remembered_set& set = set_of(folded);
+    for (int w = 0; w < ways; ++w)
+        if (same_picture_asked(set.way[w], folded, pixels, stride, allowed)) {
+            set.older = static_cast<uint8_t>(1 - w);
+            return set.way[w].picture;
+        }
+    remembered_picture& r = set.way[set.older];
+    set.older = static_cast<uint8_t>(1 - set.older);
+    for (int y = 0; y < cell_height_px; ++y) r.rows[y] = cell_row(pixels, stride, y) & colour_bits;
+    r.folded = folded;
+    r.allowed = allowed;
+    r.picture = picture_of_rows(r.rows, allowed);
+    r.used = true;
     return r.picture;
 }
 
@@ -458,6 +477,14 @@ namespace {
 
 cell_picture picture_of_rows(const uint64_t (&rows)[cell_height_px], const picture_characters& allowed) {
     constexpr int cell_pixels = cell_width_px * cell_height_px;
+    const uint64_t first = (rows[0] & 0xFF) * every_byte;
+    uint64_t not_first = 0;
+    for (int y = 0; y < cell_height_px; ++y) not_first |= rows[y] ^ first;
+    if (not_first == 0) {
+        const uint8_t colour = rows[0] & 7;
+        const uint8_t behind_text = colour;  // a whole cell of one colour is more than a quarter
+        return {' ', colour, colour, behind_text};
+    }
     uint64_t lanes = 0;
     for (int y = 0; y < cell_height_px; ++y) lanes += count_eight_pixels(rows[y]);
 

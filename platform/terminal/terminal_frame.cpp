@@ -11,9 +11,10 @@
 #include "platform/cp932_utf8.h"
 #include "platform/sjis.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
+
 
 const char save_title_sequence[] = "\x1b[22;0t";
 const char restore_title_sequence[] = "\x1b[23;0t";
@@ -38,30 +39,26 @@ screen_cell cell_of_utf8(const char* bytes, uint8_t length, uint8_t foreground, 
     return c;
 }
 
+// The UTF-8 bytes of a code point, first byte lowest, as a screen cell holds them.
 screen_cell cell_of_code_point(uint32_t cp, uint8_t foreground, uint8_t background) {
-    char bytes[4];
+    uint32_t bytes;
     uint8_t length;
     if (cp < 0x80) {
-        bytes[0] = static_cast<char>(cp);
+        bytes = cp;
         length = 1;
     } else if (cp < 0x800) {
-        bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
-        bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        bytes = (0xC0 | (cp >> 6)) | (0x80 | (cp & 0x3F)) << 8;
         length = 2;
     } else if (cp < 0x10000) {
-        bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
-        bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        bytes = (0xE0 | (cp >> 12)) | (0x80 | ((cp >> 6) & 0x3F)) << 8 | (0x80 | (cp & 0x3F)) << 16;
         length = 3;
     } else {
-        bytes[0] = static_cast<char>(0xF0 | (cp >> 18));
-        bytes[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        bytes[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        bytes[3] = static_cast<char>(0x80 | (cp & 0x3F));
+        bytes = (0xF0 | (cp >> 18)) | (0x80 | ((cp >> 12) & 0x3F)) << 8 | (0x80 | ((cp >> 6) & 0x3F)) << 16 |
+                (0x80 | (cp & 0x3F)) << 24;
         length = 4;
     }
     // A blank shows no text colour.
-    return cell_of_utf8(bytes, length, cp == ' ' ? any_colour : foreground, background, 0);
+    return {bytes, length, cp == ' ' ? any_colour : foreground, background, 0};
 }
 
 const screen_cell black_blank = cell_of_code_point(' ', white, black);
@@ -89,36 +86,75 @@ void take_picture(terminal_frame* f, int row, int column) {
     f->text_backgrounds[row][column] = p.text_background;
 }
 
-// Finds the cells whose graphics changed since the frame last looked, takes their pictures again
-// and flags their text rows. Rows the machine has not marked are not read at all.
-// Flags the cells whose eight pixels of this pixel row differ; false when none does. Sixteen
-// pixels, two cells, are compared at a time where the processor has the instructions for it.
-bool find_changed_cells(const uint8_t* now, const uint8_t* before, uint8_t changed[text_columns]) {
+// The pixels of a cell in one pixel row, as one word.
+uint64_t eight_pixels(const uint8_t* at) {
+    uint64_t w;
+    std::memcpy(&w, at, sizeof w);
+    return w;
+}
+
+// Takes the cells whose eight pixels of this pixel row differ into before and flags them; false
+// when none does. A highlight or a typed answer changes a few cells of the rows it marks, so a
+// row is compared a block of eight cells at a time, in AVX2's 32-byte vectors where the
+// processor has them, and only a block that differs is looked at cell by cell.
+constexpr int block_cells = 8, block_pixels = block_cells * cell_width_px;
+static_assert(text_columns % block_cells == 0, "a row is whole blocks");
+
+// The cells of a text row, one bit each, column c in bit c % 64 of word c / 64.
+struct column_bits {
+    uint64_t word[2];
+};
+static_assert(text_columns <= 128, "a row's cells fit two words");
+
+bool take_cells_of_block(const uint8_t* now, uint8_t* before, int block, column_bits* changed) {
+    for (int x = block; x < block + block_pixels; x += cell_width_px) {
+        const uint64_t pixels = eight_pixels(now + x);
+        if (pixels == eight_pixels(before + x)) continue;
+        std::memcpy(before + x, &pixels, sizeof pixels);
+        const int column = x / cell_width_px;
+        changed->word[column / 64] |= uint64_t{1} << (column % 64);
+    }
+    return true;
+}
+
+bool take_changed_cells_plain(const uint8_t* now, uint8_t* before, column_bits* changed) {
     bool any = false;
-#if defined(__SSE2__)
-    static_assert(text_columns % 2 == 0, "cells go in pairs");
-    for (int column = 0; column < text_columns; column += 2) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + column * cell_width_px));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + column * cell_width_px));
-        const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
-        if (same == 0xFFFF) continue;
-        changed[column] |= (same & 0xFF) != 0xFF;
-        changed[column + 1] |= (same >> 8) != 0xFF;
-        any = true;
+    for (int block = 0; block < screen_width_px; block += block_pixels) {
+        uint64_t d = 0;
+        for (int x = block; x < block + block_pixels; x += cell_width_px)
+            d |= eight_pixels(now + x) ^ eight_pixels(before + x);
+        if (d != 0) any = take_cells_of_block(now, before, block, changed);
     }
-#else
-    for (int column = 0; column < text_columns; ++column) {
-        uint64_t x, y;
-        std::memcpy(&x, now + column * cell_width_px, sizeof x);
-        std::memcpy(&y, before + column * cell_width_px, sizeof y);
-        if (x == y) continue;
-        changed[column] = 1;
-        any = true;
-    }
-#endif
     return any;
 }
 
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) bool take_changed_cells_avx2(const uint8_t* now, uint8_t* before,
+                                                             column_bits* changed) {
+    bool any = false;
+    for (int block = 0; block < screen_width_px; block += block_pixels) {
+        const auto* a = reinterpret_cast<const __m256i*>(now + block);
+        const auto* b = reinterpret_cast<const __m256i*>(before + block);
+        const __m256i d = _mm256_or_si256(_mm256_xor_si256(_mm256_loadu_si256(a), _mm256_loadu_si256(b)),
+                                          _mm256_xor_si256(_mm256_loadu_si256(a + 1), _mm256_loadu_si256(b + 1)));
+        if (!_mm256_testz_si256(d, d)) any = take_cells_of_block(now, before, block, changed);
+    }
+    return any;
+}
+
+const bool has_avx2 = __builtin_cpu_supports("avx2");
+
+bool take_changed_cells(const uint8_t* now, uint8_t* before, column_bits* changed) {
+    return has_avx2 ? take_changed_cells_avx2(now, before, changed) : take_changed_cells_plain(now, before, changed);
+}
+#else
+bool take_changed_cells(const uint8_t* now, uint8_t* before, column_bits* changed) {
+    return take_changed_cells_plain(now, before, changed);
+}
+#endif
+
+// Finds the cells whose graphics changed since the frame last looked, takes their pictures again
+// and flags their text rows. Rows the machine has not marked are not read at all.
 void look_at_graphics(terminal_frame* f, const machine_state& m, bool everything, column_spans* spans) {
     if (!m.graphics_shown) {
         if (f->graphics_shown || everything)
@@ -136,22 +172,23 @@ void look_at_graphics(terminal_frame* f, const machine_state& m, bool everything
     f->graphics_shown = true;
     if (!everything && m.graphics_generation <= f->shown_generation) return;
     for (int row = 0; row < text_rows; ++row) {
-        uint8_t changed[text_columns] = {};
+        if (!everything && m.graphics_band_generation[row] <= f->shown_generation) continue;
+        column_bits changed = {{0, 0}};
         bool any = false;
         for (int y = row * cell_height_px; y < (row + 1) * cell_height_px; ++y) {
             if (!everything && m.graphics_row_generation[y] <= f->shown_generation) continue;
-            const uint8_t* now = m.graphics[y];
-            uint8_t* before = f->graphics[y];
-            if (everything)
-                std::memset(changed, 1, sizeof changed);
-            else if (!find_changed_cells(now, before, changed))
-                continue;
-            std::memcpy(before, now, screen_width_px);
-            any = true;
+            if (everything) {
+                changed = {{~uint64_t{0}, (uint64_t{1} << (text_columns - 64)) - 1}};
+                std::memcpy(f->graphics[y], m.graphics[y], screen_width_px);
+                any = true;
+            } else {
+                any |= take_changed_cells(m.graphics[y], f->graphics[y], &changed);
+            }
         }
         if (!any) continue;
-        for (int column = 0; column < text_columns; ++column)
-            if (changed[column]) {
+        for (int w = 0; w < 2; ++w)
+            for (uint64_t bits = changed.word[w]; bits != 0; bits &= bits - 1) {
+                const int column = 64 * w + __builtin_ctzll(bits);
                 take_picture(f, row, column);
                 spans->widen(row, column, column);
             }

@@ -98,6 +98,12 @@ TEST(RowMarks, EveryRasterOperationMarksTheRowsItChanges) {
         bool any_marked = false;
         for (int y = 0; y < screen_height_px; ++y) any_marked |= machine.graphics_row_generation[y] > shown;
         EXPECT_EQ(machine.graphics_generation > shown, any_marked);
+        for (int row = 0; row < text_rows; ++row) {
+            bool band_marked = false;
+            for (int y = row * cell_height_px; y < (row + 1) * cell_height_px; ++y)
+                band_marked |= machine.graphics_row_generation[y] > shown;
+            EXPECT_EQ(machine.graphics_band_generation[row] > shown, band_marked) << "band " << row;
+        }
     }
 }
 
