@@ -59,6 +59,7 @@ inline std::vector<uint8_t> rest_of_machine() {
     copy.arc_first = copy.arc_second = copy.arc_inside = {};
     copy.generation = 0;
     std::memset(copy.graphics_row_generation, 0, sizeof copy.graphics_row_generation);
+    std::memset(copy.graphics_band_generation, 0, sizeof copy.graphics_band_generation);
     copy.graphics_generation = 0;
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&copy);
     return std::vector<uint8_t>(bytes, bytes + sizeof copy);
