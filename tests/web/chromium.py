@@ -157,8 +157,12 @@ class Chromium:
 
     # --- the page -------------------------------------------------------------------------
 
-    def open(self, url):
+    def navigate(self, url):
+        """Leaves the page for another address, as a person does."""
         self.call("Page.navigate", url=url)
+
+    def open(self, url):
+        self.navigate(url)
         self.wait_for("document.readyState === 'complete' && window.rudatype !== undefined", "the page to load")
 
     def wait_idle(self, what):

@@ -4,7 +4,11 @@
 The road of one lesson is first driven through the native programs, headless, with snapshots
 along the way: the welcome panel, menu page 頁二 after ROLL UP, a drill question with a wrong
 and then a right answer, the result pages, and the menu again after RETURN, with the drill
-writing its statistics file. The same keys are then typed into the page in headless Chromium,
+writing its statistics file; then the rest of the road: the last menu page, the practice time and
+file name prompts (SHIFT and CTRL held, the name edited with BS, the text cursor shown), a kana
+drill with the kana lock turned by the カタカナ/ひらがな key and by F12, HELP, both result pages,
+the menu again, and the romaji program from the ローマ字 item, through its results back to the
+menu. The same keys are then typed into the page in headless Chromium,
 as real key events by KeyboardEvent.code, with the page's clock standing at the same time and
 moved on where the key script waits; at each snapshot the canvas, at ?scale=1, must hold the
 snapshot's pixels exactly, and the keyboard picture under it the headless keyboard picture of the
@@ -28,7 +32,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
 from chromium import Chromium, PageServer, find_chromium  # noqa: E402
 from headless_session import CLOCK, Session, cells, fail, snapshot_png, to_typed  # noqa: E402
-from jis_keys import key_for  # noqa: E402
+from jis_keys import kana_key_for, key_for  # noqa: E402
 
 SKIPPED = 77
 WEB_DIR, BIN_DIR = sys.argv[1], sys.argv[2]
@@ -38,7 +42,9 @@ RECORD = "record.txt"
 KEYBOARD_PICTURE = {"RUDATYPE_KEYBOARD_PICTURE": "on", "RUDATYPE_KEYBOARD": "jis"}
 
 # Key script names and the host keys that type them in the page.
-SCRIPT_KEYS = {"ESC": "Escape", "RETURN": "Enter", "ROLLUP": "PageDown", "ROLLDOWN": "PageUp"}
+SCRIPT_KEYS = {"ESC": "Escape", "RETURN": "Enter", "ROLLUP": "PageDown", "ROLLDOWN": "PageUp", "DOWN": "ArrowDown",
+               "HELP": "End", "BS": "Backspace", "KANA": "KanaMode"}
+MODIFIERS = {"shift": "ShiftLeft", "ctrl": "ControlLeft"}
 
 
 class Road:
@@ -48,17 +54,25 @@ class Road:
         self.session = session
         self.steps = []
 
-    def snap(self, name):
-        self.steps.append(("compare", name))
+    def snap(self, name, cursor=None):
+        """A snapshot to compare the canvas with; cursor is the (row, column) where the page must
+        show the text cursor, which the headless pictures leave out."""
+        self.steps.append(("compare", name, cursor))
         return self.session.snap(name)
 
-    def key(self, name, ctrl=False):
-        self.session.send("key " + ("ctrl+" if ctrl else "") + name)
-        self.steps.append(("key", SCRIPT_KEYS[name], ("ControlLeft",) if ctrl else ()))
+    def key(self, name, held=(), code=None):
+        """One key, with SHIFT and CTRL held as held names them ("shift", "ctrl"); code is the
+        page's key where it is another than the usual one (F12 for the kana lock, say)."""
+        self.session.send("key " + "".join(modifier + "+" for modifier in held) + name)
+        self.steps.append(("key", code or SCRIPT_KEYS[name], tuple(MODIFIERS[modifier] for modifier in held)))
+        if name == "KANA":
+            self.kana = not self.kana
+
+    kana = False
 
     def type(self, text):
         for character in text:
-            code, shifted = key_for(character)
+            code, shifted = (kana_key_for if self.kana else key_for)(character)
             self.session.send("type " + character)
             self.steps.append(("key", code, ("ShiftLeft",) if shifted else ()))
 
@@ -87,7 +101,7 @@ def native_road(folder):
         fail("ROLL UP did not bring menu page 頁二:\n" + "\n".join(page))
     # CTRL asks for the statistics file's name; the lesson is the page's first, letters of the
     # left hand.
-    road.key("RETURN", ctrl=True)
+    road.key("RETURN", ("ctrl",))
     road.type(RECORD)
     road.key("RETURN")
     question = road.snap("question")[1].strip()
@@ -112,6 +126,81 @@ def native_road(folder):
         return road.steps, f.read()
 
 
+KANA_RECORD = "kana.txt"
+
+
+def wrong_kana_for(question):
+    """A kana that the drill does not ask for here."""
+    for candidate in "ｱｲｳｴｵｶｷｸｹｺ":
+        if candidate not in question:
+            return candidate
+    fail("no wrong kana for %r" % question)
+
+
+def native_kana_road(folder):
+    """The rest of the road, driven headless like the first: the whole kana keyboard from the
+    last menu page with SHIFT and CTRL held (the practice time and file name prompts, edited),
+    the kana lock turned on by the カタカナ/ひらがな key and by F12, HELP, both result pages,
+    RETURN to the menu, then the romaji program from the ローマ字 item and back."""
+    kana = os.path.join(folder, "kana")
+    os.mkdir(kana)
+    s = Session(os.path.join(BIN_DIR, "rudo"), [], kana, snapshots=folder, cwd=kana, settings=KEYBOARD_PICTURE)
+    road = Road(s)
+    road.wait(8)
+    road.key("ROLLDOWN")
+    road.snap("last-page")
+    road.key("DOWN")
+    road.key("DOWN")
+    road.key("RETURN", ("shift", "ctrl"))
+    road.type("13")
+    road.snap("time-prompt")
+    road.key("RETURN")
+    road.type("kx")
+    road.key("BS")
+    road.type(KANA_RECORD[1:])
+    road.snap("file-prompt", cursor=(10, 1 + len(KANA_RECORD)))
+    road.key("RETURN")
+    question = to_typed(road.snap("kana-question")[1].strip())
+    road.key("KANA")
+    road.type(wrong_kana_for(question))
+    road.snap("kana-wrong")
+    road.type(question)
+    road.key("HELP")
+    road.snap("kana-help")
+    road.key("RETURN")
+    # F12 turns the lock off and on again, as the カタカナ/ひらがな key does.
+    road.key("KANA", code="F12")
+    road.snap("kana-off")
+    road.key("KANA", code="F12")
+    road.type(to_typed(road.snap("kana-again")[1].strip()))
+    road.wait(40)
+    road.key("ESC")
+    road.snap("kana-results")
+    road.key("ROLLUP")
+    road.snap("kana-results-2")
+    road.key("RETURN")
+    road.key("KANA")
+    road.key("ROLLDOWN")
+    road.key("DOWN")
+    road.key("RETURN")
+    road.snap("romaji-courses")
+    road.key("RETURN")
+    road.snap("romaji-word")
+    road.wait(20)
+    road.key("ESC")
+    road.snap("romaji-results")
+    road.key("RETURN")
+    back = road.snap("menu-after-romaji")
+    if "メニュー頁一" not in back[1]:
+        fail("RETURN on the romaji results did not bring the menu back:\n" + "\n".join(back))
+    road.key("ESC")
+    status, printed = s.finish()
+    if status != 0:
+        fail("the native menu ended with status %s after the kana road: %s" % (status, printed))
+    with open(os.path.join(kana, KANA_RECORD), "rb") as f:
+        return road.steps, f.read()
+
+
 def differences(expected, got):
     """How many pixels differ, and the first one, for the failure message."""
     if len(expected) != len(got):
@@ -124,11 +213,30 @@ def differences(expected, got):
         len(wrong), first % 640, first // 640, got[3 * first:3 * first + 3].hex(), expected[3 * first:3 * first + 3].hex())
 
 
+COLOURS = [bytes((255 * (c >> 2 & 1), 255 * (c >> 1 & 1), 255 * (c & 1))) for c in range(8)]
+ATTRIBUTES = "0123456789ABCDEFGHIJKLMNOPQRSTUV"
+
+
+def with_cursor(snapshots, name, cursor):
+    """The snapshot's pixels with the text cursor the window and the page draw (in its visible
+    phase): the bottom two pixel rows of its cell, in the colour of the cell's text."""
+    pixels = bytearray(snapshot_png(snapshots, name))
+    if cursor is None:
+        return bytes(pixels)
+    row, column = cursor
+    with open(os.path.join(snapshots, name + ".attr")) as f:
+        attribute = ATTRIBUTES.index(f.read().split("\n")[row - 1][column - 1])
+    for y in (16 * row - 2, 16 * row - 1):
+        for x in range(8 * (column - 1), 8 * column):
+            pixels[3 * (640 * y + x):3 * (640 * y + x) + 3] = COLOURS[attribute % 8]
+    return bytes(pixels)
+
+
 def page_steps(browser, steps, snapshots):
     for step in steps:
         if step[0] == "compare":
             browser.wait_idle("the screen of snapshot " + step[1])
-            problem = differences(snapshot_png(snapshots, step[1]), browser.canvas_rgb())
+            problem = differences(with_cursor(snapshots, step[1], step[2]), browser.canvas_rgb())
             if problem:
                 fail("the canvas is not snapshot %s: %s" % (step[1], problem))
             problem = differences(snapshot_png(snapshots, step[1] + "-keyboard"), browser.canvas_rgb("keyboard"))
@@ -186,7 +294,7 @@ def native_drill_ended_by_signal(folder):
     road = Road(s)
     road.wait(8)
     road.key("ROLLUP")
-    road.key("RETURN", ctrl=True)
+    road.key("RETURN", ("ctrl",))
     road.type(LEFT)
     road.key("RETURN")
     question = road.snap("left-question")[1].strip()
@@ -204,11 +312,39 @@ def page_left_during_drill(browser, url, steps, snapshots, native_record):
     kept, byte for byte the native one, when the page opens again."""
     browser.open(url)
     page_steps(browser, steps, snapshots)
-    browser.call("Page.navigate", url="about:blank")
+    browser.navigate("about:blank")
     browser.open(url)
     choose_file(browser, LEFT)
     if browser.download("download", LEFT) != native_record:
         fail("the record of the drill left in the page is not the native one")
+
+
+def check_page(start_browser, codes=None):
+    """Both roads, the record kept and the drill left, typed into the page in the browser that
+    start_browser starts; codes turns a key into another one that the browser's test client can
+    send."""
+    with tempfile.TemporaryDirectory() as folder:
+        roads = [native_road(folder), native_kana_road(folder), native_drill_ended_by_signal(folder)]
+        if codes:
+            roads = [([(step[0], codes.get(step[1], step[1]), step[2]) if step[0] == "key" else step for step in steps],
+                      record) for steps, record in roads]
+        (steps, native_record), (kana_steps, kana_record), (left_steps, left_record) = roads
+        server = PageServer(WEB_DIR)
+        browser = None
+        try:
+            browser = start_browser()
+            url = server.url + "?scale=1&keyboard=jis&clock=%d" % CLOCK
+            page_road(browser, url, steps, folder)
+            page_road(browser, url, kana_steps, folder)
+            choose_file(browser, KANA_RECORD)
+            if browser.download("download", KANA_RECORD) != kana_record:
+                fail("the record of the kana drill is not the native one")
+            record_kept(browser, url, native_record, folder)
+            page_left_during_drill(browser, url, left_steps, folder, left_record)
+        finally:
+            if browser:
+                browser.close()
+            server.close()
 
 
 def main():
@@ -218,19 +354,7 @@ def main():
     if not os.path.exists(os.path.join(WEB_DIR, "index.html")):
         print("SKIP: no page in %s (make web needs Debian's emscripten)" % WEB_DIR)
         return SKIPPED
-    with tempfile.TemporaryDirectory() as folder:
-        steps, native_record = native_road(folder)
-        left_steps, left_record = native_drill_ended_by_signal(folder)
-        server = PageServer(WEB_DIR)
-        browser = Chromium(window=(1000, 900))
-        try:
-            url = server.url + "?scale=1&keyboard=jis&clock=%d" % CLOCK
-            page_road(browser, url, steps, folder)
-            record_kept(browser, url, native_record, folder)
-            page_left_during_drill(browser, url, left_steps, folder, left_record)
-        finally:
-            browser.close()
-            server.close()
+    check_page(lambda: Chromium(window=(1000, 900)))
     print("the page matched the headless snapshots; its record survived a reload")
     return 0
 
