@@ -46,6 +46,13 @@ mergeInto(LibraryManager.library, {
     return bytes.length;
   },
 
+  web_file_name__deps: ['$rudatypeBytes'],
+  web_file_name: function(name, buffer, size) {
+    var text = Module['page'].fileName(rudatypeBytes(name));
+    if (text === null || lengthBytesUTF8(text) + 1 > size) return -1;
+    return stringToUTF8(text, buffer, size);
+  },
+
   web_start_program__deps: ['$rudatypeBytes'],
   web_start_program: function(path, argv) {
     return Asyncify.handleSleep(function(wakeUp) {

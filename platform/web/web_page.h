@@ -58,6 +58,11 @@ void web_declare_key(const char* code, int usage, int held_bit, int lock_bit);
 // length of them all, so a call with size 0 asks for the length.
 int web_arguments(char* buffer, int size);
 
+// The name of a file in the page's file system for a program's file name (code page 932): the
+// same characters in UTF-8, written to buffer (size bytes, room for three a byte of name and the
+// NUL). Gives their length, or -1 when name is no code page 932 text.
+int web_file_name(const char* name, char* buffer, int size);
+
 // Starts the program that the program file at path stands for, with the argument list argv
 // (ended by a null pointer), in place of the running one. Returns only when that failed.
 int web_start_program(const char* path, char* const* argv);

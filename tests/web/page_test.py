@@ -126,7 +126,9 @@ def native_road(folder):
         return road.steps, f.read()
 
 
-KANA_RECORD = "kana.txt"
+# A name in kana, typed with the kana lock: code page 932 in the native file system, the same
+# characters in the page's.
+KANA_RECORD = "ｶﾅ.txt"
 
 
 def wrong_kana_for(question):
@@ -155,9 +157,12 @@ def native_kana_road(folder):
     road.type("13")
     road.snap("time-prompt")
     road.key("RETURN")
-    road.type("kx")
+    road.key("KANA")
+    road.type("ｶﾙ")
     road.key("BS")
-    road.type(KANA_RECORD[1:])
+    road.type("ﾅ")
+    road.key("KANA")
+    road.type(".txt")
     road.snap("file-prompt", cursor=(10, 1 + len(KANA_RECORD)))
     road.key("RETURN")
     question = to_typed(road.snap("kana-question")[1].strip())
@@ -197,7 +202,7 @@ def native_kana_road(folder):
     status, printed = s.finish()
     if status != 0:
         fail("the native menu ended with status %s after the kana road: %s" % (status, printed))
-    with open(os.path.join(kana, KANA_RECORD), "rb") as f:
+    with open(os.path.join(os.fsencode(kana), KANA_RECORD.encode("cp932")), "rb") as f:
         return road.steps, f.read()
 
 

@@ -399,9 +399,20 @@
     ["\u00A2", "\uFFE0"], ["\u00A3", "\uFFE1"], ["\u00AC", "\uFFE2"],
   ]);
 
-  function decodeCp932(bytes) {
-    const text = new TextDecoder("shift_jis").decode(bytes);
+  function decodeCp932(bytes, fatal = false) {
+    const text = new TextDecoder("shift_jis", { fatal }).decode(bytes);
     return text.replace(/[\u2212\u301C\u2016\u00A2\u00A3\u00AC]/g, (c) => cp932Differences.get(c));
+  }
+
+  // A program's file name (code page 932) as the page's file system names the file, the same
+  // characters the file list shows and a download is named by; null for bytes that are no code
+  // page 932 text, which the program is then refused, as if it could not open such a name.
+  function fileName(bytes) {
+    try {
+      return decodeCp932(bytes, true);
+    } catch (e) {
+      return null;
+    }
   }
 
   // Characters to their code page 932 bytes, built once from the decoder.
@@ -594,6 +605,7 @@
       argumentBytes: () => run.argv,
       startProgram: (module, path, words) => replaceProgram(run, path, words),
       keepFile,
+      fileName,
     };
   }
 
