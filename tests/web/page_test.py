@@ -264,6 +264,26 @@ def page_road(browser, url, steps, snapshots):
                      "the menu to end with status 0 after ESC")
 
 
+def started_again(browser, snapshots):
+    """Once the menu has ended, the screen says so and offers to start it again; keys typed
+    meanwhile (CTRL+W, which would hold the welcome panel) reach no program. The menu started
+    again by the button shows the welcome panel, then the menu as it first was."""
+    said = browser.evaluate("document.getElementById('ended').hidden ? '' : document.getElementById('ended').textContent")
+    if "rudo ended (exit status 0)" not in said or "RETURN" not in said:
+        fail("the page does not say over the screen that the menu ended and how to start it again: %r" % said)
+    browser.key("KeyW", ("ControlLeft",), wait=False)
+    browser.evaluate("document.getElementById('restart').click()")
+    browser.wait_idle("the welcome panel again")
+    if not browser.evaluate("document.getElementById('ended').hidden"):
+        fail("the message of the ended menu stays over the welcome panel")
+    browser.evaluate("rudatype.advanceClock(8)")
+    browser.wait_idle("the menu after the welcome panel")
+    problem = differences(snapshot_png(snapshots, "menu-again"), browser.canvas_rgb())
+    if problem:
+        fail("the menu started again is not the first menu page (a key typed while no program ran held the "
+             "welcome panel?): " + problem)
+
+
 def choose_file(browser, name):
     browser.wait_for("rudatype.files().includes(%r)" % (HOME + name), name + " in the page's files")
     browser.evaluate("document.getElementById('file-list').value = %r" % (HOME + name))
@@ -340,6 +360,7 @@ def check_page(start_browser, codes=None):
             browser = start_browser()
             url = server.url + "?scale=1&keyboard=jis&clock=%d" % CLOCK
             page_road(browser, url, steps, folder)
+            started_again(browser, folder)
             page_road(browser, url, kana_steps, folder)
             choose_file(browser, KANA_RECORD)
             if browser.download("download", KANA_RECORD) != kana_record:

@@ -180,11 +180,6 @@
   function onKeyDown(event) {
     const handled = performance.now();
     if (isOnControl(event)) return;
-    if (ended && event.code === "Enter") {
-      event.preventDefault();
-      startMenu();
-      return;
-    }
     const key = keys.table.get(event.code);
     if (!key) return;
     if (!isBrowserShortcut(event)) event.preventDefault();
@@ -201,6 +196,12 @@
       if (!event.repeat) keys.locks ^= key.lockBit;
       showLocks();
       showModifiers();
+      return;
+    }
+    // With no program running, RETURN starts the menu; the other keys are meant for nothing
+    // and are not kept for the next program.
+    if (ended) {
+      if (event.code === "Enter" || event.code === "NumpadEnter") startMenu();
       return;
     }
     keys.queue.push({ usage: key.usage, state: keys.shiftState() });
@@ -638,6 +639,7 @@
 
   function startMenu() {
     say("");
+    element("ended").hidden = true;
     startProgram("rudo", [new TextEncoder().encode("/bin/rudo")]);
   }
 
@@ -662,15 +664,20 @@
   function programEnded(run, status) {
     run.ended = true;
     if (running !== run) return;
-    ended = { name: run.name, status };
-    say(`${run.name} ended (exit status ${status}). Press RETURN to start the menu again.`);
+    showEnded({ name: run.name, status }, `${run.name} ended (exit status ${status}).`);
   }
 
   function programFailed(run, what) {
     run.ended = true;
     if (running !== run) return;
-    ended = { name: run.name, status: null };
-    say(`${run.name} stopped on an error (${what}). Press RETURN to start the menu again.`);
+    showEnded({ name: run.name, status: null }, `${run.name} stopped on an error (${what}).`);
+  }
+
+  // No program runs any more, as at the DOS prompt: the screen says so and offers the menu again.
+  function showEnded(what, text) {
+    ended = what;
+    element("ended-text").textContent = `${text} No program runs now.`;
+    element("ended").hidden = false;
   }
 
   // A program waits: it carries on when a key arrives, the clock moves, or the time is up.
@@ -753,6 +760,10 @@
     element("download").addEventListener("click", () => downloadChosen(false));
     element("download-utf8").addEventListener("click", () => downloadChosen(true));
     element("load").addEventListener("click", () => element("load-file").click());
+    element("restart").addEventListener("click", () => {
+      canvas.focus();
+      if (ended) startMenu();
+    });
     element("load-file").addEventListener("change", (event) => {
       const file = event.target.files[0];
       event.target.value = "";
