@@ -26,6 +26,7 @@ import os
 import signal
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
@@ -289,6 +290,22 @@ def choose_file(browser, name):
     browser.evaluate("document.getElementById('file-list').value = %r" % (HOME + name))
 
 
+def layout_chosen(browser, url):
+    """The keyboard chosen on the page is drawn under the screen at once, not at the next key."""
+    browser.open(url)
+    browser.wait_idle("the welcome panel")
+    browser.evaluate("rudatype.advanceClock(8)")
+    browser.wait_idle("the menu")
+    jis = browser.canvas_rgb("keyboard")
+    browser.evaluate("(() => { const s = document.getElementById('layout'); s.value = 'us';"
+                     " s.dispatchEvent(new Event('change')); })()")
+    until = time.time() + browser.deadline
+    while browser.canvas_rgb("keyboard") == jis:
+        if time.time() > until:
+            fail("the keyboard picture still shows the JIS keyboard after the US one was chosen")
+        time.sleep(0.05)
+
+
 def record_kept(browser, url, native_record, folder):
     """The record after a reload: as the native drill wrote it, as UTF-8, and loaded back."""
     browser.open(url)
@@ -366,6 +383,7 @@ def check_page(start_browser, codes=None):
             if browser.download("download", KANA_RECORD) != kana_record:
                 fail("the record of the kana drill is not the native one")
             record_kept(browser, url, native_record, folder)
+            layout_chosen(browser, url)
             page_left_during_drill(browser, url, left_steps, folder, left_record)
         finally:
             if browser:

@@ -131,8 +131,8 @@
     }
   }
 
-  // The keyboard picture shows the held keys and the locks: the program, which draws it, is woken
-  // to draw them anew.
+  // The keyboard picture shows the host keyboard, the held keys and the locks: the program, which
+  // draws it, is woken to draw them anew.
   function showModifiers() {
     if (!keyboardCanvas.hidden) wakeProgram();
   }
@@ -755,6 +755,7 @@
     addEventListener("blur", () => (keys.held = 0));
     element("layout").addEventListener("change", (event) => {
       layout.remember(event.target.value);
+      showModifiers();
       canvas.focus();
     });
     element("download").addEventListener("click", () => downloadChosen(false));
