@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The page when something fails: the browser's storage gone when the drill writes its record
 (the site's data cleared meanwhile: reported as a failed write, the file as it was), a program module that cannot be loaded
-(the exec fails: the menu ends with status 255 and says so, as natively), and settings in the
-address that cannot work (a message, and no program started).
+(the exec fails: the menu ends with status 255 and says so, as natively), settings in the
+address that cannot work and a browser without WebAssembly (a message over the screen, and no
+program started).
 
 Usage: page_failures_test.py WEB_DIR BIN_DIR. Exits 77 (skipped) with a line starting "SKIP:"
 when no chromium or no page was built."""
@@ -88,14 +89,42 @@ def module_missing(browser):
             server.close()
 
 
+def said_over_screen(browser):
+    """The message shown over the screen, once there is one."""
+    browser.wait_for("!document.getElementById('screen-message').hidden", "a message over the screen")
+    return browser.evaluate("document.getElementById('screen-message').hidden ? '' : document.getElementById('screen-message').textContent")
+
+
 def bad_settings(browser, server):
     for query, expected in (("scale=0", "scale=0: give a whole number from 1 to 16"),
                             ("keyboard=dvorak", "keyboard=dvorak: give jis or us"),
                             ("clock=-5", "clock=-5: give a whole number of seconds since 1970")):
         browser.open(server.url + "?" + query)
-        said = status(browser)
+        said = said_over_screen(browser)
         if expected not in said or browser.evaluate("rudatype.program()") is not None:
-            fail("?%s: expected %r and no program, got %r" % (query, expected, said))
+            fail("?%s: expected %r over the screen and no program, got %r" % (query, expected, said))
+
+
+def no_webassembly(browser, server):
+    """A browser without WebAssembly: the page says so over the screen and starts nothing; its
+    files can still be loaded and downloaded."""
+    script = browser.call("Page.addScriptToEvaluateOnNewDocument", source="delete window.WebAssembly;")["identifier"]
+    try:
+        browser.open(server.url)
+        said = said_over_screen(browser)
+        if "no WebAssembly" not in said or browser.evaluate("rudatype.program()") is not None:
+            fail("without WebAssembly the page should say so over the screen and start nothing, not %r" % said)
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "kept.txt")
+            with open(path, "wb") as f:
+                f.write(b"\r\n")
+            browser.load_file("load-file", path)
+            browser.wait_for("rudatype.files().includes('%skept.txt')" % HOME, "the file loaded")
+        browser.evaluate("document.getElementById('file-list').value = '%skept.txt'" % HOME)
+        if browser.download("download", "kept.txt") != b"\r\n":
+            fail("without WebAssembly a file loaded does not download as it was")
+    finally:
+        browser.call("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
 
 
 def main():
@@ -111,6 +140,7 @@ def main():
         storage_full(browser, server)
         module_missing(browser)
         bad_settings(browser, server)
+        no_webassembly(browser, server)
     finally:
         browser.close()
         server.close()

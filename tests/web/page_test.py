@@ -269,13 +269,13 @@ def started_again(browser, snapshots):
     """Once the menu has ended, the screen says so and offers to start it again; keys typed
     meanwhile (CTRL+W, which would hold the welcome panel) reach no program. The menu started
     again by the button shows the welcome panel, then the menu as it first was."""
-    said = browser.evaluate("document.getElementById('ended').hidden ? '' : document.getElementById('ended').textContent")
+    said = browser.evaluate("document.getElementById('screen-message').hidden ? '' : document.getElementById('screen-message').textContent")
     if "rudo ended (exit status 0)" not in said or "RETURN" not in said:
         fail("the page does not say over the screen that the menu ended and how to start it again: %r" % said)
     browser.key("KeyW", ("ControlLeft",), wait=False)
     browser.evaluate("document.getElementById('restart').click()")
     browser.wait_idle("the welcome panel again")
-    if not browser.evaluate("document.getElementById('ended').hidden"):
+    if not browser.evaluate("document.getElementById('screen-message').hidden"):
         fail("the message of the ended menu stays over the welcome panel")
     browser.evaluate("rudatype.advanceClock(8)")
     browser.wait_idle("the menu after the welcome panel")

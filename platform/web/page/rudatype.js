@@ -37,8 +37,10 @@
   const params = new URLSearchParams(location.search);
 
   // The settings of the address, or a message saying what is wrong with one.
+  const defaultSettings = { scale: 0, keyboard: "", clockSeconds: null, picture: "" };
+
   function readSettings() {
-    const settings = { scale: 0, keyboard: "", clockSeconds: null, picture: "" };
+    const settings = { ...defaultSettings };
     if (params.has("scale")) {
       const text = params.get("scale");
       if (!/^[0-9]{1,2}$/.test(text) || +text < 1 || +text > 16) return { problem: `scale=${text}: give a whole number from 1 to 16` };
@@ -615,7 +617,7 @@
     try {
       loaded = await loadProgram(name);
     } catch (e) {
-      say(`Rudatype cannot start ${name}: ${e.message}. Reload the page to try again.`);
+      showOverScreen(`Rudatype cannot start ${name}: ${e.message}. Reload the page to try again.`, false);
       return;
     }
     const run = { name, argv: argumentBytes(words), module: null, ended: false };
@@ -639,7 +641,7 @@
 
   function startMenu() {
     say("");
-    element("ended").hidden = true;
+    element("screen-message").hidden = true;
     startProgram("rudo", [new TextEncoder().encode("/bin/rudo")]);
   }
 
@@ -676,8 +678,14 @@
   // No program runs any more, as at the DOS prompt: the screen says so and offers the menu again.
   function showEnded(what, text) {
     ended = what;
-    element("ended-text").textContent = `${text} No program runs now.`;
-    element("ended").hidden = false;
+    showOverScreen(`${text} No program runs now.`, true);
+  }
+
+  // Over the screen: why no program runs, with the offer to start the menu (again) where it can.
+  function showOverScreen(text, restartable) {
+    element("screen-message-text").textContent = text;
+    element("restart-offer").hidden = !restartable;
+    element("screen-message").hidden = false;
   }
 
   // A program waits: it carries on when a key arrives, the clock moves, or the time is up.
@@ -722,16 +730,19 @@
     files: () => [...storage.files.keys()],
   };
 
+  // Why no program can start, or "".
+  function startingProblem(settings) {
+    if (typeof WebAssembly !== "object")
+      return "This browser runs no WebAssembly, which Rudatype needs: no program can start here. The statistics files kept before can still be downloaded.";
+    if (settings.problem) return `Rudatype does not start: ${settings.problem}.`;
+    return "";
+  }
+
   async function start() {
-    if (typeof WebAssembly !== "object") {
-      say("This browser runs no WebAssembly, which Rudatype needs.");
-      return;
-    }
-    const settings = readSettings();
-    if (settings.problem) {
-      say(`Rudatype does not start: ${settings.problem}.`);
-      return;
-    }
+    const read = readSettings();
+    const problem = startingProblem(read);
+    // With settings that cannot work the page still shows its files, as it does by default.
+    const settings = read.problem ? defaultSettings : read;
     forcedScale = settings.scale;
     pictureSetting = settings.picture;
     if (settings.clockSeconds !== null) {
@@ -773,10 +784,11 @@
     canvas.addEventListener("click", () => canvas.focus());
     canvas.focus();
 
-    for (const name of programNames) loadProgram(name).catch(() => {});
+    if (!problem) for (const name of programNames) loadProgram(name).catch(() => {});
     await Promise.all([storage.open(), layout.choose(settings.keyboard)]);
     await takeUnsaved();
-    startMenu();
+    if (problem) showOverScreen(problem, false);
+    else startMenu();
   }
 
   start();
