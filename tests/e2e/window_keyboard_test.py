@@ -2,7 +2,9 @@
 """The keyboard picture in the window, under Xvfb: under the 640 x 400 screen at the same scale,
 the key of the question lit (with F12, the US keyboard's kana lock, while the lock is off); F12
 lights the カナ LED; typing the lit key answers the question, and two questions light two
-different keys. With RUDATYPE_KEYBOARD_PICTURE=off the window is 640 x 400 x scale.
+different keys. With RUDATYPE_KEYBOARD_PICTURE=off the window is 640 x 400 x scale. On a
+1920 x 1080 display, where both do not fit at scale 2, the screen stays at 2 and the picture is
+drawn at 1, centred under it on black, the window within the display.
 
 Usage: window_keyboard_test.py BIN_DIR. Skips (exit 0 with a message) when Xvfb or xdotool is
 missing or the programs were built without the window back end. With
@@ -40,17 +42,27 @@ def check(ok, what):
         failures.append(what)
 
 
-def pixel(shot, x, y):
-    """The window pixel of the picture's pixel (x, y) at scale 1, the picture under the screen."""
+class Placement:
+    """Where the window shows the keyboard picture: its left and top pixel and its scale."""
+    def __init__(self, left, top, scale):
+        self.left, self.top, self.scale = left, top, scale
+
+
+# Both at scale 2, the picture right under the screen.
+SAME_SCALE = Placement(0, SCREEN_ROWS * SCALE, SCALE)
+
+
+def pixel(shot, x, y, at=SAME_SCALE):
+    """The window pixel of the picture's pixel (x, y) at scale 1."""
     width, _, rgb = shot
-    at = ((SCREEN_ROWS + y) * SCALE * width + x * SCALE) * 3
-    return rgb[at:at + 3]
+    offset = ((at.top + y * at.scale) * width + at.left + x * at.scale) * 3
+    return rgb[offset:offset + 3]
 
 
-def lit_keys(shot):
+def lit_keys(shot, at=SAME_SCALE):
     """The keys of the left hand whose fill is lit, by their xdotool names, and F12."""
-    lit = {name for (x, y), name in KEYS.items() if pixel(shot, x + 3, y + 18) == LIT}
-    if pixel(shot, F12_KEY[0] + 3, F12_KEY[1] + 11) == LIT:
+    lit = {name for (x, y), name in KEYS.items() if pixel(shot, x + 3, y + 18, at) == LIT}
+    if pixel(shot, F12_KEY[0] + 3, F12_KEY[1] + 11, at) == LIT:
         lit.add("F12")
     return lit
 
@@ -91,35 +103,39 @@ def shot_where(env, window, condition, timeout=DEADLINE):
     return poll_until(taken, timeout)
 
 
-def keyboard_test(env):
+def keyboard_test(env, at=SAME_SCALE, check_shown=lambda env, window, shot: None):
+    """The drill's keys lit in the picture where at says it lies; check_shown looks further at
+    the first picture of the window."""
     env = dict(env)
     env.pop("RUDATYPE_KEYBOARD_PICTURE")
     drill, window = start_drill(env)
     if window is None:
         return
-    size = (640 * SCALE, (SCREEN_ROWS + KEYBOARD_ROWS) * SCALE)
-    shot = shot_where(env, window, lambda s: s[:2] == size and lit_keys(s))
-    check(shot is not None, "the window is 640 x 612 x scale with the keyboard picture, a key lit")
+    size = (640 * SCALE, SCREEN_ROWS * SCALE + KEYBOARD_ROWS * at.scale)
+    shot = shot_where(env, window, lambda s: s[:2] == size and lit_keys(s, at))
+    check(shot is not None, "the window is %d x %d with the keyboard picture at scale %d, a key lit"
+          % (size + (at.scale,)))
     if shot is None:
         drill.kill()
         drill.wait()
         return
-    check(pixel(shot, 2, 2) == CASE, "the keyboard picture lies under the screen")
-    first = lit_keys(shot)
+    check(pixel(shot, 2, 2, at) == CASE, "the keyboard picture lies under the screen")
+    check_shown(env, window, shot)
+    first = lit_keys(shot, at)
     check(first == {"Tab"} or (len(first) == 2 and "F12" in first),
           "the kana lock is off: the question's key is lit, and F12 with it for a kana (%r)" % first)
-    check(pixel(shot, *KANA_LED) != LED_ON, "the カナ LED is dark")
+    check(pixel(shot, *KANA_LED, at) != LED_ON, "the カナ LED is dark")
 
     xdotool(env, "key", "F12")
-    shot = shot_where(env, window, lambda s: pixel(s, *KANA_LED) == LED_ON and "F12" not in lit_keys(s))
+    shot = shot_where(env, window, lambda s: pixel(s, *KANA_LED, at) == LED_ON and "F12" not in lit_keys(s, at))
     check(shot is not None, "F12 lights the カナ LED")
     if shot is None:
         drill.kill()
         drill.wait()
         return
-    first = lit_keys(shot)
+    first = lit_keys(shot, at)
     check(len(first) == 1 and "F12" not in first, "with the lock on the question's key alone is lit (%r)" % first)
-    if os.environ.get("RUDATYPE_WINDOW_SCREENSHOT"):
+    if os.environ.get("RUDATYPE_WINDOW_SCREENSHOT") and at is SAME_SCALE:
         write_png_rgb(os.environ["RUDATYPE_WINDOW_SCREENSHOT"], *shot)
 
     # Typing the lit key answers the question; the same question may come again, so the lit key
@@ -129,11 +145,11 @@ def keyboard_test(env):
     while len(seen) == 1 and answers < 20:
         xdotool(env, "key", key)
         answers += 1
-        shot = shot_where(env, window, lambda s: len(lit_keys(s)) == 1 and lit_keys(s) != {key}, timeout=3) or \
-            shot_where(env, window, lambda s: True)
+        shot = shot_where(env, window, lambda s: len(lit_keys(s, at)) == 1 and lit_keys(s, at) != {key}, timeout=3) \
+            or shot_where(env, window, lambda s: True)
         if answers == 1:
             check(shot is not None and praised(shot), "typing the lit key answers the question right (praise shown)")
-        now = lit_keys(shot) if shot else set()
+        now = lit_keys(shot, at) if shot else set()
         if len(now) == 1:
             seen |= now
             key = min(now)
@@ -150,6 +166,36 @@ def picture_off_test(env):
     end_drill(env, drill)
 
 
+# On a 1920 x 1080 display (less a title bar) the screen fits at scale 2 with the picture at 1
+# under it, not at 2: the picture is centred under the screen, 320 pixels of black each side.
+FULL_HD = Placement((640 * SCALE - 640) // 2, SCREEN_ROWS * SCALE, 1)
+
+
+def window_geometry(env, window):
+    """The window's left, top, width and height on the display, as xdotool tells them."""
+    words = xdotool(env, "getwindowgeometry", "--shell", window).split()
+    values = dict(w.split("=", 1) for w in words if "=" in w)
+    return tuple(int(values.get(k, -1)) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+
+def full_hd_shown(env, window, shot):
+    width, height, rgb = shot
+    x, y, w, h = window_geometry(env, window)
+    check(x >= 0 and y >= 0 and x + w <= 1920 and y + h <= 1080,
+          "the window (%d, %d, %d x %d) lies within the 1920 x 1080 display" % (x, y, w, h))
+    screen = rgb[:SCREEN_ROWS * SCALE * width * 3]
+    doubled = all(screen[r * width * 3:(r + 1) * width * 3] == screen[(r + 1) * width * 3:(r + 2) * width * 3]
+                  for r in range(0, SCREEN_ROWS * SCALE, 2)) and \
+        all(screen[c::6] == screen[c + 3::6] for c in range(3))
+    check(doubled and screen.strip(b"\0"), "the screen is shown at scale 2")
+    beside = b"".join(rgb[(r * width + left) * 3:(r * width + left + FULL_HD.left) * 3]
+                      for r in range(FULL_HD.top, height) for left in (0, FULL_HD.left + 640))
+    check(len(beside) == (height - FULL_HD.top) * 2 * FULL_HD.left * 3 and not beside.strip(b"\0"),
+          "black on both sides of the picture")
+    check(pixel(shot, 637, 209, FULL_HD) == CASE and pixel(shot, 640, 0, FULL_HD) == bytes(3),
+          "the picture is 640 pixels wide, at scale 1")
+
+
 def main():
     for tool in ("Xvfb", "xdotool"):
         if not shutil.which(tool):
@@ -162,6 +208,13 @@ def main():
         env = window_env(display, RUDATYPE_SCALE=str(SCALE))
         keyboard_test(env)
         picture_off_test(env)
+    finally:
+        server.terminate()
+        server.wait()
+    # The most common display, the scale left to the window.
+    server, display = start_xvfb("1920x1080x24")
+    try:
+        keyboard_test(window_env(display), FULL_HD, full_hd_shown)
     finally:
         server.terminate()
         server.wait()

@@ -23,6 +23,7 @@
 #include "platform/keyboard.h"
 #include "platform/keyboard_picture.h"
 #include "platform/window/display/display_keyboard.h"
+#include "platform/window/display/display_layout.h"
 #include "platform/window/display/display_output.h"
 #include "platform/window/display/display_screen.h"
 #include "platform/window/window_keys.h"
@@ -35,7 +36,6 @@ constexpr Uint32 unanswered_close_ms = 3000;
 // Without a descriptor to wait on (a video driver other than X11), SDL's events are looked at
 // this often.
 constexpr int event_check_ms = 10;
-constexpr int largest_scale = 16;
 
 // What the program that starts the display tells it on its command line.
 struct display_options {
@@ -126,17 +126,21 @@ void read_connection() {
 
 // --- the window ------------------------------------------------------------------------------
 
-// The rows of the window at scale 1: the screen's, and the keyboard picture's under it.
-int window_rows() { return screen_height_px + (display.options.keyboard_picture ? keyboard_picture_height : 0); }
-
-int whole_scale() {
-    if (display.options.scale > 0) return display.options.scale;
+// The window's layout on this display: the screen at the scale given, else at the largest that
+// fits with the keyboard picture under it (display_layout.h).
+window_layout window_layout_here() {
+    const bool picture = display.options.keyboard_picture;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 2;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        // No display to measure: both at twice their size, as most displays take.
+        constexpr int unmeasured_scale = 2;
+        const int scale = display.options.scale > 0 ? display.options.scale : unmeasured_scale;
+        return lay_out_window(screen_width_px * scale, (screen_height_px + keyboard_picture_height) * scale, picture,
+                              scale);
+    }
     // Room for the window's title bar, which the usable bounds do not leave out.
     constexpr int decoration_px = 48;
-    int scale = std::min(usable.w / screen_width_px, (usable.h - decoration_px) / window_rows());
-    return std::clamp(scale, 1, largest_scale);
+    return lay_out_window(usable.w, usable.h - decoration_px, picture, display.options.scale);
 }
 
 host_layout detect_layout() {
@@ -164,9 +168,9 @@ bool open_window() {
         send_failure(std::string("SDL found no display, only its \"") + driver + "\" video driver");
         return false;
     }
-    const int scale = whole_scale();
+    const window_layout layout = window_layout_here();
     display.window = SDL_CreateWindow("Rudatype", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      screen_width_px * scale, window_rows() * scale, 0);
+                                      layout_width(layout), layout_height(layout), 0);
     std::string why;
     if (!display.window) why = std::string("SDL cannot open the window: ") + SDL_GetError();
     if (!display.window || !open_output(display.window, display.options.keyboard_picture, &why)) {
@@ -300,7 +304,7 @@ bool read_options(int argc, char** argv, display_options* options) {
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         if (number_after(a, "--connection=", 3, 1 << 20, &options->connection)) continue;
-        if (number_after(a, "--scale=", 0, largest_scale, &options->scale)) continue;
+        if (number_after(a, "--scale=", 0, largest_window_scale, &options->scale)) continue;
         if (std::strcmp(a, "--any-video-driver") == 0) {
             options->any_video_driver = true;
             continue;

@@ -9,22 +9,15 @@
 
 namespace {
 
-// Where the screen lies in a window of a size.
-struct placement {
-    int scale, left, top;
-};
+// Whether the keyboard picture lies under the screen.
+bool keyboard_shown = false;
 
-// The rows the window shows: the screen's, and the keyboard picture's under it when it is shown.
-int shown_rows = screen_height_px;
-
-placement place_screen(int width, int height) {
-    const int scale = std::max(1, std::min(width / screen_width_px, height / shown_rows));
-    return {scale, std::max(0, (width - screen_width_px * scale) / 2), std::max(0, (height - shown_rows * scale) / 2)};
-}
+window_layout place_screen(int width, int height) { return lay_out_window(width, height, keyboard_shown); }
 
 // The rectangle of rows of the keyboard picture in the window.
-SDL_Rect keyboard_rectangle(const placement& at, int first_row, int rows) {
-    return {at.left, at.top + (screen_height_px + first_row) * at.scale, screen_width_px * at.scale, rows * at.scale};
+SDL_Rect keyboard_rectangle(const window_layout& at, int first_row, int rows) {
+    return {at.picture_left, at.picture_top + first_row * at.picture_scale, picture_columns_shown(at),
+            rows * at.picture_scale};
 }
 
 // Rows of the picture at scale 1 into pixels at the scale, pitch_words apart.
@@ -39,15 +32,15 @@ void scale_rows(const uint32_t* picture, int rows, int scale, uint32_t* to, int 
     }
 }
 
-SDL_Rect band_rectangle(const placement& at, int first_band, int bands) {
-    const int band_height = cell_height_px * at.scale;
-    return {at.left, at.top + first_band * band_height, screen_width_px * at.scale, bands * band_height};
+SDL_Rect band_rectangle(const window_layout& at, int first_band, int bands) {
+    const int band_height = cell_height_px * at.screen_scale;
+    return {at.screen_left, at.screen_top + first_band * band_height, screen_columns_shown(at), bands * band_height};
 }
 
 struct output_state {
     SDL_Window* window;
-    placement at;
-    bool window_changed;  // the black around the screen is to be drawn again
+    window_layout at;
+    bool window_changed;  // the black around the screen and the picture is to be drawn again
 
     // X11: the connection, the window, one band's pixels with the image that sends them, and
     // the picture of the whole screen that the X server keeps for us.
@@ -96,9 +89,9 @@ void free_band_image() {
 bool make_band_image() {
     free_band_image();
     if (output.screen_picture) XFreePixmap(output.x, output.screen_picture);
-    const int width = screen_width_px * output.at.scale, height = cell_height_px * output.at.scale;
+    const int width = screen_columns_shown(output.at), height = cell_height_px * output.at.screen_scale;
     output.screen_picture = XCreatePixmap(output.x, output.x_window, static_cast<unsigned>(width),
-                                          static_cast<unsigned>(screen_height_px * output.at.scale),
+                                          static_cast<unsigned>(screen_rows_shown(output.at)),
                                           static_cast<unsigned>(output.depth));
     output.band_pixels.assign(size_t(width) * height, 0);
     output.band_image = XCreateImage(output.x, output.visual, static_cast<unsigned>(output.depth), ZPixmap, 0,
@@ -136,28 +129,35 @@ void fill_black(const SDL_Rect& r) {
                        static_cast<unsigned>(r.h));
 }
 
+// Black everywhere but the screen and the keyboard picture: above, beside each, below.
+void fill_around(const window_layout& at) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(output.window, &width, &height);
+    const int picture_bottom = at.picture_top + picture_rows_shown(at);
+    fill_black({0, 0, width, at.screen_top});
+    fill_black({0, at.screen_top, at.screen_left, screen_rows_shown(at)});
+    const int screen_right = at.screen_left + screen_columns_shown(at);
+    fill_black({screen_right, at.screen_top, width - screen_right, screen_rows_shown(at)});
+    fill_black({0, at.picture_top, at.picture_left, picture_rows_shown(at)});
+    const int picture_right = at.picture_left + picture_columns_shown(at);
+    fill_black({picture_right, at.picture_top, width - picture_right, picture_rows_shown(at)});
+    fill_black({0, picture_bottom, width, height - picture_bottom});
+}
+
 // The bands that changed go into the screen's picture in the X server, then the window gets them
 // all from there in one copy: it never shows part of a frame.
 void x_show_changes(display_screen& screen, bool blink_visible) {
-    const placement at = output.at;
-    if (output.window_changed) {
-        int width = 0, height = 0;
-        SDL_GetWindowSize(output.window, &width, &height);
-        const int right = at.left + screen_width_px * at.scale, bottom = at.top + shown_rows * at.scale;
-        fill_black({0, 0, width, at.top});
-        fill_black({0, bottom, width, height - bottom});
-        fill_black({0, at.top, at.left, bottom - at.top});
-        fill_black({right, at.top, width - right, bottom - at.top});
-    }
+    const window_layout at = output.at;
+    if (output.window_changed) fill_around(at);
     band_run runs[text_rows];
     const int count = take_changed_bands(screen, runs);
-    const screen_area band_area{output.band_pixels.data(), screen_width_px * at.scale, at.scale};
-    const int band_height = cell_height_px * at.scale;
+    const screen_area band_area{output.band_pixels.data(), screen_columns_shown(at), at.screen_scale};
+    const int band_height = cell_height_px * at.screen_scale;
     for (int i = 0; i < count; ++i)
         for (int band = runs[i].first; band < runs[i].first + runs[i].count; ++band) {
             compose_band(screen, band, blink_visible, band_area);
             XPutImage(output.x, output.screen_picture, output.gc, output.band_image, 0, 0, 0, band * band_height,
-                      static_cast<unsigned>(screen_width_px * at.scale), static_cast<unsigned>(band_height));
+                      static_cast<unsigned>(screen_columns_shown(at)), static_cast<unsigned>(band_height));
         }
     int first_band = 0, bands = text_rows;
     if (!output.window_changed) {
@@ -193,8 +193,9 @@ void surface_show_changes(display_screen& screen, bool blink_visible) {
     if (!window_surface) return;
     SDL_Surface* c = output.composed;
     const int pitch_words = c->pitch / 4;
-    const screen_area area{static_cast<uint32_t*>(c->pixels) + size_t(output.at.top) * pitch_words + output.at.left,
-                           pitch_words, output.at.scale};
+    const screen_area area{static_cast<uint32_t*>(c->pixels) + size_t(output.at.screen_top) * pitch_words +
+                               output.at.screen_left,
+                           pitch_words, output.at.screen_scale};
     band_run runs[text_rows];
     const int count = compose_changed_bands(screen, blink_visible, area, runs);
     SDL_Rect rects[text_rows];
@@ -213,12 +214,14 @@ void surface_show_changes(display_screen& screen, bool blink_visible) {
 }
 
 void x_show_keyboard(display_keyboard& keyboard) {
-    const int width = screen_width_px * output.at.scale;
+    // The band's image, as wide as the screen, holds a strip at the picture's scale, which is
+    // never more than the screen's.
+    const int pitch_words = screen_columns_shown(output.at);
     for (int strip = 0; strip < keyboard_strips; ++strip) {
         if (!keyboard.strip_changed[strip]) continue;
         const int rows = strip_row_count(strip);
-        scale_rows(&keyboard.pixels[size_t(strip_first_row(strip)) * keyboard_picture_width], rows, output.at.scale,
-                   output.band_pixels.data(), width);
+        scale_rows(&keyboard.pixels[size_t(strip_first_row(strip)) * keyboard_picture_width], rows,
+                   output.at.picture_scale, output.band_pixels.data(), pitch_words);
         const SDL_Rect r = keyboard_rectangle(output.at, strip_first_row(strip), rows);
         XPutImage(output.x, output.x_window, output.gc, output.band_image, 0, 0, r.x, r.y, static_cast<unsigned>(r.w),
                   static_cast<unsigned>(r.h));
@@ -238,7 +241,8 @@ void surface_show_keyboard(display_keyboard& keyboard) {
         if (!keyboard.strip_changed[strip]) continue;
         const SDL_Rect r = keyboard_rectangle(output.at, strip_first_row(strip), strip_row_count(strip));
         scale_rows(&keyboard.pixels[size_t(strip_first_row(strip)) * keyboard_picture_width], strip_row_count(strip),
-                   output.at.scale, static_cast<uint32_t*>(c->pixels) + size_t(r.y) * pitch_words + r.x, pitch_words);
+                   output.at.picture_scale, static_cast<uint32_t*>(c->pixels) + size_t(r.y) * pitch_words + r.x,
+                   pitch_words);
         if (c != window_surface) {
             SDL_Rect place = r;
             SDL_BlitSurface(c, &r, window_surface, &place);
@@ -251,9 +255,9 @@ void surface_show_keyboard(display_keyboard& keyboard) {
 
 }  // namespace
 
-bool open_output(SDL_Window* window, bool keyboard_shown, std::string* why) {
+bool open_output(SDL_Window* window, bool keyboard_picture_shown, std::string* why) {
     output.window = window;
-    shown_rows = screen_height_px + (keyboard_shown ? keyboard_picture_height : 0);
+    keyboard_shown = keyboard_picture_shown;
     int width = 0, height = 0;
     SDL_GetWindowSize(window, &width, &height);
     output.at = place_screen(width, height);
@@ -268,12 +272,12 @@ int output_event_descriptor() { return output.x ? ConnectionNumber(output.x) : -
 void output_window_changed(display_screen& screen) {
     int width = 0, height = 0;
     SDL_GetWindowSize(output.window, &width, &height);
-    const int scale = output.at.scale;
+    const int scale = output.at.screen_scale;
     output.at = place_screen(width, height);
     output.window_changed = true;
     // The screen's picture in the X server outlives a window that was covered; only a new scale
     // needs a new one. SDL's window surface is taken anew each time.
-    if (output.x && output.at.scale == scale) return;
+    if (output.x && output.at.screen_scale == scale) return;
     if (output.x) make_band_image();
     for (bool& changed : screen.band_changed) changed = true;
 }

@@ -6,8 +6,8 @@
 //
 // The window may hold more than the screen (a window manager may make it larger): the screen is
 // shown at the largest whole scale that fits, in the window's middle, black around it. The
-// keyboard picture, when it is shown, lies under the screen at the same scale, and the two fit
-// together.
+// keyboard picture, when it is shown, lies under the screen, at the screen's scale where both fit
+// and at a smaller one where they do not (display_layout.h).
 #pragma once
 
 #include <SDL.h>
@@ -15,11 +15,12 @@
 #include <string>
 
 #include "platform/window/display/display_keyboard.h"
+#include "platform/window/display/display_layout.h"
 #include "platform/window/display/display_screen.h"
 
 // Prepares the window's output, with the keyboard picture under the screen or without; false with
 // the reason when SDL gives it no way to show pixels.
-bool open_output(SDL_Window* window, bool keyboard_shown, std::string* why);
+bool open_output(SDL_Window* window, bool keyboard_picture_shown, std::string* why);
 
 // The descriptor to wait on for the window's events, -1 when the video driver has none to give.
 int output_event_descriptor();
