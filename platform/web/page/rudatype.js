@@ -108,7 +108,7 @@
     timing.keyTime = timing.handlerTime = timing.handOverStart = null;
   }
 
-  // The keyboard picture, shown from the first one a program sends, at the screen's scale.
+  // The keyboard picture, shown from the first one a program sends, at the scale fitCanvas gives.
   function presentKeyboard(module, pointer) {
     const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, pointer, screenWidth * keyboardHeight * 4);
     keyboardContext.putImageData(new ImageData(pixels, screenWidth, keyboardHeight), 0, 0);
@@ -118,18 +118,24 @@
     }
   }
 
-  // The largest whole scale, in device pixels, at which the screen, the keyboard picture and the
-  // controls under them fit.
+  // The screen at the largest whole scale, in device pixels, at which it fits with the keyboard
+  // picture under it at scale 1 or more and the controls under them; the picture at the screen's
+  // scale where that fits too, else at the largest whole scale that does (centred by the page).
+  // At one scale for both, a screen with room for twice its size would fall to its own.
   let forcedScale = 0;
   function fitCanvas() {
     const ratio = window.devicePixelRatio || 1;
     const below = element("below").offsetHeight + element("status").offsetHeight + 40;
-    const height = screenHeight + (keyboardCanvas.hidden ? 0 : keyboardHeight);
-    const fits = Math.floor(Math.min(((innerWidth - 16) * ratio) / screenWidth, ((innerHeight - below) * ratio) / height));
+    const roomWidth = (innerWidth - 16) * ratio;
+    const roomHeight = (innerHeight - below) * ratio;
+    const pictureRows = keyboardCanvas.hidden ? 0 : keyboardHeight;
+    const fits = Math.floor(Math.min(roomWidth / screenWidth, (roomHeight - pictureRows) / screenHeight));
     const scale = forcedScale || Math.max(1, fits);
-    for (const [shown, rows] of [[canvas, screenHeight], [keyboardCanvas, keyboardHeight]]) {
-      shown.style.width = `${(screenWidth * scale) / ratio}px`;
-      shown.style.height = `${(rows * scale) / ratio}px`;
+    const pictureFits = Math.floor(Math.min(roomWidth / screenWidth, (roomHeight - screenHeight * scale) / keyboardHeight));
+    const pictureScale = Math.min(scale, Math.max(1, pictureFits));
+    for (const [shown, rows, shownScale] of [[canvas, screenHeight, scale], [keyboardCanvas, keyboardHeight, pictureScale]]) {
+      shown.style.width = `${(screenWidth * shownScale) / ratio}px`;
+      shown.style.height = `${(rows * shownScale) / ratio}px`;
     }
   }
 
