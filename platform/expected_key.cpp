@@ -5,6 +5,14 @@
 
 namespace {
 
+// The bit that tells a small Latin letter from its capital.
+constexpr uint8_t lower_case_bit = 0x20;
+
+bool is_latin_letter(uint8_t c) {
+    const uint8_t lower = c | lower_case_bit;
+    return lower >= 'a' && lower <= 'z';
+}
+
 int index_of_role(std::span<const picture_key> keys, key_role role) {
     for (size_t i = 0; i < keys.size(); ++i)
         if (keys[i].role == role) return static_cast<int>(i);
@@ -20,8 +28,12 @@ int shift_for(std::span<const picture_key> keys, const picture_key& key) {
 
 expected_keys keys_for_character(picture_layout layout, int character, uint8_t shift_state) {
     expected_keys found{-1, -1, false, 0};
-    if (character < 0 || character > 0xFF) return found;
-    const uint8_t c = static_cast<uint8_t>(character);
+    if (character < 0 || character > (0xFF | expected_in_either_case)) return found;
+    const uint8_t c = static_cast<uint8_t>(character & 0xFF);
+    const bool either_case = (character & expected_in_either_case) && is_latin_letter(c);
+    auto types_it = [c, either_case](uint8_t typed) {
+        return typed == c || (either_case && (typed | lower_case_bit) == (c | lower_case_bit));
+    };
     const std::span<const picture_key> keys = layout_keys(layout);
 
     // The space and the control keys type the same in every state: nothing else to do.
@@ -40,7 +52,7 @@ expected_keys keys_for_character(picture_layout layout, int character, uint8_t s
     for (uint8_t shift : {uint8_t{0}, uint8_t{shift_held}}) {
         const uint8_t state = static_cast<uint8_t>(lock | caps | shift);
         for (size_t i = 0; i < keys.size(); ++i) {
-            if (keys[i].role != role_character || key_types(layout, keys[i], state) != c) continue;
+            if (keys[i].role != role_character || !types_it(key_types(layout, keys[i], state))) continue;
             found.key = static_cast<int>(i);
             found.shift_key = shift ? shift_for(keys, keys[i]) : -1;
             found.toggle_kana = (shift_state & kana_locked) != lock;

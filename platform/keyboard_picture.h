@@ -13,7 +13,7 @@
 
 struct keyboard_view {
     picture_layout layout;
-    int expected_character;  // a byte, or nothing_expected
+    int expected_character;  // as keys_for_character takes it (expected_key.h)
     uint8_t shift_state;     // the held keys and the locks as they stand (keyboard.h)
 
     bool operator==(const keyboard_view&) const = default;

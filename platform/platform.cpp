@@ -131,9 +131,11 @@ void platform_wait_until(int64_t t) { active->wait_until(t); }
 void platform_at_exit(void (*fn)()) { std::atexit(fn); }
 void platform_on_close(void (*fn)()) { close_routine = fn; }
 
-// Only a byte names a character; anything else expects none.
+// Only a byte names a character, perhaps marked as taken in either case; anything else expects
+// none.
 void platform_expect_character(int character) {
-    expected_character = character >= 0 && character <= 0xFF ? character : nothing_expected;
+    const int byte = character & ~expected_in_either_case;
+    expected_character = character >= 0 && byte <= 0xFF ? character : nothing_expected;
 }
 int platform_expected_character() { return expected_character; }
 

@@ -43,7 +43,8 @@ void platform_on_close(void (*fn)());
 void platform_say_at_exit(const char* text);
 
 // The character the program waits for next, for the back ends that show a keyboard picture with
-// its key lit: a byte, or nothing_expected (expected_key.h) when no particular character is.
+// its key lit: a byte (with expected_in_either_case for a letter taken in either case), or
+// nothing_expected (expected_key.h) when no particular character is.
 // Each program starts expecting nothing.
 void platform_expect_character(int character);
 int platform_expected_character();

@@ -111,10 +111,27 @@ void show_guide(romaji_run* run) {
 
     if (run->marker_column) draw_marker(run->marker_column, colour_black, solid_pattern);
     run->marker_column = 0;
+    run->guide_key = 0;
     if (run->judge.typed.size() < guide.size()) {
         run->marker_column = column + static_cast<int>(run->judge.typed.size());
+        run->guide_key = guide[run->judge.typed.size()];
         draw_marker(run->marker_column, marker_colour, dotted_pattern);
     }
+}
+
+bool is_latin_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The keyboard picture lights the key under the guide's marker; a letter in either case, as the
+// judge takes it, so SHIFT is never lit for one. Nothing while HELP's spellings stand: they offer
+// other keys than the guide's, and the learner is choosing among them.
+void expect_guide_key(const romaji_run* run) {
+    const char key = run->spellings_shown ? 0 : run->guide_key;
+    if (!key)
+        expect_nothing();
+    else if (is_latin_letter(key))
+        expect_letter(key);
+    else
+        expect_character(static_cast<uint8_t>(key));
 }
 
 void show_status(const romaji_run* run) {
@@ -320,8 +337,10 @@ void end_romaji_run(romaji_run* run) {
 
 void run_romaji(romaji_run* run, int course, const std::vector<int>* words, const romaji_options* options) {
     start_romaji_run(run, course, words, options);
-    while (take_romaji_key(run, read_key()) != romaji_key_ends_run) {
-    }
+    do {
+        expect_guide_key(run);
+    } while (take_romaji_key(run, read_key()) != romaji_key_ends_run);
+    expect_nothing();
     end_romaji_run(run);
 }
 

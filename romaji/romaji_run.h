@@ -53,6 +53,7 @@ struct romaji_run : feedback_state {
     bool lock_notice_shown;          // the kana lock is on, and the screen says so
     bool spellings_shown;            // HELP showed the spellings of the kana being typed
     int marker_column;               // the guide's marker, 0 when none is drawn
+    char guide_key;                  // the key under the marker, 0 when none
     double elapsed;                  // set when the run ends
     bool ended;
 };
@@ -72,7 +73,8 @@ double romaji_seconds(const romaji_run* run);
 // Ends the run: its time is kept and its boxes leave the screen.
 void end_romaji_run(romaji_run* run);
 
-// The whole run, from the first word to its end.
+// The whole run, from the first word to its end. The keyboard picture lights the guide's next key
+// while the run waits for a key (expect_guide_key).
 void run_romaji(romaji_run* run, int course, const std::vector<int>* words, const romaji_options* options);
 
 // The kana of the run in Shift-JIS order, as display forms (two bytes each), with their tallies;

@@ -151,6 +151,7 @@ int read_shift_state() { return platform_shift_state(); }
 
 void expect_character(int character) { platform_expect_character(character); }
 void expect_nothing() { platform_expect_character(nothing_expected); }
+void expect_letter(int letter) { platform_expect_character((letter & 0xFF) | expected_in_either_case); }
 
 int read_char() { return console_read_char(); }
 int key_waiting() { return console_key_waiting(); }

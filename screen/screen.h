@@ -90,9 +90,12 @@ int read_shift_state();   // shift_key_bit, ctrl_key_bit and the others, as held
 // Tells the platform which character the program waits for, so that a back end that shows a
 // keyboard picture lights the key (and SHIFT) that types it: a lesson character (BS 0x08, TAB
 // 0x09, RETURN 0x0D, 0x20-0x7E or a half-width kana 0xA1-0xDF). expect_nothing when no
-// particular character is awaited. Back ends that show no keyboard ignore both.
+// particular character is awaited. Back ends that show no keyboard ignore these.
 void expect_character(int character);
 void expect_nothing();
+// A Latin letter that the program takes in either case: its key is lit, never SHIFT, however
+// CAPS stands.
+void expect_letter(int letter);
 
 // --- DOS console input -----------------------------------------------------------------------
 

@@ -50,7 +50,8 @@ struct present_message {
     uint32_t frame_number;
 };
 
-// The character the program waits for (platform_expected_character), -1 for none; sent when it
+// The character the program waits for (platform_expected_character, which may carry
+// expected_in_either_case), -1 for none; sent when it
 // changed, and with the first frame of each program.
 struct expected_character_message {
     uint8_t type;

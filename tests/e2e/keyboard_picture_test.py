@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The keyboard picture of the headless snapshots (RUDATYPE_KEYBOARD_PICTURE=on): during a kana
 drill it lights the PC-98 key that types the question, a different key for a different
-question, and the カナ key until the kana lock is on, whose LED then shows it.
+question, and the カナ key until the kana lock is on, whose LED then shows it. In the romaji
+program it lights the key of the guide's next letter, never SHIFT, and then the next one's once
+that is typed; nothing on the course screen, while HELP's spellings stand, or on the results.
 
 Usage: keyboard_picture_test.py BIN_DIR"""
 import os, sys, tempfile
@@ -18,17 +20,21 @@ KANA_LED = (517 + 3, 6 + 5 * 36 + 4 + 10)
 # y = 6, each character row after its left-hand key (ESC, TAB, CTRL, SHIFT), with the kana of its
 # keys in order.
 ROWS = [(40, "ﾇﾌｱｳｴｵﾔﾕﾖﾜﾎﾍｰ"), (60, "ﾀﾃｲｽｶﾝﾅﾆﾗｾﾞﾟ"), (70, "ﾁﾄｼﾊｷｸﾏﾉﾘﾚｹﾑ"), (90, "ﾂｻｿﾋｺﾐﾓﾈﾙﾒﾛ")]
+# The same rows by their Latin legends, for the romaji guide's keys.
+LATIN_ROWS = ["1234567890-^\\", "qwertyuiop@[", "asdfghjkl;:]", "zxcvbnm,./_"]
 TAB_KEY = (20, 6 + 36, 60)
 KANA_LOCK_KEY = (20 + 60, 6 + 4 * 36, 60)
 
 
 def key_of(character):
-    """The left edge, top and width of the key that types a character of the lesson."""
+    """The left edge, top and width of the key that types a character of the lesson, or a Latin
+    letter or sign of the romaji guide."""
     if character == "\t":
         return TAB_KEY
-    for row, (left, kana) in enumerate(ROWS):
-        if character in kana:
-            return (20 + left + 40 * kana.index(character), 6 + 36 * row, 40)
+    for row, ((left, kana), latin) in enumerate(zip(ROWS, LATIN_ROWS)):
+        for legends in (kana, latin):
+            if character in legends:
+                return (20 + left + 40 * legends.index(character), 6 + 36 * row, 40)
     fail("no key for %r" % character)
 
 
@@ -49,6 +55,16 @@ def check_all_lit_pixels_inside(rgb, keys, name):
                 fail("%s: a lit pixel at (%d, %d) outside the keys %r" % (name, x, y, keys))
 
 
+def keyboard_png(session, name):
+    path = os.path.join(session.snapshots, name + "-keyboard.png")
+    if not os.path.exists(path):
+        fail("%s: no %s-keyboard.png beside %s.png" % (name, name, name))
+    rgb = read_png_rgb(path)
+    if len(rgb) != WIDTH * HEIGHT * 3:
+        fail("%s-keyboard.png is not %d x %d" % (name, WIDTH, HEIGHT))
+    return rgb
+
+
 def picture(session, name):
     """The question on the screen (as the half-width kana or TAB that types it) and the keyboard
     picture written with the snapshot."""
@@ -57,16 +73,10 @@ def picture(session, name):
     character = "\t" if shown == "★" else kana_key(shown)
     if character is None:
         fail("%s: no kana question at row 2: %r" % (name, lines[1]))
-    path = os.path.join(session.snapshots, name + "-keyboard.png")
-    if not os.path.exists(path):
-        fail("%s: no %s-keyboard.png beside %s.png" % (name, name, name))
-    rgb = read_png_rgb(path)
-    if len(rgb) != WIDTH * HEIGHT * 3:
-        fail("%s-keyboard.png is not %d x %d" % (name, WIDTH, HEIGHT))
-    return character, rgb
+    return character, keyboard_png(session, name)
 
 
-def main(folder):
+def drill_lights_the_question(folder):
     drill = Session(os.path.join(BIN, "ruda"), ["lhj"], folder, settings={"RUDATYPE_KEYBOARD_PICTURE": "on"})
 
     # The kana lock is off: the question's key and the カナ key are lit, the LED is dark.
@@ -105,5 +115,63 @@ def main(folder):
     print("keyboard picture: the key of %r, then of %r; カナ lit until locked" % (first, character))
 
 
+def romaji_guide(session, name):
+    """The romaji guide on the screen's row 9 and the keyboard picture with it."""
+    guide = session.snap(name)[8].strip()
+    if not guide.isascii() or not guide:
+        fail("%s: no romaji guide on row 9: %r" % (name, guide))
+    return guide, keyboard_png(session, name)
+
+
+def lights_only(rgb, character, name):
+    key = key_of(character)
+    check_all_lit_pixels_inside(rgb, [key], name)
+    if pixel(rgb, key[0] + 3, key[1] + 18) != LIT:
+        fail("%s: the key of %r is not lit" % (name, character))
+
+
+def lights_nothing(rgb, name):
+    check_all_lit_pixels_inside(rgb, [], name)
+
+
+def romaji_lights_the_guide(folder):
+    romaji = Session(os.path.join(BIN, "romaji"), [], folder, cwd=folder,
+                     settings={"RUDATYPE_KEYBOARD_PICTURE": "on"})
+    romaji.snap("courses")
+    lights_nothing(keyboard_png(romaji, "courses"), "the course screen")
+    romaji.send("key RETURN")
+
+    # A word of two keys or more, so that the first one typed leaves the word under way.
+    guide, rgb = romaji_guide(romaji, "word")
+    tries = 0
+    while len(guide) < 2:
+        tries += 1
+        if tries > 20:
+            fail("20 words of one key in a row")
+        romaji.send("type " + guide)
+        guide, rgb = romaji_guide(romaji, "word%d" % tries)
+    lights_only(rgb, guide[0], "the first key of %r" % guide)
+
+    romaji.send("type " + guide[0])
+    guide, rgb = romaji_guide(romaji, "typed-one")
+    lights_only(rgb, guide[1], "the second key of %r" % guide)
+
+    romaji.send("key HELP")
+    if not romaji.snap("help")[17].strip():
+        fail("HELP shows no spellings")
+    lights_nothing(keyboard_png(romaji, "help"), "HELP's spellings")
+
+    romaji.send("key ESC")
+    romaji.snap("results")
+    lights_nothing(keyboard_png(romaji, "results"), "the results")
+    romaji.send("key ESC")
+    status, printed = romaji.finish()
+    if status != 0:
+        fail("romaji ended with status %s: %s" % (status, printed))
+    print("keyboard picture in romaji: the guide's keys %r and %r lit in turn" % (guide[0], guide[1]))
+
+
 with tempfile.TemporaryDirectory(prefix="keyboard-picture-") as work:
-    main(work)
+    for name, part in (("drill", drill_lights_the_question), ("romaji", romaji_lights_the_guide)):
+        os.mkdir(os.path.join(work, name))
+        part(os.path.join(work, name))

@@ -130,6 +130,26 @@ TEST(ExpectedKey, CapsTurnsWhatShiftDoesToLettersAndNothingIsLitWithoutACharacte
     }
 }
 
+TEST(ExpectedKey, ALetterTakenInEitherCaseLightsItsKeyWithoutShift) {
+    const uint8_t lock_states[] = {0, kana_locked, caps_locked, kana_locked | caps_locked};
+    for (picture_layout layout : all_layouts) {
+        for (int letter = 'a'; letter <= 'z'; ++letter)
+            for (int given : {letter, letter - 'a' + 'A'})
+                for (uint8_t locks : lock_states) {
+                    SCOPED_TRACE(describe(layout, static_cast<uint8_t>(given), locks));
+                    const expected_keys lit = keys_for_character(layout, given | expected_in_either_case, locks);
+                    EXPECT_EQ(lit.key, keys_for_character(layout, letter, 0).key) << "the letter's own key";
+                    EXPECT_LT(lit.shift_key, 0) << "no SHIFT";
+                    EXPECT_EQ(lit.toggle_kana, (locks & kana_locked) != 0) << "the kana lock turned off";
+                }
+        // Only letters have a case: the mark changes nothing for the other characters.
+        for (int other : {int{'@'}, int{'`'}, int{'['}, int{'{'}, int{'1'}, int{'!'}, int{' '}, 0xC1})
+            EXPECT_EQ(keys_for_character(layout, other | expected_in_either_case, caps_locked).shift_key,
+                      keys_for_character(layout, other, caps_locked).shift_key)
+                << describe(layout, static_cast<uint8_t>(other), caps_locked);
+    }
+}
+
 // The pixel of a key that shows its fill: inside the outline, left of every legend and label.
 uint32_t fill_of(const std::vector<uint32_t>& pixels, const picture_key& key) {
     return pixels[(key.y + key.height / 2) * keyboard_picture_width + key.x + 3];
