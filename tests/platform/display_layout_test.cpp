@@ -17,10 +17,11 @@ struct layout_case {
     int screen_scale, picture_scale;
 };
 
-// 1920 x 1080 less a title bar of 48 rows: 1032 rows, of which the screen at 2 takes 800 and the
-// picture at 1 takes 212; at one scale for both the screen would be at 1.
+// A 1920 x 1080 desktop less a panel of 44 rows and a title bar of 24: 1012 rows, of which the
+// screen at 2 takes 800 and the picture at 1 takes 212; at one scale for both the screen would
+// be at 1.
 const layout_case cases[] = {
-    {"1920 x 1080 display", 1920, 1032, true, 0, 2, 1},
+    {"1920 x 1080 desktop", 1920, 1012, true, 0, 2, 1},
     {"room for both at 2", 1280, 1224, true, 0, 2, 2},
     {"one row short of both at 2", 1280, 1223, true, 0, 2, 1},
     {"a 4K display", 3840, 2112, true, 0, 4, 2},

@@ -138,8 +138,11 @@ window_layout window_layout_here() {
         return lay_out_window(screen_width_px * scale, (screen_height_px + keyboard_picture_height) * scale, picture,
                               scale);
     }
-    // Room for the window's title bar, which the usable bounds do not leave out.
-    constexpr int decoration_px = 48;
+    // Room for the window's title bar, which the usable bounds do not leave out: a slim one. On a
+    // 1920 x 1080 desktop whose panel takes 32 to 44 rows, the screen at 2 with the picture at 1
+    // (1012 rows) fits only so; a taller title bar pushes the window's last rows a few pixels past
+    // the work area, which costs far less than the screen at half its size.
+    constexpr int decoration_px = 24;
     return lay_out_window(usable.w, usable.h - decoration_px, picture, display.options.scale);
 }
 
