@@ -174,16 +174,34 @@ void x_show_changes(display_screen& screen, bool blink_visible) {
 
 // --- SDL's window surface ------------------------------------------------------------------
 
+// The bands are composed straight into the window's surface when its pixels are 0x00RRGGBB
+// words and it holds the whole layout. A window that a window manager keeps smaller than the
+// layout (or a scale forced past the window) gets a surface of the layout's size beside it,
+// from which only what the window shows is copied: nothing is ever written past its pixels.
 bool take_window_surface() {
     SDL_Surface* surface = SDL_GetWindowSurface(output.window);
     if (!surface) return false;
     if (output.composed_is_ours) SDL_FreeSurface(output.composed);
+    const int width_needed = output.at.screen_left + layout_width(output.at);
+    const int height_needed = output.at.screen_top + layout_height(output.at);
+    const bool holds_layout = surface->w >= width_needed && surface->h >= height_needed;
     output.composed = surface;
-    output.composed_is_ours = surface->format->format != SDL_PIXELFORMAT_RGB888;
+    output.composed_is_ours = surface->format->format != SDL_PIXELFORMAT_RGB888 || !holds_layout;
     if (output.composed_is_ours)
-        output.composed = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+        output.composed = SDL_CreateRGBSurfaceWithFormat(0, std::max(surface->w, width_needed),
+                                                         std::max(surface->h, height_needed), 32,
+                                                         SDL_PIXELFORMAT_RGB888);
     if (!output.composed) return false;
     SDL_FillRect(output.composed, nullptr, 0);
+    return true;
+}
+
+// The part of r that lies on the window's surface; false when none does.
+bool clip_to_surface(const SDL_Surface* surface, SDL_Rect* r) {
+    const SDL_Rect whole{0, 0, surface->w, surface->h};
+    SDL_Rect inside;
+    if (!SDL_IntersectRect(r, &whole, &inside)) return false;
+    *r = inside;
     return true;
 }
 
@@ -199,18 +217,22 @@ void surface_show_changes(display_screen& screen, bool blink_visible) {
     band_run runs[text_rows];
     const int count = compose_changed_bands(screen, blink_visible, area, runs);
     SDL_Rect rects[text_rows];
-    for (int i = 0; i < count; ++i) rects[i] = band_rectangle(output.at, runs[i].first, runs[i].count);
+    int shown = 0;
+    for (int i = 0; i < count; ++i) {
+        rects[shown] = band_rectangle(output.at, runs[i].first, runs[i].count);
+        if (clip_to_surface(window_surface, &rects[shown])) ++shown;
+    }
     if (c != window_surface) {
         if (output.window_changed) SDL_BlitSurface(c, nullptr, window_surface, nullptr);
-        for (int i = 0; i < count && !output.window_changed; ++i) {
+        for (int i = 0; i < shown && !output.window_changed; ++i) {
             SDL_Rect place = rects[i];
             SDL_BlitSurface(c, &rects[i], window_surface, &place);
         }
     }
     if (output.window_changed)
         SDL_UpdateWindowSurface(output.window);
-    else if (count > 0)
-        SDL_UpdateWindowSurfaceRects(output.window, rects, count);
+    else if (shown > 0)
+        SDL_UpdateWindowSurfaceRects(output.window, rects, shown);
 }
 
 void x_show_keyboard(display_keyboard& keyboard) {
@@ -243,12 +265,14 @@ void surface_show_keyboard(display_keyboard& keyboard) {
         scale_rows(&keyboard.pixels[size_t(strip_first_row(strip)) * keyboard_picture_width], strip_row_count(strip),
                    output.at.picture_scale, static_cast<uint32_t*>(c->pixels) + size_t(r.y) * pitch_words + r.x,
                    pitch_words);
-        if (c != window_surface) {
-            SDL_Rect place = r;
-            SDL_BlitSurface(c, &r, window_surface, &place);
-        }
-        rects[count++] = r;
         keyboard.strip_changed[strip] = false;
+        SDL_Rect on_window = r;
+        if (!clip_to_surface(window_surface, &on_window)) continue;
+        if (c != window_surface) {
+            SDL_Rect place = on_window;
+            SDL_BlitSurface(c, &on_window, window_surface, &place);
+        }
+        rects[count++] = on_window;
     }
     if (count > 0) SDL_UpdateWindowSurfaceRects(output.window, rects, count);
 }
