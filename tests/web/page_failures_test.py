@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""The page when something fails: the browser's storage gone when the drill writes its record
-(the site's data cleared meanwhile: reported as a failed write, the file as it was), a program module that cannot be loaded
-(the exec fails: the menu ends with status 255 and says so, as natively), settings in the
-address that cannot work and a browser without WebAssembly (a message over the screen, and no
-program started).
+"""The page when something fails: the browser's storage full when the drill starts (the drill
+cannot open its file, as on a full disk, and the page says why), or gone when the drill writes its
+record (the site's data cleared meanwhile: reported as a failed write, the file as it was), a
+program module that cannot be loaded (the exec fails: the menu ends with status 255 and says so,
+as natively), settings in the address that cannot work and a browser without WebAssembly (a
+message over the screen, and no program started).
 
 Usage: page_failures_test.py WEB_DIR BIN_DIR. Exits 77 (skipped) with a line starting "SKIP:"
 when no chromium or no page was built."""
@@ -66,6 +67,23 @@ def storage_full(browser, server):
     kept = browser.download("download", "full.txt")
     if kept != b"":
         fail("full.txt changed although the record was not kept: %r" % kept[:80])
+
+
+def storage_quota_full(browser, server):
+    """The browser's storage for the page full when the drill starts: the drill cannot open its
+    file, as on a full disk, and the page says why in words."""
+    origin = server.url.rstrip("/")
+    browser.call("Storage.overrideQuotaForOrigin", origin=origin, quotaSize=1)
+    try:
+        to_the_menu(browser, server.url + "?scale=1&keyboard=jis&clock=%d" % CLOCK)
+        start_drill_with_file(browser, "quota.txt")
+        said = status(browser)
+        if "did not keep quota.txt: the browser's storage for this page is full" not in said:
+            fail("the page did not say that its storage is full: %r" % said)
+        if browser.evaluate("rudatype.files().includes('%squota.txt')" % HOME):
+            fail("quota.txt is listed although the browser did not keep it")
+    finally:
+        browser.call("Storage.overrideQuotaForOrigin", origin=origin)
 
 
 def module_missing(browser):
@@ -138,6 +156,7 @@ def main():
     browser = Chromium()
     try:
         storage_full(browser, server)
+        storage_quota_full(browser, server)
         module_missing(browser)
         bad_settings(browser, server)
         no_webassembly(browser, server)

@@ -314,7 +314,7 @@
         paths.forEach((path, i) => this.files.set(path, new Uint8Array(contents[i])));
       } catch (e) {
         this.db = null;
-        this.problem = e && e.message ? e.message : String(e);
+        this.problem = whyNotKept(e);
       }
       showFiles();
     },
@@ -379,8 +379,15 @@
     if (sameBytes(storage.files.get(path), bytes)) return null;
     if (leaving) noteUnsaved(path, bytes);
     const kept = storage.keep(path, bytes);
-    kept.catch((e) => say(`The browser did not keep ${shownName(path)}: ${e && e.message ? e.message : e}`));
+    kept.catch((e) => say(`The browser did not keep ${shownName(path)}: ${whyNotKept(e)}.`));
     return kept;
+  }
+
+  // A failed write in words: the browser names the two usual causes only by their error names.
+  function whyNotKept(error) {
+    if (error && error.name === "QuotaExceededError") return "the browser's storage for this page is full";
+    if (error && error.name === "SecurityError") return "the browser does not let this page keep files";
+    return error && error.message ? error.message : String(error);
   }
 
   function shownName(path) {
@@ -506,7 +513,7 @@
     try {
       await storage.keep(path, bytes);
     } catch (e) {
-      say(`${name} was not loaded: the browser did not keep it (${e && e.message ? e.message : e}).`);
+      say(`${name} was not loaded: the browser did not keep it (${whyNotKept(e)}).`);
       return;
     }
     if (running && !running.ended && running.module) running.module.FS.writeFile(path, bytes);
