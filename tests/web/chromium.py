@@ -206,6 +206,12 @@ class Chromium:
             held &= ~bits[modifier]
             self.call("Input.dispatchKeyEvent", type="keyUp", code=modifier, key=modifier[:-4], modifiers=held)
 
+    def press(self, code, key):
+        """Presses and lets go one key given by its code and key values as a browser reports them
+        (Firefox reports some keys with no code, only a key)."""
+        for kind in ("rawKeyDown", "keyUp"):
+            self.call("Input.dispatchKeyEvent", type=kind, code=code, key=key)
+
     def download(self, button_id, name):
         """Clicks a download button and gives the bytes of the file it downloads."""
         path = os.path.join(self.downloads, name)

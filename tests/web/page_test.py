@@ -306,6 +306,42 @@ def layout_chosen(browser, url):
         time.sleep(0.05)
 
 
+# The kana lock's keys as the browsers report them (code, key): the JIS keyboard's カタカナ/ひらがな
+# key, the separate カタカナ and ひらがな keys of some keyboards (Chromium names them Lang3 and
+# Lang4, Firefox gives them no code at all), and F12.
+KANA_LOCK_KEYS = [("KanaMode", "HiraganaKatakana"), ("Lang3", "Katakana"), ("Lang4", "Hiragana"), ("", "Katakana"),
+                  ("", "Hiragana"), ("F12", "F12")]
+
+
+def kana_lock_keys(browser, url):
+    """Each of the kana lock's keys turns the lock over."""
+    browser.open(url)
+    browser.wait_idle("the welcome panel")
+    for code, key in KANA_LOCK_KEYS:
+        before = browser.evaluate("document.getElementById('kana').textContent")
+        browser.press(code, key)
+        browser.wait_for("document.getElementById('kana').textContent !== %r" % before,
+                         "the kana lock to turn over on the key %r %r" % (code, key))
+
+
+def layout_learned(browser, url):
+    """In a browser that cannot tell the keyboard's layout (Firefox has no getLayoutMap), nor
+    was told it, the first key whose character shows it (@ right of P) sets the layout."""
+    script = browser.call("Page.addScriptToEvaluateOnNewDocument",
+                          source="if (window.Keyboard) delete Keyboard.prototype.getLayoutMap;")["identifier"]
+    try:
+        browser.open(url)
+        browser.evaluate("localStorage.removeItem('rudatype.keyboard')")
+        browser.open(url.replace("keyboard=jis&", ""))
+        browser.wait_idle("the welcome panel")
+        if browser.evaluate("document.getElementById('layout').value") != "us":
+            fail("an English browser that cannot tell its layout should start with the US keyboard")
+        browser.press("BracketLeft", "@")
+        browser.wait_for("document.getElementById('layout').value === 'jis'", "the JIS keyboard to be taken")
+    finally:
+        browser.call("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
+
+
 def record_kept(browser, url, native_record, folder):
     """The record after a reload: as the native drill wrote it, as UTF-8, and loaded back."""
     browser.open(url)
@@ -361,10 +397,10 @@ def page_left_during_drill(browser, url, steps, snapshots, native_record):
         fail("the record of the drill left in the page is not the native one")
 
 
-def check_page(start_browser, codes=None):
+def check_page(start_browser, codes=None, more=()):
     """Both roads, the record kept and the drill left, typed into the page in the browser that
     start_browser starts; codes turns a key into another one that the browser's test client can
-    send."""
+    send. more are further checks, each called with the browser and the page's address."""
     with tempfile.TemporaryDirectory() as folder:
         roads = [native_road(folder), native_kana_road(folder), native_drill_ended_by_signal(folder)]
         if codes:
@@ -385,6 +421,8 @@ def check_page(start_browser, codes=None):
             record_kept(browser, url, native_record, folder)
             layout_chosen(browser, url)
             page_left_during_drill(browser, url, left_steps, folder, left_record)
+            for check in more:
+                check(browser, url)
         finally:
             if browser:
                 browser.close()
@@ -398,7 +436,7 @@ def main():
     if not os.path.exists(os.path.join(WEB_DIR, "index.html")):
         print("SKIP: no page in %s (make web needs Debian's emscripten)" % WEB_DIR)
         return SKIPPED
-    check_page(lambda: Chromium(window=(1000, 900)))
+    check_page(lambda: Chromium(window=(1000, 900)), more=[kana_lock_keys, layout_learned])
     print("the page matched the headless snapshots; its record survived a reload")
     return 0
 

@@ -185,12 +185,21 @@
     element("kana").textContent = keys.locks ? "カナ" : "";
   }
 
+  // Firefox gives the separate カタカナ and ひらがな keys of some keyboards no code, only their
+  // key; they are taken as the codes Chromium gives them.
+  const codesOfUncodedKeys = new Map([["Katakana", "Lang3"], ["Hiragana", "Lang4"], ["HiraganaKatakana", "KanaMode"]]);
+
+  function keyOf(event) {
+    return keys.table.get(event.code || codesOfUncodedKeys.get(event.key));
+  }
+
   function onKeyDown(event) {
     const handled = performance.now();
     if (isOnControl(event)) return;
-    const key = keys.table.get(event.code);
+    const key = keyOf(event);
     if (!key) return;
     if (!isBrowserShortcut(event)) event.preventDefault();
+    layout.learn(event);
     if (event.getModifierState) keys.capsOn = event.getModifierState("CapsLock");
     if (key.heldBit) {
       if (!(keys.held & key.heldBit)) {
@@ -220,7 +229,7 @@
 
   function onKeyUp(event) {
     if (isOnControl(event)) return;
-    const key = keys.table.get(event.code);
+    const key = keyOf(event);
     if (!key) return;
     event.preventDefault();
     if (event.getModifierState) keys.capsOn = event.getModifierState("CapsLock");
@@ -232,8 +241,13 @@
 
   // --- the host keyboard's layout -----------------------------------------------------------
 
+  // Keys whose characters tell the two layouts apart: their code, the characters they give on a
+  // JIS keyboard, without and with SHIFT, and those on a US keyboard.
+  const layoutClues = new Map([["BracketLeft", ["@`", "[{"]], ["Equal", ["^~", "=+"]], ["Quote", [":*", "'\""]]]);
+
   const layout = {
     value: "us",
+    guessed: false, // neither told (address, the page's choice) nor read from the browser
     async choose(forced) {
       let remembered = null;
       try {
@@ -243,31 +257,43 @@
       }
       if (forced) this.value = forced;
       else if (remembered === "jis" || remembered === "us") this.value = remembered;
-      else this.value = await detectLayout();
+      else [this.value, this.guessed] = await detectLayout();
       element("layout").value = this.value;
     },
     remember(value) {
       this.value = value;
+      this.guessed = false;
       try {
         localStorage.setItem("rudatype.keyboard", value);
       } catch (e) {
         say("The browser keeps no settings for this page: the keyboard is chosen for this visit only.");
       }
     },
+    // A guessed layout is set right by the first key whose character shows the real one.
+    learn(event) {
+      const clue = this.guessed && layoutClues.get(event.code);
+      if (!clue || event.key.length !== 1) return;
+      this.guessed = false;
+      const learned = clue[0].includes(event.key) ? "jis" : clue[1].includes(event.key) ? "us" : this.value;
+      if (learned === this.value) return;
+      this.value = element("layout").value = learned;
+      showModifiers();
+    },
   };
 
-  // The JIS keyboard has @ on the key right of P. Where the browser cannot tell, a Japanese
-  // browser is taken to have a JIS keyboard.
+  // The layout and whether it is only guessed. The JIS keyboard has @ on the key right of P.
+  // Where the browser cannot tell (Firefox), a Japanese browser is taken to have a JIS keyboard
+  // until a key shows otherwise.
   async function detectLayout() {
     try {
       if (navigator.keyboard && navigator.keyboard.getLayoutMap) {
         const map = await navigator.keyboard.getLayoutMap();
-        if (map.size) return map.get("BracketLeft") === "@" ? "jis" : "us";
+        if (map.size) return [map.get("BracketLeft") === "@" ? "jis" : "us", false];
       }
     } catch (e) {
       // Not allowed here: fall back on the language.
     }
-    return (navigator.language || "").startsWith("ja") ? "jis" : "us";
+    return [(navigator.language || "").startsWith("ja") ? "jis" : "us", true];
   }
 
   // --- files kept in the browser ------------------------------------------------------------
