@@ -342,6 +342,22 @@ def layout_learned(browser, url):
         browser.call("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
 
 
+def controls_leave_keys(browser, url):
+    """A control under the screen that has the focus (a list chosen from, a button clicked)
+    keeps the keys it works with and leaves the others to the program: F12 there still turns
+    the kana lock, and the screen has the focus again."""
+    browser.open(url)
+    browser.wait_idle("the welcome panel")
+    for control in ("file-list", "layout", "download-utf8"):
+        before = browser.evaluate("document.getElementById('kana').textContent")
+        browser.evaluate("document.getElementById(%r).focus()" % control)
+        browser.press("F12", "F12")
+        browser.wait_for("document.getElementById('kana').textContent !== %r" % before,
+                         "F12 to turn the kana lock over while %s has the focus" % control)
+        if browser.evaluate("document.activeElement.id") != "screen":
+            fail("the screen did not take the focus back from %s" % control)
+
+
 def record_kept(browser, url, native_record, folder):
     """The record after a reload: as the native drill wrote it, as UTF-8, and loaded back."""
     browser.open(url)
@@ -436,7 +452,7 @@ def main():
     if not os.path.exists(os.path.join(WEB_DIR, "index.html")):
         print("SKIP: no page in %s (make web needs Debian's emscripten)" % WEB_DIR)
         return SKIPPED
-    check_page(lambda: Chromium(window=(1000, 900)), more=[kana_lock_keys, layout_learned])
+    check_page(lambda: Chromium(window=(1000, 900)), more=[kana_lock_keys, layout_learned, controls_leave_keys])
     print("the page matched the headless snapshots; its record survived a reload")
     return 0
 

@@ -177,8 +177,24 @@
     return event.metaKey || (event.ctrlKey && /^(Key[A-Z]|Digit[0-9])$/.test(event.code));
   }
 
+  // The keys a control under the screen works with while it has the focus; every other key goes
+  // to the program, and the screen takes the focus back, so that typing on after choosing a file
+  // or pressing a button reaches the drill.
+  const controlKeys = {
+    button: ["Enter", "NumpadEnter", "Space", "Tab"],
+    select: ["ArrowUp", "ArrowDown", "Enter", "NumpadEnter", "Space", "Tab", "Escape"],
+    a: ["Enter", "NumpadEnter", "Tab"],
+  };
+
   function isOnControl(event) {
-    return event.target instanceof Element && event.target.closest("button, select, input, a") !== null;
+    const control = event.target instanceof Element && event.target.closest("button, select, input, a");
+    if (!control) return false;
+    const kept = controlKeys[control.localName];
+    if (kept && !kept.includes(event.code)) {
+      canvas.focus();
+      return false;
+    }
+    return true;
   }
 
   function showLocks() {
