@@ -47,8 +47,7 @@ def main():
         browser.wait_idle("the welcome panel")
         browser.wait_for("!document.getElementById('keyboard').hidden", "the keyboard picture")
         # The rows the page keeps for the controls under the pictures, as it counts them.
-        below = browser.evaluate("document.getElementById('below').offsetHeight + "
-                                 "document.getElementById('status').offsetHeight + 40")
+        below = browser.evaluate("document.getElementById('side').offsetHeight + 24")
         for room, screen_scale, picture_scale in ((2 * (SCREEN_ROWS + PICTURE_ROWS), 2, 2),
                                                   (2 * SCREEN_ROWS + PICTURE_ROWS, 2, 1),
                                                   (2 * (SCREEN_ROWS + PICTURE_ROWS) - 1, 2, 1),

@@ -358,6 +358,36 @@ def controls_leave_keys(browser, url):
             fail("the screen did not take the focus back from %s" % control)
 
 
+# Windows (CSS pixels) and the scale the screen must have in each, the whole page in view: a
+# laptop's short window (the controls beside the screen), a tall one (under it), a large one
+# (beside it, where it gets twice the pixels).
+ARRANGEMENTS = [((1366, 650), 1, "beside"), ((1000, 900), 1, "under"), ((2560, 1300), 2, "beside"),
+                ((1600, 1500), 2, "under")]
+
+
+def arrangement(browser, url):
+    """The page is one screen: the screen and the keyboard picture at the largest whole scale at
+    which they fit with the legend and the controls, which stand under them or beside them."""
+    try:
+        for (width, height), scale, where in ARRANGEMENTS:
+            browser.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
+                         mobile=False)
+            browser.open(url.replace("scale=1&", ""))
+            browser.wait_idle("the welcome panel")
+            shown = browser.evaluate("""(() => {
+                const box = (id) => document.getElementById(id).getBoundingClientRect();
+                const root = document.documentElement;
+                return [box('screen').width, box('keyboard').bottom <= box('below').top ? 'under' : 'beside',
+                        root.scrollWidth <= innerWidth && root.scrollHeight <= innerHeight];
+            })()""")
+            if shown != [640 * scale, where, True]:
+                fail("in a window of %dx%d the screen should be %d pixels wide with the controls %s it, all in "
+                     "view; it is %s wide, the controls %s it, all in view: %s" % (
+                         width, height, 640 * scale, where, shown[0], shown[1], shown[2]))
+    finally:
+        browser.call("Emulation.clearDeviceMetricsOverride")
+
+
 def record_kept(browser, url, native_record, folder):
     """The record after a reload: as the native drill wrote it, as UTF-8, and loaded back."""
     browser.open(url)
@@ -452,7 +482,7 @@ def main():
     if not os.path.exists(os.path.join(WEB_DIR, "index.html")):
         print("SKIP: no page in %s (make web needs Debian's emscripten)" % WEB_DIR)
         return SKIPPED
-    check_page(lambda: Chromium(window=(1000, 900)), more=[kana_lock_keys, layout_learned, controls_leave_keys])
+    check_page(lambda: Chromium(window=(1000, 900)), more=[kana_lock_keys, layout_learned, controls_leave_keys, arrangement])
     print("the page matched the headless snapshots; its record survived a reload")
     return 0
 

@@ -119,20 +119,32 @@
   }
 
   // The screen at the largest whole scale, in device pixels, at which it fits with the keyboard
-  // picture under it at scale 1 or more and the controls under them; the picture at the screen's
-  // scale where that fits too, else at the largest whole scale that does (centred by the page).
-  // At one scale for both, a screen with room for twice its size would fall to its own.
+  // picture under it at scale 1 or more; the picture at the screen's scale where that fits too,
+  // else at the largest whole scale that does (centred under the screen). At one scale for both,
+  // a screen with room for twice its size would fall to its own. The key legend, the controls
+  // and the messages stand under the two, or beside them where that gives them larger scales.
   let forcedScale = 0;
+  const pageMargin = 24; // the page's padding, the gap between its parts and some room to spare
   function fitCanvas() {
     const ratio = window.devicePixelRatio || 1;
-    const below = element("below").offsetHeight + element("status").offsetHeight + 40;
-    const roomWidth = (innerWidth - 16) * ratio;
-    const roomHeight = (innerHeight - below) * ratio;
     const pictureRows = keyboardCanvas.hidden ? 0 : keyboardHeight;
-    const fits = Math.floor(Math.min(roomWidth / screenWidth, (roomHeight - pictureRows) / screenHeight));
-    const scale = forcedScale || Math.max(1, fits);
-    const pictureFits = Math.floor(Math.min(roomWidth / screenWidth, (roomHeight - screenHeight * scale) / keyboardHeight));
-    const pictureScale = Math.min(scale, Math.max(1, pictureFits));
+    const screenFits = ([width, height]) =>
+      Math.floor(Math.min((width * ratio) / screenWidth, (height * ratio - pictureRows) / screenHeight));
+    const pictureFits = ([width, height], scale) =>
+      Math.min(scale, Math.max(1, Math.floor(Math.min((width * ratio) / screenWidth, (height * ratio - screenHeight * scale) / keyboardHeight))));
+    const main = document.querySelector("main");
+    const side = element("side");
+    main.classList.remove("beside");
+    const under = [innerWidth - pageMargin, innerHeight - side.offsetHeight - pageMargin];
+    main.classList.add("beside");
+    const beside = [innerWidth - side.offsetWidth - pageMargin, innerHeight - pageMargin];
+    const scales = (room) => [screenFits(room), pictureFits(room, Math.max(1, screenFits(room)))];
+    const [underScales, besideScales] = [scales(under), scales(beside)];
+    const besideChosen = besideScales[0] > underScales[0] || (besideScales[0] === underScales[0] && besideScales[1] > underScales[1]);
+    main.classList.toggle("beside", besideChosen);
+    const room = besideChosen ? beside : under;
+    const scale = forcedScale || Math.max(1, screenFits(room));
+    const pictureScale = pictureFits(room, scale);
     for (const [shown, rows, shownScale] of [[canvas, screenHeight, scale], [keyboardCanvas, keyboardHeight, pictureScale]]) {
       shown.style.width = `${(screenWidth * shownScale) / ratio}px`;
       shown.style.height = `${(rows * shownScale) / ratio}px`;
