@@ -3,19 +3,20 @@
 in the same run (these machines are noisy: compare ratios, never absolute times across runs).
 
 - page load to the first frame on the canvas (a fresh browser profile, then reloads);
-- key to canvas: from the keydown event's time stamp to the end of the canvas draw it caused,
-  and from the page's key handler to that end (the page's own part);
+- key to canvas: home-row keys typed into a drill, each from the keydown event's time stamp to the
+  end of the canvas draw it caused, and from the page's key handler to that end (the page's own
+  part);
 - the hand-over from rudo to the drill's first frame, and back from ruda to the menu's;
 - the bytes of the whole page, gzip-compressed as a server would send them.
 
 Beside them: a full-frame putImageData in the same browser, read back one pixel so that the
 draw is done (the floor of every frame),
-and, when the window back end was built, window_bench's key to frame presented and hand-over
-(which start Xvfb when no display is set).
+and, when the window back end was built, window_bench's key to frame presented (the same keys in
+a drill) and hand-over (which start Xvfb when no display is set).
 
 Usage: web_bench.py BUILD_DIR"""
 
-import gzip, json, os, statistics, subprocess, sys
+import gzip, json, os, statistics, subprocess, sys, tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
@@ -28,6 +29,7 @@ CLOCK = 741880980
 LOADS = 7
 KEYS = 60
 HAND_OVERS = 8
+HOME_ROW = ["KeyA", "KeyS", "KeyD", "KeyF", "KeyJ", "KeyK", "KeyL", "Semicolon"]
 
 
 def median(values):
@@ -46,10 +48,16 @@ def page_figures():
             first_frames.append(browser.evaluate("rudatype.timing().firstFrameMs"))
         browser.evaluate("rudatype.advanceClock(8)")
         browser.wait_idle("the menu")
-        for _ in range(KEYS):
-            browser.key("ArrowDown")
+        # Home-row keys typed into the drill, as the window's benchmark types them.
+        browser.key("Enter")
+        browser.wait_for("rudatype.program() === 'ruda' && rudatype.idle()", "the drill")
+        for i in range(KEYS):
+            browser.key(HOME_ROW[i % len(HOME_ROW)])
         keys = browser.evaluate("rudatype.timing().keyToCanvasMs")[-KEYS:]
         own = browser.evaluate("rudatype.timing().handlerToCanvasMs")[-KEYS:]
+        browser.key("Escape")
+        browser.key("Enter")
+        browser.wait_for("rudatype.program() === 'rudo' && rudatype.idle()", "the menu")
         # RETURN on a lesson starts the drill; ESC ends it, RETURN on the results starts the menu.
         for _ in range(HAND_OVERS):
             browser.key("Enter")
@@ -89,19 +97,26 @@ def page_bytes():
 
 
 def window_figures():
+    """window_bench's medians of the drill's key to frame presented and of rudo to ruda's first
+    frame, in ms, read from its JSON file (its standard output ends with a summary in words)."""
     bench = os.path.join(BUILD, "bench", "window_bench")
     if not os.path.exists(bench):
         return None
-    run = subprocess.run([bench, "--benchmark_format=json", "--benchmark_filter=KeyToFramePresented|HandOverToFirstFrame"],
-                         capture_output=True, text=True, timeout=600)
-    if run.returncode != 0:
-        return None
+    with tempfile.TemporaryDirectory() as folder:
+        out = os.path.join(folder, "window.json")
+        run = subprocess.run([bench, "--benchmark_out_format=json", "--benchmark_out=" + out,
+                              "--benchmark_filter=KeyToPresent_Drill|HandOver_RudoToRuda"],
+                             capture_output=True, text=True, timeout=600)
+        if run.returncode != 0 or not os.path.exists(out):
+            return None
+        with open(out) as f:
+            benchmarks = json.load(f)["benchmarks"]
     figures = {}
-    for b in json.loads(run.stdout)["benchmarks"]:
-        if "KeyToFramePresented" in b["name"]:
-            figures["key_to_frame"] = b["real_time"] / 1000  # microseconds to ms
-        elif "HandOverToFirstFrame" in b["name"]:
-            figures["hand_over"] = b["real_time"]
+    for b in benchmarks:
+        if "KeyToPresent_Drill" in b["name"]:
+            figures["key_to_frame"] = b["median_ms"]
+        elif "HandOver_RudoToRuda" in b["name"]:
+            figures["hand_over"] = b["median_ms"]
     return figures
 
 
