@@ -108,15 +108,11 @@ bool read_keyboard_picture(platform_settings* s, std::string* error) {
 
 bool read_terminal_graphics(platform_settings* s, std::string* error) {
     static const named<terminal_graphics_choice> choices[] = {{"auto", terminal_graphics_auto},
-                                                              {"cells", terminal_graphics_cells}};
-    const char* value = value_of("RUDATYPE_TERMINAL_GRAPHICS");
-    if (value && (std::strcmp(value, "sixel") == 0 || std::strcmp(value, "kitty") == 0)) {
-        *error = refusal("RUDATYPE_TERMINAL_GRAPHICS", value,
-                         "this version draws the graphics in characters only; give auto or cells");
-        return false;
-    }
-    return read_choice("RUDATYPE_TERMINAL_GRAPHICS", choices, "unknown terminal graphics; give auto or cells",
-                       &s->terminal_graphics, error);
+                                                              {"cells", terminal_graphics_cells},
+                                                              {"sixel", terminal_graphics_sixel},
+                                                              {"kitty", terminal_graphics_kitty}};
+    return read_choice("RUDATYPE_TERMINAL_GRAPHICS", choices,
+                       "unknown terminal graphics; give auto, cells, sixel or kitty", &s->terminal_graphics, error);
 }
 
 bool starts_with(const char* text, const char* start) { return text && std::strncmp(text, start, std::strlen(start)) == 0; }

@@ -14,9 +14,15 @@
 
 enum display_choice : uint8_t { display_automatic, display_headless, display_window, display_terminal };
 
-// How the terminal shows the graphics plane. Both draw it in characters: automatic is to take
-// pixels (sixel, kitty) where the terminal answers that it can, once this version draws them.
-enum terminal_graphics_choice : uint8_t { terminal_graphics_auto, terminal_graphics_cells };
+// How the terminal shows the graphics plane: in characters (cells), or as pixels under the text
+// in sixels or the kitty graphics protocol; automatic takes pixels where the terminal answers
+// that it speaks one of them, else cells.
+enum terminal_graphics_choice : uint8_t {
+    terminal_graphics_auto,
+    terminal_graphics_cells,
+    terminal_graphics_sixel,
+    terminal_graphics_kitty,
+};
 
 // Every clock reads from 0 to 2^53 seconds, whatever it was set to: a reading plus any span of
 // time the programs add to it then stays far inside 64 bits.

@@ -23,6 +23,7 @@
 #include "platform/signals.h"
 #include "platform/terminal/terminal_frame.h"
 #include "platform/terminal/terminal_keys.h"
+#include "platform/terminal/terminal_pixels.h"
 #include "platform/terminal/terminal_probe.h"
 
 namespace {
@@ -39,6 +40,9 @@ constexpr int probe_timeout_ms = 1000;
 // with the title the terminal had when the session started (saved then, see save_title_sequence).
 const char enter_sequence[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[>4;1m\x1b[0m\x1b[2J";
 const char leave_sequence[] = "\x1b[>4m\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l\x1b[23;0t";
+// Before it, where the screen was shown in pixels: the kitty images removed, or the cursor put
+// back below the next sixel image.
+volatile sig_atomic_t shown_in = pixels_none;
 
 const machine_state* shown = nullptr;
 termios user_settings;
@@ -77,6 +81,8 @@ void write_all(const char* data, size_t length) {
 void give_terminal_back() {
     if (!terminal_taken) return;
     terminal_taken = 0;
+    if (shown_in == pixels_kitty) write_all(kitty_delete_images, std::strlen(kitty_delete_images));
+    if (shown_in == pixels_sixel) write_all(sixel_end_sequence, std::strlen(sixel_end_sequence));
     write_all(leave_sequence, sizeof leave_sequence - 1);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &user_settings);
 }
@@ -91,8 +97,11 @@ void catch_resizes() {
     sigaction(SIGCONT, &resize, nullptr);
 }
 
-// Handed to the next program: the user's terminal settings, then whether the kana lock is on and
-// what the terminal answered about the widths of its characters.
+// Handed to the next program: the user's terminal settings, then whether the kana lock is on,
+// what the terminal answered about the widths of its characters, how the graphics are shown and
+// the size of a character cell in pixels (three digits each way).
+constexpr int cell_size_digits = 3, largest_cell_size = 999;
+
 std::string encode_hand_over() {
     static const char hex[] = "0123456789abcdef";
     std::string text;
@@ -104,7 +113,22 @@ std::string encode_hand_over() {
     text += keys.kana_lock ? ":1" : ":0";
     text += static_cast<char>('0' + traits.ambiguous);
     text += static_cast<char>('0' + traits.half_kana);
+    text += static_cast<char>('0' + traits.pixels);
+    char size[2 * cell_size_digits + 1];
+    std::snprintf(size, sizeof size, "%03d%03d", traits.cell_width_px, traits.cell_height_px);
+    text += size;
     return text;
+}
+
+bool decode_cell_size(const char* digits, int* size) {
+    int value = 0;
+    for (int i = 0; i < cell_size_digits; ++i) {
+        if (digits[i] < '0' || digits[i] > '9') return false;
+        value = value * 10 + (digits[i] - '0');
+    }
+    if (value < 1) return false;
+    *size = value;
+    return true;
 }
 
 bool decode_width(char c, column_width* width) {
@@ -115,8 +139,13 @@ bool decode_width(char c, column_width* width) {
 
 bool decode_hand_over(const char* text, termios* settings, bool* kana_lock) {
     constexpr size_t hex_length = 2 * sizeof(termios);
-    if (std::strlen(text) != hex_length + 4 || text[hex_length] != ':') return false;
-    if (!decode_width(text[hex_length + 2], &traits.ambiguous) || !decode_width(text[hex_length + 3], &traits.half_kana))
+    const char* rest = text + hex_length;
+    if (std::strlen(text) != hex_length + 5 + 2 * cell_size_digits || rest[0] != ':') return false;
+    if (!decode_width(rest[2], &traits.ambiguous) || !decode_width(rest[3], &traits.half_kana)) return false;
+    if (rest[4] < '0' || rest[4] > '0' + pixels_kitty) return false;
+    traits.pixels = static_cast<pixel_protocol>(rest[4] - '0');
+    if (!decode_cell_size(rest + 5, &traits.cell_width_px) ||
+        !decode_cell_size(rest + 5 + cell_size_digits, &traits.cell_height_px))
         return false;
     auto* bytes = reinterpret_cast<uint8_t*>(settings);
     for (size_t i = 0; i < sizeof(termios); ++i) {
@@ -132,6 +161,18 @@ int64_t milliseconds(clockid_t clock) {
     timespec now;
     clock_gettime(clock, &now);
     return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// How the graphics are shown: as asked, or, left to choose, in the pixels the terminal says it
+// can draw: kitty images first, which stand under the text, then sixels.
+pixel_protocol pixels_chosen(terminal_graphics_choice choice, const probe_answers& answers) {
+    switch (choice) {
+        case terminal_graphics_cells: return pixels_none;
+        case terminal_graphics_sixel: return pixels_sixel;
+        case terminal_graphics_kitty: return pixels_kitty;
+        case terminal_graphics_auto: break;
+    }
+    return answers.kitty_graphics ? pixels_kitty : answers.sixel ? pixels_sixel : pixels_none;
 }
 
 // Asks the terminal how it draws what the frame sends (terminal_probe.h) and waits a while for
@@ -155,6 +196,21 @@ void probe_terminal() {
     unread_bytes += pending;
     traits.ambiguous = answers.ambiguous;
     traits.half_kana = answers.half_kana;
+    traits.pixels = pixels_chosen(current_settings().terminal_graphics, answers);
+    traits.cell_width_px = cell_width_px_default;
+    traits.cell_height_px = cell_height_px_default;
+    winsize size = {};
+    if (answers.cell_width > 0 && answers.cell_height > 0) {
+        traits.cell_width_px = answers.cell_width;
+        traits.cell_height_px = answers.cell_height;
+    } else if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0 &&
+               size.ws_xpixel >= size.ws_col && size.ws_ypixel >= size.ws_row) {
+        // Not told, but the terminal said its size in pixels along with its size in cells.
+        traits.cell_width_px = size.ws_xpixel / size.ws_col;
+        traits.cell_height_px = size.ws_ypixel / size.ws_row;
+    }
+    if (traits.cell_width_px > largest_cell_size) traits.cell_width_px = largest_cell_size;
+    if (traits.cell_height_px > largest_cell_size) traits.cell_height_px = largest_cell_size;
 }
 
 bool open_terminal(const machine_state& m, std::string* why) {
@@ -200,6 +256,7 @@ bool open_terminal(const machine_state& m, std::string* why) {
     }
     traits.true_colour = current_settings().true_colour;
     traits.sextants = current_settings().terminal_has_sextants;
+    shown_in = traits.pixels;
     shown_once = false;
     return true;
 }

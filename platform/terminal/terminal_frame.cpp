@@ -10,6 +10,7 @@
 #include "platform/compose.h"
 #include "platform/cp932_utf8.h"
 #include "platform/sjis.h"
+#include "platform/terminal/terminal_pixels.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -17,6 +18,10 @@
 
 
 const char save_title_sequence[] = "\x1b[22;0t";
+// After an image the cursor stands to its right, on its last row, not below it: an image on the
+// terminal's last row then does not scroll the screen.
+const char sixel_start_sequence[] = "\x1b[?8452h";
+const char sixel_end_sequence[] = "\x1b[?8452l";
 const char restore_title_sequence[] = "\x1b[23;0t";
 
 namespace {
@@ -79,11 +84,23 @@ struct column_spans {
 
 picture_characters pictures_allowed(const terminal_traits& t) { return {t.ambiguous == width_one, t.sextants}; }
 
+// A blank cell over a kitty image: the terminal's own background, which shows the image.
+constexpr screen_cell kitty_blank = {' ', 1, any_colour, default_colour, 0};
+
+// The cell as blank cells show it: its picture in characters; or, in sixels, a mark that its
+// pixels changed (a new count, so that it differs from what the terminal shows); or, over a
+// kitty image, a blank that shows the image. Text in the cell stands on the picture's colour.
 void take_picture(terminal_frame* f, int row, int column) {
     const cell_picture p = choose_cell_picture(&f->graphics[row * cell_height_px][column * cell_width_px],
                                                screen_width_px, pictures_allowed(f->traits));
-    f->pictures[row][column] = cell_of_code_point(p.glyph, p.foreground, p.background);
+    if (f->pixels == pixels_sixel && row <= f->last_sixel_row)
+        f->pictures[row][column] = {++f->pixel_changes, 0, any_colour, any_colour, look_pixels};
+    else if (f->pixels == pixels_kitty)
+        f->pictures[row][column] = kitty_blank;
+    else
+        f->pictures[row][column] = cell_of_code_point(p.glyph, p.foreground, p.background);
     f->text_backgrounds[row][column] = p.text_background;
+    f->band_changed[row] = true;
 }
 
 // The pixels of a cell in one pixel row, as one word.
@@ -237,6 +254,7 @@ void build_text_row(terminal_frame* f, const machine_state& m, int row, column_s
     const text_cell* cells = m.text[row];
     screen_cell* out = f->wanted[row];
     const bool kana_unsure = f->traits.half_kana != width_one;
+    const bool under_image = f->pixels == pixels_kitty && f->graphics_shown;
     int first = spans->first[row], last = spans->last[row];
     if (first > 0 && cells[first].kind == cell_trail) --first;
     if (last + 1 < text_columns && cells[last].kind == cell_lead) ++last;
@@ -247,7 +265,9 @@ void build_text_row(terminal_frame* f, const machine_state& m, int row, column_s
         const uint8_t behind = f->text_backgrounds[row][column];
         const bool reverse = cell.attribute & reverse_attribute;
         const uint8_t blink = cell.attribute & blink_attribute ? look_blink : 0;
-        const uint8_t foreground = reverse ? behind : colour, background = reverse ? colour : behind;
+        // Over a kitty image a character stands on the image itself; a reversed one covers it.
+        const uint8_t paper = under_image ? default_colour : behind;
+        const uint8_t foreground = reverse ? behind : colour, background = reverse ? colour : paper;
         const utf8_char* glyph = nullptr;
         bool pair = false;
         if (cell.kind == cell_lead && column + 1 < text_columns && cells[column + 1].kind == cell_trail) {
@@ -323,7 +343,9 @@ void move_cursor(terminal_frame* f, std::string* out, int row, int column) {
 }
 
 void append_colour(terminal_frame* f, std::string* out, int base, uint8_t colour) {
-    if (f->traits.true_colour) {
+    if (colour == default_colour) {
+        append_number(out, base + 9);
+    } else if (f->traits.true_colour) {
         append_number(out, base + 8);
         out->append(";2");
         for (uint32_t channel : {16u, 8u, 0u}) {
@@ -404,10 +426,24 @@ void send_cell(terminal_frame* f, std::string* out, int row, int column, const s
     if (pair) f->sent[row][column + 1] = wanted[column + 1];
 }
 
+// Sends the cells from column on that are to be shown in sixels and differ from what the
+// terminal shows, as one image; gives the last of them.
+int send_pixels(terminal_frame* f, std::string* out, int row, const screen_cell* wanted, int text_row, int column,
+                int last, const bool* dirty) {
+    int end = column;
+    while (end + 1 <= last && dirty[end + 1] && (wanted[end + 1].look & look_pixels)) ++end;
+    move_cursor(f, out, row, column);
+    append_sixel_band(f->graphics, text_row, column, end, f->traits.cell_width_px, f->traits.cell_height_px, out);
+    for (int c = column; c <= end; ++c) f->sent[row][c] = wanted[c];
+    // Where a terminal leaves the cursor after an image is its own affair.
+    f->cursor_row = f->cursor_column = -1;
+    return end;
+}
+
 // Sends the cells of the terminal's row that differ from wanted, over columns first to last of
 // the columns the terminal has.
-void send_row(terminal_frame* f, std::string* out, int row, const screen_cell* wanted, int columns, int first = 0,
-              int last = text_columns - 1) {
+void send_row(terminal_frame* f, std::string* out, int row, const screen_cell* wanted, int columns, int text_row = -1,
+              int first = 0, int last = text_columns - 1) {
     screen_cell* sent = f->sent[row];
     // A pair is written whole, and writing over half of a pair the terminal shows spoils all of
     // it: a pair reaching over either end of the span counts too.
@@ -430,6 +466,10 @@ void send_row(terminal_frame* f, std::string* out, int row, const screen_cell* w
     for (int column = first; column <= last; ++column) {
         if (!dirty[column]) continue;
         if (wanted[column].look & look_covered) continue;  // sent with its left half
+        if (wanted[column].look & look_pixels) {
+            column = send_pixels(f, out, row, wanted, text_row, column, last, dirty);
+            continue;
+        }
         // A short gap of cells that need no colour change is cheaper written than jumped.
         if (f->cursor_row == row && f->cursor_column >= 0 && f->cursor_column < column &&
             column - f->cursor_column <= 3) {
@@ -498,6 +538,14 @@ void update_terminal_frame(terminal_frame* f, const machine_state& m, const std:
     const bool everything = f->repaint;
     if (everything) {
         out->append("\x1b[0m\x1b[?25l\x1b[H\x1b[2J");
+        // Pixels only where the whole screen has room; a smaller terminal shows what fits in
+        // characters.
+        const bool room = f->width >= text_columns && f->height >= text_rows - 1;
+        f->pixels = room ? f->traits.pixels : pixels_none;
+        // A terminal may scroll the screen for an image that reaches its last row (xterm does,
+        // whatever it is told): the text rows that can be shown there are drawn in characters.
+        f->last_sixel_row = f->height > text_rows ? text_rows - 1 : f->height - 2;
+        if (f->pixels == pixels_sixel) out->append(sixel_start_sequence);
         for (auto& row : f->sent)
             for (screen_cell& c : row) c = unknown_cell;
         f->cursor_row = f->cursor_column = 0;
@@ -548,10 +596,19 @@ void update_terminal_frame(terminal_frame* f, const machine_state& m, const std:
         const int text_row = row + top - 1;
         if (row == note_row) continue;
         if (row == incoming_row)
-            send_row(f, out, row, f->wanted[text_row], columns);
+            send_row(f, out, row, f->wanted[text_row], columns, text_row);
         else if (spans.any(text_row))
-            send_row(f, out, row, f->wanted[text_row], columns, spans.first[text_row], spans.last[text_row]);
+            send_row(f, out, row, f->wanted[text_row], columns, text_row, spans.first[text_row], spans.last[text_row]);
     }
+    if (f->pixels == pixels_kitty && f->graphics_shown)
+        for (int row = 0; row < rows; ++row) {
+            const int text_row = row + top - 1;
+            if (!f->band_changed[text_row] && row != incoming_row) continue;
+            move_cursor(f, out, row, 0);
+            append_kitty_band(f->graphics, text_row, text_columns, out);
+            f->cursor_row = f->cursor_column = -1;
+            f->band_changed[text_row] = false;
+        }
 
     if (note_row >= 0 && everything) {
         char note[96];

@@ -1,7 +1,9 @@
 // The machine's screen as a terminal shows it: the text plane in UTF-8, exactly as its cells hold
 // it, over a picture of the graphics plane in block and box-drawing characters (cell_picture.h),
-// in the eight ANSI colours or in true colour. The frame remembers what the terminal shows and
-// sends only the cells that changed, with as few cursor moves and colour changes as it can.
+// in the eight ANSI colours or in true colour; or, where the terminal speaks a pixel protocol,
+// over the graphics plane itself (terminal_pixels.h). The frame remembers what the terminal shows
+// and sends only the cells and bands that changed, with as few cursor moves and colour changes
+// as it can.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +15,18 @@
 // How many columns a terminal gives a class of characters; unknown until it has been asked.
 enum column_width : uint8_t { width_unknown, width_one, width_two };
 
+// How the graphics plane is shown: in characters, or as pixels in sixels or kitty images.
+// A terminal that does not say the size of its character cell is taken to have the machine's.
+constexpr int cell_width_px_default = cell_width_px, cell_height_px_default = cell_height_px;
+enum pixel_protocol : uint8_t { pixels_none, pixels_sixel, pixels_kitty };
+
 struct terminal_traits {
     column_width ambiguous;  // East Asian ambiguous signs: → ★ ※ ◎ ■ ” ’ ↑ …, box drawing, half blocks
     column_width half_kana;  // the JIS X 0201 kana, U+FF61-U+FF9F
     bool true_colour;
     bool sextants;
+    pixel_protocol pixels = pixels_none;
+    int cell_width_px = cell_width_px_default, cell_height_px = cell_height_px_default;  // the terminal's cell, for sixels
 };
 
 // The ANSI colour number (red bit 0, green bit 1, blue bit 2) of a machine colour number.
@@ -36,11 +45,13 @@ struct screen_cell {
 static_assert(sizeof(screen_cell) == 8);
 
 constexpr uint8_t any_colour = 0xFF;
+constexpr uint8_t default_colour = 8;  // the terminal's own background, which kitty images show through
 constexpr uint8_t look_blink = 1;
 constexpr uint8_t look_pair = 2;        // the left half of a two-column character
 constexpr uint8_t look_covered = 4;     // the right half of one
 constexpr uint8_t look_not_wide = 8;    // a pair whose character a terminal may draw one column wide
 constexpr uint8_t look_width_unsure = 16;  // a one-column character a terminal may draw wider
+constexpr uint8_t look_pixels = 32;     // the graphics plane's pixels, in sixels; utf8 counts their changes
 constexpr uint8_t look_unknown = 0x80;  // nothing known: never equal to a cell that is wanted
 
 constexpr int status_row = text_rows + 1;  // the row below the screen, where there is one
@@ -53,6 +64,10 @@ struct terminal_frame {
     uint64_t shown_generation;
     bool graphics_shown;
     int view_top;       // the text row shown in the terminal's first row, 1 or 2 (80 x 24)
+    pixel_protocol pixels;  // as the traits ask, where the terminal has room for the whole screen
+    uint32_t pixel_changes;  // counts the changes of cells shown in sixels
+    int last_sixel_row;      // the last text row shown in sixels (0-based): no image may reach the terminal's last row
+    bool band_changed[text_rows];  // the graphics under a text row changed since its kitty image
     std::string title;  // the title last set; "" when none was
     std::string status;  // the status last shown
 
@@ -86,3 +101,6 @@ void update_terminal_frame(terminal_frame* f, const machine_state& m, const std:
 // What a terminal whose title was set must get back at the end: the title it had.
 extern const char save_title_sequence[];
 extern const char restore_title_sequence[];
+// What a terminal shown in sixels gets at the start and back at the end.
+extern const char sixel_start_sequence[];
+extern const char sixel_end_sequence[];

@@ -44,7 +44,10 @@ bool read_parameters(const std::string& text, size_t from, size_t to, parameters
     return true;
 }
 
-enum answer_kind { no_answer, answer_cut_off, position_answer, attributes_answer, graphics_answer };
+enum answer_kind { no_answer, answer_cut_off, position_answer, size_answer, attributes_answer, graphics_answer };
+
+// Larger cells than any font on any screen draws; an answer beyond it is a mistake.
+constexpr int largest_cell_px = 512;
 
 struct answer {
     answer_kind kind;
@@ -70,6 +73,14 @@ answer answer_at(const std::string& text, size_t at, probe_answers* answers) {
             else
                 answers->half_kana = w;
             return {position_answer, end + 1 - at};
+        }
+        // CSI 6 ; height ; width t: the cell's size in pixels. A size no screen has is no answer.
+        if (text[end] == 't' && !private_marker && p.count == 3 && p.values[0] == 6) {
+            if (p.values[1] > 0 && p.values[1] <= largest_cell_px && p.values[2] > 0 && p.values[2] <= largest_cell_px) {
+                answers->cell_height = p.values[1];
+                answers->cell_width = p.values[2];
+            }
+            return {size_answer, end + 1 - at};
         }
         if (text[end] == 'c' && private_marker) {
             for (int i = 1; i < p.count; ++i) answers->sixel |= p.values[i] == 4;
@@ -101,6 +112,7 @@ std::string probe_questions() {
     q += kana_sample;
     q += "\x1b[6n";
     q += "\x1b_Gi=" + std::to_string(kitty_query_id) + ",s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+    q += "\x1b[16t";
     q += "\x1b[c";
     return q;
 }

@@ -1,8 +1,9 @@
 // The questions a terminal is asked once, when a session starts in it: how wide it draws an East
-// Asian ambiguous sign and a half-width kana (by the cursor position it reports after each), and
+// Asian ambiguous sign and a half-width kana (by the cursor position it reports after each),
 // whether it speaks a pixel protocol (the kitty graphics query, and sixels among the device
-// attributes). The device attributes are asked last: every terminal answers them, and answers
-// in order, so their answer says that nothing more will come.
+// attributes), and how many pixels its character cell has (XTWINOPS 16). The device attributes
+// are asked last: every terminal answers them, and answers in order, so their answer says that
+// nothing more will come.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,7 @@ struct probe_answers {
     column_width half_kana;
     bool sixel;           // parameter 4 among the primary device attributes
     bool kitty_graphics;  // an OK to the graphics query
+    int cell_width, cell_height;  // pixels of a character cell; 0 when not told
     bool finished;        // the device attributes came
     int positions;        // cursor positions reported so far
 };

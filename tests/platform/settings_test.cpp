@@ -89,6 +89,10 @@ TEST_F(Settings, GoodValuesAreTakenAsGiven) {
     EXPECT_TRUE(s.display_available);
     setenv("RUDATYPE_KEYBOARD_PICTURE", "on", 1);
     EXPECT_EQ(read_or_fail().keyboard_picture, keyboard_picture_on);
+    setenv("RUDATYPE_TERMINAL_GRAPHICS", "sixel", 1);
+    EXPECT_EQ(read_or_fail().terminal_graphics, terminal_graphics_sixel);
+    setenv("RUDATYPE_TERMINAL_GRAPHICS", "kitty", 1);
+    EXPECT_EQ(read_or_fail().terminal_graphics, terminal_graphics_kitty);
 }
 
 TEST_F(Settings, BadValuesAreRefusedByNameValueAndWhatToGive) {
@@ -106,9 +110,9 @@ TEST_F(Settings, BadValuesAreRefusedByNameValueAndWhatToGive) {
         {"RUDATYPE_CLOCK", "+5", "RUDATYPE_CLOCK=+5: not a whole number"},
         {"RUDATYPE_CLOCK", " 12", "RUDATYPE_CLOCK= 12: not a whole number"},
         {"RUDATYPE_CLOCK", "", "RUDATYPE_CLOCK=: not a whole number"},
-        {"RUDATYPE_TERMINAL_GRAPHICS", "png", "RUDATYPE_TERMINAL_GRAPHICS=png: unknown terminal graphics; give auto or cells"},
-        {"RUDATYPE_TERMINAL_GRAPHICS", "sixel",
-         "RUDATYPE_TERMINAL_GRAPHICS=sixel: this version draws the graphics in characters only; give auto or cells"},
+        {"RUDATYPE_TERMINAL_GRAPHICS", "png",
+         "RUDATYPE_TERMINAL_GRAPHICS=png: unknown terminal graphics; give auto, cells, sixel or kitty"},
+        {"RUDATYPE_TERMINAL_GRAPHICS", "Sixel", "RUDATYPE_TERMINAL_GRAPHICS=Sixel: unknown terminal graphics"},
         {"RUDATYPE_SCALE", "0", "RUDATYPE_SCALE=0: not a whole number from 1 to 16; give the window's scale"},
         {"RUDATYPE_SCALE", "17", "RUDATYPE_SCALE=17: not a whole number from 1 to 16"},
         {"RUDATYPE_SCALE", "2x", "RUDATYPE_SCALE=2x: not a whole number from 1 to 16"},

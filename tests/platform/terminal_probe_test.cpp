@@ -27,16 +27,22 @@ TEST(TerminalProbe, AnswersAreReadWhereverTheBytesBreak) {
         column_width ambiguous, kana;
         bool sixel, kitty, finished;
         std::string keys;
+        int cell_width = 0, cell_height = 0;
     };
     const answer_case cases[] = {
         {"tmux", "\x1b[1;2R\x1b[1;2R\x1b[?1;2c", width_one, width_one, false, false, true, ""},
-        {"wide signs, sixels, keys between", "a\x1b[1;3Rb\x1b[1;2R\x1b[?62;4;22c", width_two, width_one, true, false, true,
-         "ab"},
-        {"kitty", "\x1b[1;2R\x1b[1;2R\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", width_one, width_one, false, true, true, ""},
+        {"wide signs, sixels, the cell's size, keys between", "a\x1b[1;3Rb\x1b[1;2R\x1b[6;20;10t\x1b[?62;4;22c",
+         width_two, width_one, true, false, true, "ab", 10, 20},
+        {"kitty", "\x1b[1;2R\x1b[1;2R\x1b_Gi=31;OK\x1b\\\x1b[6;16;8t\x1b[?62;22c", width_one, width_one, false, true,
+         true, "", 8, 16},
         {"a terminal that refuses the graphics query", "\x1b[1;2R\x1b[1;2R\x1b_Gi=31;ENOTSUPPORTED\x1b\\\x1b[?6c",
          width_one, width_one, false, false, true, ""},
         {"no answer but keys", "q\x1b[A", width_unknown, width_unknown, false, false, false, "q\x1b[A"},
         {"an odd column", "\x1b[1;9R\x1b[1;2R\x1b[?1c", width_unknown, width_one, false, false, true, ""},
+        {"a cell of no size, and one larger than any", "\x1b[6;0;8t\x1b[6;16;99999t\x1b[?62;4c", width_unknown,
+         width_unknown, true, false, true, ""},
+        {"another report of the window is no key", "\x1b[8;26;80t\x1b[?62c", width_unknown, width_unknown, false, false,
+         true, "\x1b[8;26;80t"},
     };
     for (const answer_case& c : cases)
         for (size_t piece : {size_t{1}, size_t{3}, c.bytes.size()}) {
@@ -48,6 +54,8 @@ TEST(TerminalProbe, AnswersAreReadWhereverTheBytesBreak) {
             EXPECT_EQ(a.sixel, c.sixel);
             EXPECT_EQ(a.kitty_graphics, c.kitty);
             EXPECT_EQ(a.finished, c.finished);
+            EXPECT_EQ(a.cell_width, c.cell_width);
+            EXPECT_EQ(a.cell_height, c.cell_height);
             EXPECT_EQ(rest, c.keys);
         }
 }
