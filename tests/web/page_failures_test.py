@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The page when something fails: the browser's storage full when the drill starts (the drill
+"""The page when something fails: another tab appending to the same file while the drill runs (both
+records kept), the browser's storage full when the drill starts (the drill
 cannot open its file, as on a full disk, and the page says why), or gone when the drill writes its
 record (the site's data cleared meanwhile: reported as a failed write, the file as it was), a
 program module that cannot be loaded (the exec fails: the menu ends with status 255 and says so,
@@ -9,6 +10,7 @@ message over the screen, and no program started).
 Usage: page_failures_test.py WEB_DIR BIN_DIR. Exits 77 (skipped) with a line starting "SKIP:"
 when no chromium or no page was built."""
 
+import json
 import os
 import sys
 import tempfile
@@ -67,6 +69,38 @@ def storage_full(browser, server):
     kept = browser.download("download", "full.txt")
     if kept != b"":
         fail("full.txt changed although the record was not kept: %r" % kept[:80])
+
+
+# What another tab of the page does to a file: appends its own record while this tab's drill runs.
+ANOTHER_TABS_RECORD = "\r\n\r\nanother tab's record\r\n"
+WRITE_AS_ANOTHER_TAB = """new Promise((resolve, reject) => {
+    const opening = indexedDB.open('rudatype', 1);
+    opening.onsuccess = () => {
+        const transaction = opening.result.transaction('files', 'readwrite');
+        transaction.objectStore('files').put(new TextEncoder().encode(%s), '%sshared.txt');
+        transaction.oncomplete = () => { opening.result.close(); resolve(true); };
+        transaction.onerror = () => reject(transaction.error);
+    };
+    opening.onerror = () => reject(opening.error);
+})"""
+
+
+def another_tab(browser, server):
+    """Another tab of the page appends its record to the same file while this tab's drill runs:
+    the drill's record goes after it, as two programs appending to one file natively do; neither
+    is lost."""
+    to_the_menu(browser, server.url + "?scale=1&keyboard=jis&clock=%d" % CLOCK)
+    start_drill_with_file(browser, "shared.txt")
+    browser.wait_for("rudatype.files().includes('%sshared.txt')" % HOME, "the drill's start-up to create shared.txt")
+    browser.evaluate(WRITE_AS_ANOTHER_TAB % (json.dumps(ANOTHER_TABS_RECORD), HOME))
+    browser.evaluate("rudatype.advanceClock(5)")
+    browser.key("Escape")
+    browser.key("Enter", wait=False)
+    browser.wait_for("rudatype.program() === 'rudo' && rudatype.idle()", "the menu after the drill")
+    browser.evaluate("document.getElementById('file-list').value = '%sshared.txt'" % HOME)
+    kept = browser.download("download", "shared.txt")
+    if not kept.startswith(ANOTHER_TABS_RECORD.encode()) or len(kept) <= len(ANOTHER_TABS_RECORD):
+        fail("shared.txt should hold the other tab's record, then the drill's: %r" % kept[:120])
 
 
 def storage_quota_full(browser, server):
@@ -155,6 +189,7 @@ def main():
     server = PageServer(WEB_DIR)
     browser = Chromium()
     try:
+        another_tab(browser, server)
         storage_full(browser, server)
         storage_quota_full(browser, server)
         module_missing(browser)

@@ -373,16 +373,48 @@
       showFiles();
     },
 
-    // Resolves once the file is in the browser's storage, rejects when it could not be kept.
-    async keep(path, bytes) {
+    // Keeps the bytes a program wrote to a file that held base when it read it (undefined: the
+    // file was new to it; null: the bytes replace the file whatever it holds). Another tab of the
+    // page may have written the file meanwhile: what the program appended then goes after what
+    // is there now, as two programs appending to one file do natively. Resolves with the file's
+    // bytes as kept, rejects when they could not be kept.
+    async keep(path, bytes, base) {
       if (!this.db) throw new Error(this.problem);
       const transaction = this.db.transaction("files", "readwrite");
-      transaction.objectStore("files").put(bytes, path);
+      const store = transaction.objectStore("files");
+      let kept = bytes;
+      const reading = store.get(path);
+      reading.onsuccess = () => {
+        if (base !== null) kept = merged(reading.result && new Uint8Array(reading.result), base || new Uint8Array(0), bytes);
+        store.put(kept, path);
+      };
       await transactionDone(transaction);
-      this.files.set(path, bytes);
+      this.files.set(path, kept);
       showFiles();
+      if (fileNews) fileNews.postMessage({ path, bytes: kept });
+      return kept;
     },
   };
+
+  // The other tabs of the page hear of every file kept, so that their lists and downloads hold
+  // what the storage holds.
+  const fileNews = window.BroadcastChannel ? new BroadcastChannel("rudatype-files") : null;
+  if (fileNews)
+    fileNews.onmessage = (event) => {
+      storage.files.set(event.data.path, event.data.bytes);
+      showFiles();
+    };
+
+  // A file's bytes to keep: the program's, unless another writer changed the file since the
+  // program read it (base) and the program only appended to it.
+  function merged(current, base, bytes) {
+    if (!current || sameBytes(current, bytes) || sameBytes(current, base)) return bytes;
+    if (bytes.length < base.length || !sameBytes(bytes.subarray(0, base.length), base)) return bytes;
+    const appended = new Uint8Array(current.length + bytes.length - base.length);
+    appended.set(current);
+    appended.set(bytes.subarray(base.length), current.length);
+    return appended;
+  }
 
   function sameBytes(a, b) {
     if (!a || a.length !== b.length) return false;
@@ -401,9 +433,10 @@
     return text;
   }
 
-  function noteUnsaved(path, bytes) {
+  // Noted as the length of what the program read, a colon and the bytes it wrote.
+  function noteUnsaved(path, bytes, base) {
     try {
-      localStorage.setItem(unsavedPrefix + path, bytesAsText(bytes));
+      localStorage.setItem(unsavedPrefix + path, `${base ? base.length : 0}:${bytesAsText(bytes)}`);
     } catch (e) {
       // No room or no localStorage: IndexedDB is all there is.
     }
@@ -417,10 +450,15 @@
       return;
     }
     for (const name of names) {
-      const text = localStorage.getItem(name);
+      const note = /^([0-9]+):/.exec(localStorage.getItem(name) || "");
+      if (!note) {
+        localStorage.removeItem(name); // not a note of this page's
+        continue;
+      }
+      const text = localStorage.getItem(name).slice(note[0].length);
       const bytes = Uint8Array.from(text, (c) => c.charCodeAt(0));
       try {
-        await storage.keep(name.slice(unsavedPrefix.length), bytes);
+        await storage.keep(name.slice(unsavedPrefix.length), bytes, bytes.subarray(0, Math.min(+note[1], bytes.length)));
         localStorage.removeItem(name);
       } catch (e) {
         // Kept in localStorage for the next time.
@@ -429,10 +467,16 @@
   }
 
   // A file a program closed after writing: null when the storage already holds these bytes.
-  function keepFile(path, bytes) {
-    if (sameBytes(storage.files.get(path), bytes)) return null;
-    if (leaving) noteUnsaved(path, bytes);
-    const kept = storage.keep(path, bytes);
+  // Where another tab had written the file meanwhile, the program's own copy becomes the file
+  // as kept, so that what it appends next goes after that too.
+  function keepFile(run, path, bytes) {
+    const base = run.seen.get(path);
+    if (sameBytes(storage.files.get(path), bytes) && sameBytes(base, bytes)) return null;
+    if (leaving) noteUnsaved(path, bytes, base);
+    const kept = storage.keep(path, bytes, base).then((stored) => {
+      run.seen.set(path, stored);
+      if (stored !== bytes && !run.ended) run.module.FS.writeFile(path, stored);
+    });
     kept.catch((e) => say(`The browser did not keep ${shownName(path)}: ${whyNotKept(e)}.`));
     return kept;
   }
@@ -565,12 +609,15 @@
     const old = storage.files.get(path);
     if (old && !sameBytes(old, bytes) && !confirm(`Replace ${name} (${old.length} bytes) by the file loaded (${bytes.length} bytes)?`)) return;
     try {
-      await storage.keep(path, bytes);
+      await storage.keep(path, bytes, null);
     } catch (e) {
       say(`${name} was not loaded: the browser did not keep it (${whyNotKept(e)}).`);
       return;
     }
-    if (running && !running.ended && running.module) running.module.FS.writeFile(path, bytes);
+    if (running && !running.ended && running.module) {
+      running.module.FS.writeFile(path, bytes);
+      running.seen.set(path, bytes);
+    }
     element("file-list").value = path;
     say(`Loaded ${name} (${bytes.length} bytes).`);
   }
@@ -579,7 +626,7 @@
 
   const programNames = document.body.dataset.programs.split(/\s+/).filter(Boolean);
   const loads = new Map(); // name: Promise of { factory, wasm }
-  let running = null; // { name, argv, module, ended }
+  let running = null; // { name, argv, module, ended, seen: the files as the program last saw them }
   let waiter = null; // the running program's wait: { run, wake, timer, yielding }
   let ended = null; // { name, status } of the last program, once the last one has ended
   let leaving = false; // the page is being closed or left
@@ -649,6 +696,7 @@
     for (const [path, bytes] of storage.files) {
       fs.mkdirTree(path.slice(0, path.lastIndexOf("/")) || "/");
       fs.writeFile(path, bytes);
+      run.seen.set(path, bytes);
     }
     fs.mkdirTree(homeFolder);
     fs.chdir(homeFolder);
@@ -674,7 +722,7 @@
       declareKey: (code, usage, heldBit, lockBit) => keys.declare(code, usage, heldBit, lockBit),
       argumentBytes: () => run.argv,
       startProgram: (module, path, words) => replaceProgram(run, path, words),
-      keepFile,
+      keepFile: (path, bytes) => keepFile(run, path, bytes),
       fileName,
     };
   }
@@ -687,7 +735,7 @@
       showOverScreen(`Rudatype cannot start ${name}: ${e.message}. Reload the page to try again.`, false);
       return;
     }
-    const run = { name, argv: argumentBytes(words), module: null, ended: false };
+    const run = { name, argv: argumentBytes(words), module: null, ended: false, seen: new Map() };
     running = run;
     ended = null;
     loaded
