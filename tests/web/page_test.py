@@ -44,7 +44,8 @@ KEYBOARD_PICTURE = {"RUDATYPE_KEYBOARD_PICTURE": "on", "RUDATYPE_KEYBOARD": "jis
 
 # Key script names and the host keys that type them in the page.
 SCRIPT_KEYS = {"ESC": "Escape", "RETURN": "Enter", "ROLLUP": "PageDown", "ROLLDOWN": "PageUp", "DOWN": "ArrowDown",
-               "HELP": "End", "BS": "Backspace", "KANA": "KanaMode"}
+               "UP": "ArrowUp", "LEFT": "ArrowLeft", "RIGHT": "ArrowRight", "HELP": "End", "BS": "Backspace",
+               "KANA": "KanaMode"}
 MODIFIERS = {"shift": "ShiftLeft", "ctrl": "ControlLeft"}
 
 
@@ -155,7 +156,16 @@ def native_kana_road(folder):
     road.key("DOWN")
     road.key("DOWN")
     road.key("RETURN", ("shift", "ctrl"))
+    # The practice time edited: 1 and 3 typed (the second clamped to 1), back to the first hour
+    # digit and down to 0, right past the colon, up twice: 01:20.
     road.type("13")
+    road.key("LEFT")
+    road.key("LEFT")
+    road.key("DOWN")
+    road.key("RIGHT")
+    road.key("RIGHT")
+    road.key("UP")
+    road.key("UP")
     road.snap("time-prompt")
     road.key("RETURN")
     road.key("KANA")
