@@ -407,13 +407,15 @@ def record_kept(browser, url, native_record, folder):
     utf8 = browser.download("download-utf8", RECORD + ".utf-8.txt")
     if utf8 != native_record.decode("cp932").encode("utf-8"):
         fail("the UTF-8 copy of the record is not the native record in UTF-8:\n" + utf8.decode(errors="replace"))
-    copy = os.path.join(folder, "copy.txt.utf-8.txt")
-    with open(copy, "wb") as f:
-        f.write(utf8)
-    browser.load_file("load-file", copy)
-    choose_file(browser, "copy.txt")
-    if browser.download("download", "copy.txt") != native_record:
-        fail("the UTF-8 copy loaded back is not the record in Shift-JIS")
+    # The copy loaded back as downloaded, and as an editor that marks UTF-8 (Notepad) saves it.
+    for name, mark in (("copy.txt", b""), ("edited.txt", b"\xef\xbb\xbf")):
+        copy = os.path.join(folder, name + ".utf-8.txt")
+        with open(copy, "wb") as f:
+            f.write(mark + utf8)
+        browser.load_file("load-file", copy)
+        choose_file(browser, name)
+        if browser.download("download", name) != native_record:
+            fail("the UTF-8 copy loaded back as %s is not the record in Shift-JIS" % name)
 
 
 LEFT = "left.txt"
