@@ -368,18 +368,19 @@ def controls_leave_keys(browser, url):
             fail("the screen did not take the focus back from %s" % control)
 
 
-# Windows (CSS pixels) and the scale the screen must have in each, the whole page in view: a
-# laptop's short window (the controls beside the screen), a tall one (under it), a large one
-# (beside it, where it gets twice the pixels).
-ARRANGEMENTS = [((1366, 650), 1, "beside"), ((1000, 900), 1, "under"), ((2560, 1300), 2, "beside"),
-                ((1600, 1500), 2, "under")]
+# Windows (CSS pixels), the scale the screen must have in each, where the controls stand and
+# whether the whole page is in view: a laptop's short window (the controls beside the screen), a
+# tall one (under it), a large one (beside it, where it gets twice the pixels), and one too short
+# for the screen and the keyboard picture at all (beside them, where the least is out of view).
+ARRANGEMENTS = [((1366, 650), 1, "beside", True), ((1000, 900), 1, "under", True), ((2560, 1300), 2, "beside", True),
+                ((1600, 1500), 2, "under", True), ((1366, 600), 1, "beside", False)]
 
 
 def arrangement(browser, url):
     """The page is one screen: the screen and the keyboard picture at the largest whole scale at
     which they fit with the legend and the controls, which stand under them or beside them."""
     try:
-        for (width, height), scale, where in ARRANGEMENTS:
+        for (width, height), scale, where, in_view in ARRANGEMENTS:
             browser.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
                          mobile=False)
             browser.open(url.replace("scale=1&", ""))
@@ -390,10 +391,10 @@ def arrangement(browser, url):
                 return [box('screen').width, box('keyboard').bottom <= box('below').top ? 'under' : 'beside',
                         root.scrollWidth <= innerWidth && root.scrollHeight <= innerHeight];
             })()""")
-            if shown != [640 * scale, where, True]:
+            if shown != [640 * scale, where, in_view]:
                 fail("in a window of %dx%d the screen should be %d pixels wide with the controls %s it, all in "
-                     "view; it is %s wide, the controls %s it, all in view: %s" % (
-                         width, height, 640 * scale, where, shown[0], shown[1], shown[2]))
+                     "view: %s; it is %s wide, the controls %s it, all in view: %s" % (
+                         width, height, 640 * scale, where, in_view, shown[0], shown[1], shown[2]))
     finally:
         browser.call("Emulation.clearDeviceMetricsOverride")
 

@@ -128,8 +128,8 @@
   function fitCanvas() {
     const ratio = window.devicePixelRatio || 1;
     const pictureRows = keyboardCanvas.hidden ? 0 : keyboardHeight;
-    const screenFits = ([width, height]) =>
-      Math.floor(Math.min((width * ratio) / screenWidth, (height * ratio - pictureRows) / screenHeight));
+    const room = ([width, height]) => Math.min((width * ratio) / screenWidth, (height * ratio - pictureRows) / screenHeight);
+    const screenFits = (space) => Math.floor(room(space));
     const pictureFits = ([width, height], scale) =>
       Math.min(scale, Math.max(1, Math.floor(Math.min((width * ratio) / screenWidth, (height * ratio - screenHeight * scale) / keyboardHeight))));
     const main = document.querySelector("main");
@@ -140,11 +140,13 @@
     const beside = [innerWidth - side.offsetWidth - pageMargin, innerHeight - pageMargin];
     const scales = (room) => [screenFits(room), pictureFits(room, Math.max(1, screenFits(room)))];
     const [underScales, besideScales] = [scales(under), scales(beside)];
-    const besideChosen = besideScales[0] > underScales[0] || (besideScales[0] === underScales[0] && besideScales[1] > underScales[1]);
+    // Where neither leaves room for scale 1, the one that leaves more of the page in view.
+    const besideChosen = besideScales[0] > underScales[0] ||
+      (besideScales[0] === underScales[0] && (besideScales[1] > underScales[1] || (besideScales[0] === 0 && room(beside) > room(under))));
     main.classList.toggle("beside", besideChosen);
-    const room = besideChosen ? beside : under;
-    const scale = forcedScale || Math.max(1, screenFits(room));
-    const pictureScale = pictureFits(room, scale);
+    const chosen = besideChosen ? beside : under;
+    const scale = forcedScale || Math.max(1, screenFits(chosen));
+    const pictureScale = pictureFits(chosen, scale);
     for (const [shown, rows, shownScale] of [[canvas, screenHeight, scale], [keyboardCanvas, keyboardHeight, pictureScale]]) {
       shown.style.width = `${(screenWidth * shownScale) / ratio}px`;
       shown.style.height = `${(rows * shownScale) / ratio}px`;
