@@ -53,10 +53,21 @@ terminal_frame frame;
 const terminal_traits tmux_like = {width_one, width_one, false, false};
 
 // The whole frame painted again (as after a resize), into the buffer, not its write; beside a
-// copy of as many bytes as it holds.
+// copy of as many bytes as it holds. In characters, in sixels (xterm's 6 x 13 cells) and in
+// kitty images; for the pixels every other text row is left blank, so that they show.
 void BM_TerminalFullRedraw(benchmark::State& state) {
     set_up_busy_screen();
-    start_terminal_frame(&frame, tmux_like, 80, 26);
+    if (state.range(0) != pixels_none) {
+        for (int row = 1; row < text_rows; row += 2)
+            for (text_cell& c : machine.text[row]) c = {' ', 7, cell_single};
+        machine_changed(machine);
+    }
+    terminal_traits traits = tmux_like;
+    traits.pixels = static_cast<pixel_protocol>(state.range(0));
+    traits.cell_width_px = 6;
+    traits.cell_height_px = 13;
+    state.SetLabel(traits.pixels == pixels_sixel ? "sixel" : traits.pixels == pixels_kitty ? "kitty" : "cells");
+    start_terminal_frame(&frame, traits, 80, 26);
     std::string out;
     out.reserve(1 << 16);
     const double start = now_seconds();
@@ -68,7 +79,7 @@ void BM_TerminalFullRedraw(benchmark::State& state) {
     }
     report_beside_memcpy(state, start, out.size());
 }
-BENCHMARK(BM_TerminalFullRedraw);
+BENCHMARK(BM_TerminalFullRedraw)->Arg(pixels_none)->Arg(pixels_sixel)->Arg(pixels_kitty);
 
 // One text cell changed, as a typed answer changes it: beside a copy of the bytes it sends.
 void BM_TerminalOneCellChanged(benchmark::State& state) {

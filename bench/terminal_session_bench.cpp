@@ -9,8 +9,9 @@
 // Typist asks for). Under callgrind the instructions of our terminal back end alone
 // (present_if_changed) are counted too, apart from the program's own drawing. Besides: our
 // menu's page turn
-// against a whole repaint (CTRL-L), in bytes; and, for the processor time, cat in raw mode, which
-// reads a key and writes it back: the least a key can cost a program on this machine.
+// against a whole repaint (CTRL-L), in bytes; the bytes of the menu shown in sixels and kitty
+// images; and, for the processor time, cat in raw mode, which reads a key and writes it back: the
+// least a key can cost a program on this machine.
 //
 // GNU Typist runs with -q (no bell) and -t (the terminal's own cursor, so that no flashing cursor
 // is drawn between keys). Needs gtypist and valgrind; a benchmark whose tool is missing says so.
@@ -93,7 +94,7 @@ void settle(session& s, int limit_ms = start_limit_ms) {
         if (!read_some(s, settle_ms)) return;
 }
 
-session start(const std::vector<std::string>& argv) {
+session start(const std::vector<std::string>& argv, const char* graphics = nullptr) {
     session s;
     winsize size = {terminal_rows, terminal_columns, 0, 0};
     s.pid = forkpty(&s.fd, nullptr, nullptr, &size);
@@ -102,6 +103,7 @@ session start(const std::vector<std::string>& argv) {
         setenv("TERM", "xterm-256color", 1);
         setenv("LANG", "C.UTF-8", 1);
         setenv("RUDATYPE_DISPLAY", "terminal", 1);
+        if (graphics) setenv("RUDATYPE_TERMINAL_GRAPHICS", graphics, 1);
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
@@ -149,8 +151,9 @@ struct per_key {
     double bytes, processor_us;
 };
 
-per_key measure(const std::vector<std::string>& argv, const std::vector<std::string>& keys, int pacing_ms) {
-    session s = start(argv);
+per_key measure(const std::vector<std::string>& argv, const std::vector<std::string>& keys, int pacing_ms,
+                const char* graphics = nullptr) {
+    session s = start(argv, graphics);
     const size_t bytes_before = s.bytes;
     const double cpu_before = processor_ns(s.pid);
     type_keys(s, keys, pacing_ms);
@@ -303,6 +306,20 @@ void BM_MenuPageTurnBytes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MenuPageTurnBytes)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same menu shown in pixels: bytes per highlight move and per page turn, in sixels (8 x 16
+// cells: the terminal of the benchmark tells no size) and in kitty images, beside the cells.
+void BM_PixelModesBytes(benchmark::State& state) {
+    const std::vector<std::string> menu = {our_program("rudo"), "Do_Not_Display_Welcome_Panel"};
+    for (auto _ : state)
+        for (const char* graphics : {"cells", "sixel", "kitty"}) {
+            const std::string name = graphics;
+            state.counters[name + "_move_bytes"] = measure(menu, menu_moves(), 30, graphics).bytes;
+            state.counters[name + "_page_turn_bytes"] =
+                measure(menu, std::vector<std::string>(15, "\x1b[6~"), 150, graphics).bytes;
+        }
+}
+BENCHMARK(BM_PixelModesBytes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

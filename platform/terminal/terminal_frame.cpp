@@ -170,6 +170,13 @@ bool take_changed_cells(const uint8_t* now, uint8_t* before, column_bits* change
 }
 #endif
 
+bool same_cell_pixels(const terminal_frame* f, int row, int a, int b) {
+    uint64_t differ = 0;
+    for (int y = row * cell_height_px; y < (row + 1) * cell_height_px; ++y)
+        differ |= eight_pixels(&f->graphics[y][a * cell_width_px]) ^ eight_pixels(&f->graphics[y][b * cell_width_px]);
+    return differ == 0;
+}
+
 // Finds the cells whose graphics changed since the frame last looked, takes their pictures again
 // and flags their text rows. Rows the machine has not marked are not read at all.
 void look_at_graphics(terminal_frame* f, const machine_state& m, bool everything, column_spans* spans) {
@@ -203,11 +210,20 @@ void look_at_graphics(terminal_frame* f, const machine_state& m, bool everything
             }
         }
         if (!any) continue;
+        int previous = -2;
         for (int w = 0; w < 2; ++w)
             for (uint64_t bits = changed.word[w]; bits != 0; bits &= bits - 1) {
                 const int column = 64 * w + __builtin_ctzll(bits);
-                take_picture(f, row, column);
+                // A box's fill or a band repeats one cell along the row: its picture is taken
+                // once.
+                if (previous == column - 1 && f->pixels != pixels_sixel && same_cell_pixels(f, row, previous, column)) {
+                    f->pictures[row][column] = f->pictures[row][previous];
+                    f->text_backgrounds[row][column] = f->text_backgrounds[row][previous];
+                } else {
+                    take_picture(f, row, column);
+                }
                 spans->widen(row, column, column);
+                previous = column;
             }
     }
 }

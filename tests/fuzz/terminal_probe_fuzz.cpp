@@ -20,5 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (pending.size() > 256 + piece) std::abort();
     }
     if (rest.size() + pending.size() > size - 1) std::abort();
+    // A cell size is taken only as a screen could have it.
+    if (answers.cell_width < 0 || answers.cell_width > 512 || answers.cell_height < 0 || answers.cell_height > 512)
+        std::abort();
+    if ((answers.cell_width == 0) != (answers.cell_height == 0)) std::abort();
     return 0;
 }
