@@ -12,6 +12,7 @@
 #include "menu/catalogue.h"
 #include "menu/menu_frame.h"
 #include "menu/menu_page.h"
+#include "menu/page_loop.h"
 #include "platform/compose.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -119,29 +120,49 @@ void BM_HighlightMove(benchmark::State& state) {
     });
 }
 
-// For counting instructions under callgrind (bench/menu_instructions.py): page turns alone, no
-// compose, between the pages of one section and across two sections, and the reference beside
-// them, the frame composed as every key ends in it. Each is a function of its own that callgrind
+// For counting instructions under callgrind (bench/menu_instructions.py). The page loop itself runs
+// over every page turn there is, ROLL UP from page 0 round to page 0 and ROLL DOWN round again;
+// callgrind dumps its count each time a key is read, so each count between two key reads is one
+// turn as the loop makes it: the old page erased, the tabs changed, the new page drawn and its
+// highlight. The turns are listed first, in order, each with its kind. The reference beside
+// them is the frame composed, as every key ends in it, in a function of its own that callgrind
 // is told to count in.
 constexpr int counted_runs = 20;
 
-__attribute__((noinline)) void counted_page_turns_within_section() {
-    for (int i = 0; i < counted_runs; ++i) turn_page(i % 2 ? 4 : 3, i % 2 ? 3 : 4, false);
+const char* turn_kind(int from, int to) {
+    const menu_catalogue& catalogue = build_catalogue();
+    const menu_section* section = section_of_page(catalogue, from);
+    if (section && section == section_of_page(catalogue, to)) return "within a section";
+    // The upright tabs of pages 12 to 14 do not cover the lying ones, which go first (and back).
+    const bool upright_from = from >= 12 && from <= 14, upright_to = to >= 12 && to <= 14;
+    return upright_from != upright_to ? "across sections, tabs removed" : "across sections";
 }
 
-__attribute__((noinline)) void counted_page_turns_across_sections() {
-    for (int i = 0; i < counted_runs; ++i) turn_page(i % 2 ? 3 : 2, i % 2 ? 2 : 3, true);
+int count_page_loop() {
+    const int count = build_catalogue().page_count;
+    std::vector<key_press> keys;
+    for (int turn = 0; turn < 2 * count; ++turn) {
+        const bool up = turn < count;
+        const int from = up ? turn : (count - (turn - count)) % count;
+        const int to = up ? (from + 1) % count : (from + count - 1) % count;
+        std::printf("turn %d %d %s\n", from, to, turn_kind(from, to));
+        keys.push_back(pc98_key_press(up ? key_roll_up : key_roll_down, 0));
+    }
+    keys.push_back(pc98_key_press(key_esc, 0));
+    std::fflush(stdout);
+    use_scripted_keys(machine, keys);
+    set_video_mode(graphics_and_text_mode);
+    draw_menu_frame();
+    run_page_loop(build_catalogue());
+    return 0;
 }
 
 __attribute__((noinline)) void counted_composes() {
     for (int i = 0; i < counted_runs; ++i) compose();
 }
 
-int count_instructions() {
-    show_menu_page(3);
-    counted_page_turns_within_section();
+int count_composes() {
     show_menu_page(2);
-    counted_page_turns_across_sections();
     counted_composes();
     std::printf("%d runs each\n", counted_runs);
     return 0;
@@ -157,7 +178,8 @@ BENCHMARK(BM_PageChangeAcrossSections);
 BENCHMARK(BM_HighlightMove);
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--count-instructions") == 0) return count_instructions();
+    if (argc > 1 && std::strcmp(argv[1], "--count-page-loop") == 0) return count_page_loop();
+    if (argc > 1 && std::strcmp(argv[1], "--count-composes") == 0) return count_composes();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
