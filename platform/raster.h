@@ -24,6 +24,11 @@ void raster_pixel(machine_state& m, int x, int y);
 // Rectangle through both corners, in any order.
 void raster_rectangle(machine_state& m, int control, int x1, int y1, int x2, int y2);
 
+// Rectangle filled through the pattern over a ground: the pattern's pixels in the drawing colour,
+// the others in ground (0-7), as a solid fill in ground and then the patterned fill leave them,
+// in one pass. Without a pattern, the drawing colour throughout.
+void raster_rectangle_on_ground(machine_state& m, int x1, int y1, int x2, int y2, int ground);
+
 // Ellipse inscribed in the rectangle (x1, y1)-(x2, y2), corners in any order.
 void raster_ellipse(machine_state& m, int control, int x1, int y1, int x2, int y2);
 

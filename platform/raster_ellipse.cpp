@@ -7,6 +7,7 @@
 // has to cross such a pixel to get out, so an outline drawn in the boundary colour holds it.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/machine.h"
 #include "platform/raster.h"
@@ -47,31 +48,118 @@ outline_row outline_of(const pixel_run& row, const pixel_run& above, const pixel
     return {{row.first, inner_first - 1}, {inner_last + 1, row.last}};
 }
 
+ellipse_row_runs row_runs(const pixel_run& row, const pixel_run& above, const pixel_run& below) {
+    const outline_row outline = outline_of(row, above, below);
+    const bool all_outline = outline.right.first > outline.right.last;
+    return {static_cast<int32_t>(row.first), static_cast<int32_t>(row.last),
+            static_cast<int32_t>(all_outline ? row.last + 1 : outline.left.last + 1),
+            static_cast<int32_t>(all_outline ? row.last : outline.right.first - 1)};
+}
+
+// The rows first_v to last_v of the box into rows[0...], each row's run worked out once.
+void rows_of(const ellipse_box& box, int64_t first_v, int64_t last_v, ellipse_row_runs* rows) {
+    pixel_run above = ellipse_row(box, first_v - 1), row = ellipse_row(box, first_v);
+    for (int64_t v = first_v; v <= last_v; ++v) {
+        const pixel_run below = ellipse_row(box, v + 1);
+        rows[v - first_v] = row_runs(row, above, below);
+        above = row;
+        row = below;
+    }
+}
+
+bool has_inside(const ellipse_row_runs& row) { return row.inner_first <= row.inner_last; }
+
+// The shapes of the last few sizes drawn: a menu page turn draws the same few rings each time.
+struct kept_shape {
+    ellipse_shape shape;
+    std::vector<ellipse_row_runs> rows;
+};
+constexpr int kept_shape_count = 8;
+kept_shape kept_shapes[kept_shape_count];
+int next_kept_shape = 0;
+
+void work_out_shape(kept_shape& kept, int64_t width, int64_t height) {
+    const ellipse_box box{0, 0, width, height};
+    kept.rows.resize(static_cast<size_t>(height));
+    rows_of(box, 0, height - 1, kept.rows.data());
+    ellipse_shape& shape = kept.shape;
+    shape = {width, height, kept.rows.data(), true, -1, -1};
+    for (int64_t v = 0; v < height; ++v) {
+        if (!has_inside(kept.rows[v])) continue;
+        if (shape.inside_top < 0) {
+            shape.inside_top = v;
+        } else {
+            const ellipse_row_runs& above = kept.rows[v - 1];
+            const ellipse_row_runs& row = kept.rows[v];
+            // A gap of rows without an inside, or two rows side by side that do not overlap.
+            if (shape.inside_bottom != v - 1 || above.inner_first > row.inner_last || row.inner_first > above.inner_last)
+                shape.inside_rows_connected = false;
+        }
+        shape.inside_bottom = v;
+    }
+}
+
 }  // namespace
 
 outline_row ellipse_outline_row(const ellipse_box& box, int64_t v) {
     return outline_of(ellipse_row(box, v), ellipse_row(box, v - 1), ellipse_row(box, v + 1));
 }
 
+const ellipse_shape* ellipse_shape_of(int64_t width, int64_t height) {
+    if (height > kept_shape_rows) return nullptr;
+    for (const kept_shape& kept : kept_shapes)
+        if (kept.shape.rows && kept.shape.width == width && kept.shape.height == height) return &kept.shape;
+    kept_shape& kept = kept_shapes[next_kept_shape];
+    next_kept_shape = (next_kept_shape + 1) % kept_shape_count;
+    work_out_shape(kept, width, height);
+    return &kept.shape;
+}
+
 void raster_ellipse(machine_state& m, int control, int x1, int y1, int x2, int y2) {
     if (control != draw_outline && control != draw_filled) return;
-    ellipse_box box = ellipse_box_of(x1, y1, x2, y2);
-    int64_t first_v = std::max<int64_t>(0, -box.top);
-    int64_t last_v = std::min<int64_t>(box.height - 1, screen_height_px - 1 - box.top);
-    // Each row's run is worked out once: an outline row needs the rows beside it too.
-    pixel_run above = ellipse_row(box, first_v - 1), row = ellipse_row(box, first_v);
-    for (int64_t v = first_v; v <= last_v; ++v) {
-        const int64_t y = box.top + v;
-        const pixel_run below = ellipse_row(box, v + 1);
-        if (control == draw_filled) {
-            fill_run(m, y, box.left + row.first, box.left + row.last);
-        } else {
-            const outline_row outline = outline_of(row, above, below);
-            plot_run(m, y, box.left + outline.left.first, box.left + outline.left.last);
-            plot_run(m, y, box.left + outline.right.first, box.left + outline.right.last);
+    const ellipse_box box = ellipse_box_of(x1, y1, x2, y2);
+    const int64_t first_v = std::max<int64_t>(0, -box.top);
+    const int64_t last_v = std::min<int64_t>(box.height - 1, screen_height_px - 1 - box.top);
+    // A shape too tall to keep has the rows on the screen worked out for this ellipse alone.
+    const ellipse_shape* shape = ellipse_shape_of(box.width, box.height);
+    static std::vector<ellipse_row_runs> tall_rows;
+    if (!shape && first_v <= last_v) {
+        tall_rows.resize(static_cast<size_t>(last_v - first_v + 1));
+        rows_of(box, first_v, last_v, tall_rows.data());
+    }
+    const ellipse_row_runs* rows = shape ? shape->rows : tall_rows.data();
+    const int64_t first_kept = shape ? 0 : first_v;
+    const bool across_plane = box.left >= 0 && box.left + box.width <= screen_width_px;
+    if (control == draw_outline && across_plane) {
+        // The common case, a ring wholly across the plane: nothing to clip but the rows.
+        const uint8_t colour = raster_colour(m);
+        uint8_t* pixels = &m.graphics[box.top + first_v][box.left];
+        for (int64_t v = first_v; v <= last_v; ++v, pixels += screen_width_px) {
+            const ellipse_row_runs& row = rows[v - first_kept];
+            put_solid(pixels + row.first, row.inner_first - row.first, colour);
+            put_solid(pixels + row.inner_last + 1, row.last - row.inner_last, colour);
         }
-        above = row;
-        row = below;
+    } else {
+        for (int64_t v = first_v; v <= last_v; ++v) {
+            const int64_t y = box.top + v;
+            const ellipse_row_runs& row = rows[v - first_kept];
+            if (control == draw_filled) {
+                fill_run(m, y, box.left + row.first, box.left + row.last);
+            } else {
+                plot_run(m, y, box.left + row.first, box.left + row.inner_first - 1);
+                plot_run(m, y, box.left + row.inner_last + 1, box.left + row.last);
+            }
+        }
+    }
+    if (control == draw_outline) {
+        m.outline_known = shape && across_plane && first_v == 0 && last_v == box.height - 1;
+        if (m.outline_known) {
+            m.outline_left = static_cast<int>(box.left);
+            m.outline_top = static_cast<int>(box.top);
+            m.outline_width = static_cast<int>(box.width);
+            m.outline_height = static_cast<int>(box.height);
+            m.outline_colour = raster_colour(m);
+        }
     }
     mark_graphics_rows(m, box.top, box.top + box.height - 1);
 }

@@ -6,8 +6,10 @@
 
 #include <string>
 
+#include "platform/raster.h"
 #include "screen/fill_patterns.h"
 #include "screen/screen.h"
+#include "screen/screen_machine.h"
 
 namespace {
 
@@ -75,16 +77,22 @@ bool shape_is_known(int x1, int y1, int x2, int y2, int band, int border_colour)
            y2 <= screen_bottom && x2 - x1 - 2 * band >= 2 && y2 - y1 - 2 * band >= 2;
 }
 
+// A rectangle in the drawing colour through the pattern over black: what clearing it to black
+// and filling it through the pattern leave, painted in one pass.
+void fill_on_black(int x1, int y1, int x2, int y2) {
+    raster_rectangle_on_ground(screen_machine(), x1, y1, x2, y2, colour_black);
+}
+
 // The ring between the outlines, as four rectangles, and the inside.
 void fill_known_band(int x1, int y1, int x2, int y2, int band) {
-    draw_rectangle(shape_filled, x1 + 1, y1 + 1, x2 - 1, y1 + band - 1);
-    draw_rectangle(shape_filled, x1 + 1, y2 - band + 1, x2 - 1, y2 - 1);
-    draw_rectangle(shape_filled, x1 + 1, y1 + band, x1 + band - 1, y2 - band);
-    draw_rectangle(shape_filled, x2 - band + 1, y1 + band, x2 - 1, y2 - band);
+    fill_on_black(x1 + 1, y1 + 1, x2 - 1, y1 + band - 1);
+    fill_on_black(x1 + 1, y2 - band + 1, x2 - 1, y2 - 1);
+    fill_on_black(x1 + 1, y1 + band, x1 + band - 1, y2 - band);
+    fill_on_black(x2 - band + 1, y1 + band, x2 - 1, y2 - band);
 }
 
 void fill_known_inside(int x1, int y1, int x2, int y2, int band) {
-    draw_rectangle(shape_filled, x1 + band + 1, y1 + band + 1, x2 - band - 1, y2 - band - 1);
+    fill_on_black(x1 + band + 1, y1 + band + 1, x2 - band - 1, y2 - band - 1);
 }
 
 }  // namespace
@@ -104,16 +112,17 @@ void draw_pixel_box(int x1, int y1, int x2, int y2, int band, int band_colour, i
                     int interior_colour) {
     pointer_hide();
     kept_drawing_state kept = keep_drawing_state();
-    clear_to_black({x1, y1, x2, y2}, kept);
-    restore_pattern(kept);
     if (shape_is_known(x1, y1, x2, y2, band, border_colour)) {
+        // The outlines, the ring and the inside cover the box: each is painted over black at once
+        // instead of the whole box first being cleared to black.
         draw_outlines(x1, y1, x2, y2, band, border_colour);
         set_draw_colour(band_colour);
         fill_known_band(x1, y1, x2, y2, band);
-        // A black inside is black already: the box was cleared to black.
         set_draw_colour(interior_colour);
-        if (interior_colour != colour_black) fill_known_inside(x1, y1, x2, y2, band);
+        fill_known_inside(x1, y1, x2, y2, band);
     } else {
+        clear_to_black({x1, y1, x2, y2}, kept);
+        restore_pattern(kept);
         draw_outlines_and_band(x1, y1, x2, y2, band, band_colour, border_colour);
         set_draw_colour(interior_colour);
         flood_fill((x1 + x2) / 2, (y1 + y2) / 2, border_colour);
@@ -148,10 +157,9 @@ void fill_text_panel(int top_row, int left_column, int bottom_row, int right_col
                                            h_margin, v_margin, band);
     pointer_hide();
     kept_drawing_state kept = keep_drawing_state();
-    clear_to_black(r, kept);
     set_draw_colour(colour);
     set_fill_mask(pattern);
-    draw_rectangle(shape_filled, r.x1, r.y1, r.x2, r.y2);
+    fill_on_black(r.x1, r.y1, r.x2, r.y2);
     if (blank_text && right_column >= left_column) {
         const std::string blanks(static_cast<size_t>(right_column - left_column + 1), ' ');
         for (int row = top_row; row <= bottom_row; ++row) {

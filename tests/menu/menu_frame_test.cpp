@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "menu/fill_patterns.h"
 #include "platform/machine.h"
 #include "platform/scripted_keys.h"
 #include "screen/screen.h"
 #include "screen/screen_machine.h"
+#include "tests/platform/plain_search.h"
 
 namespace {
 
@@ -139,6 +141,55 @@ TEST_F(MenuFrame, PageTabsDrawAndEraseInBothOrientations) {
             if (HasFatalFailure()) return;
         }
         EXPECT_EQ(cell_text(c.label_row, c.label_column, 2), "  ") << "page " << c.page;
+    }
+}
+
+// Every page's tab at every place, over the middle's crosses and over the tab of the page before
+// (removed first where the page loop removes it), comes out as its ring's three ellipses and a
+// plain search from inside the ring, painted black, would make it: the ring's inside is filled
+// exactly, however the fill finds it.
+TEST_F(MenuFrame, EveryTabFillsItsRingAsAPlainSearchWould) {
+    using plane = uint8_t[screen_height_px][screen_width_px];
+    const int places[4][2] = {{2, 10}, {2, 58}, {24, 10}, {24, 58}};
+    const auto upright = [](int page) { return page >= 12 && page <= 14; };
+    for (int page = 0; page < 16; ++page) {
+        for (const auto& place : places) {
+            for (const bool over_the_page_before : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "page " << page << " at " << place[0] << "," << place[1]
+                                                << (over_the_page_before ? " over the page before" : ""));
+                SetUp();
+                const int before_page = (page + 15) % 16;
+                if (over_the_page_before) draw_page_tab(before_page, place[0], place[1]);
+                if (over_the_page_before && upright(before_page) != upright(page))
+                    draw_page_tab(-before_page, place[0], place[1]);
+                static plane before, drawn;
+                std::memcpy(before, machine.graphics, sizeof before);
+                draw_page_tab(page, place[0], place[1]);
+                std::memcpy(drawn, machine.graphics, sizeof drawn);
+
+                // The ring's box: that of its red outer ellipse, the only red on the screen.
+                int x1 = screen_width_px, y1 = screen_height_px, x2 = -1, y2 = -1;
+                for (int y = 0; y < screen_height_px; ++y)
+                    for (int x = 0; x < screen_width_px; ++x)
+                        if (drawn[y][x] == 4) {
+                            x1 = std::min(x1, x), y1 = std::min(y1, y);
+                            x2 = std::max(x2, x), y2 = std::max(y2, y);
+                        }
+                ASSERT_LT(x1, x2);
+                std::memcpy(machine.graphics, before, sizeof before);
+                const int ring_colours[] = {4, 7, 3};
+                for (int i = 0; i < 3; ++i) {
+                    set_draw_colour(ring_colours[i]);
+                    draw_ellipse(shape_outline, x1 + i, y1 + i, x2 - i, y2 - i);
+                }
+                const std::vector<bool> inside = searched_region(machine, (x1 + x2) / 2, (y1 + y2) / 2, 3);
+                int wrong = 0;
+                for (int y = 0; y < screen_height_px; ++y)
+                    for (int x = 0; x < screen_width_px; ++x)
+                        wrong += drawn[y][x] != (inside[y * screen_width_px + x] ? 0 : machine.graphics[y][x]);
+                EXPECT_EQ(wrong, 0);
+            }
+        }
     }
 }
 

@@ -50,13 +50,16 @@ inline int count_colour(int colour) {
     return n;
 }
 
-// Everything in the machine but the graphics plane, the last arc's points and the change marks,
-// to show that no drawing wrote past the plane.
+// Everything in the machine but the graphics plane, the last arc's points and ellipse outline,
+// and the change marks, to show that no drawing wrote past the plane.
 inline std::vector<uint8_t> rest_of_machine() {
     machine_state copy = machine;
     std::memset(copy.graphics, 0, sizeof copy.graphics);
     copy.arc_drawn = false;
     copy.arc_first = copy.arc_second = copy.arc_inside = {};
+    copy.outline_known = false;
+    copy.outline_left = copy.outline_top = copy.outline_width = copy.outline_height = 0;
+    copy.outline_colour = 0;
     copy.generation = 0;
     std::memset(copy.graphics_row_generation, 0, sizeof copy.graphics_row_generation);
     std::memset(copy.graphics_band_generation, 0, sizeof copy.graphics_band_generation);

@@ -2,30 +2,22 @@
 // pattern, and the box and tab shapes of the programs holding their fills.
 #include <gtest/gtest.h>
 
-#include <deque>
-
+#include "tests/platform/plain_search.h"
 #include "tests/platform/raster_fixture.h"
 
 namespace {
 
-// The region as a plain breadth-first search finds it, one pixel at a time.
-std::vector<bool> reference_region(int seed_x, int seed_y, int boundary) {
-    std::vector<bool> region(screen_width_px * screen_height_px);
-    if (plane_pixel(machine, seed_x, seed_y) < 0 || plane_pixel(machine, seed_x, seed_y) == boundary) return region;
-    std::deque<pixel_point> next{{seed_x, seed_y}};
-    region[seed_y * screen_width_px + seed_x] = true;
-    while (!next.empty()) {
-        pixel_point p = next.front();
-        next.pop_front();
-        const pixel_point neighbours[] = {{p.x - 1, p.y}, {p.x + 1, p.y}, {p.x, p.y - 1}, {p.x, p.y + 1}};
-        for (pixel_point n : neighbours) {
-            int c = plane_pixel(machine, n.x, n.y);
-            if (c < 0 || c == boundary || region[n.y * screen_width_px + n.x]) continue;
-            region[n.y * screen_width_px + n.x] = true;
-            next.push_back(n);
+// How many pixels differ from what a fill in colour through pattern (solid when null) over the
+// picture before should leave: colour where the region and the pattern meet, before elsewhere.
+int wrongly_painted(const plane_copy& before, const std::vector<bool>& region, const pattern_bytes* pattern,
+                    int colour) {
+    int wrong = 0;
+    for (int y = 0; y < screen_height_px; ++y)
+        for (int x = 0; x < screen_width_px; ++x) {
+            const bool painted = region[y * screen_width_px + x] && (!pattern || pattern_paints(*pattern, x, y));
+            wrong += machine.graphics[y][x] != (painted ? colour : before.pixels[y][x]);
         }
-    }
-    return region;
+    return wrong;
 }
 
 // Walls in colour 2 laid by a fixed formula: dense enough to cut the plane into many regions,
@@ -45,18 +37,12 @@ TEST(RasterFloodFill, PaintsTheSameRegionAsAPlainSearch) {
         for (pixel_point seed : seeds) {
             SCOPED_TRACE(testing::Message() << "seed " << seed.x << "," << seed.y << (pattern ? " cross" : " solid"));
             build_walls();
-            std::vector<bool> region = reference_region(seed.x, seed.y, 2);
+            std::vector<bool> region = searched_region(machine, seed.x, seed.y, 2);
             plane_copy before = copy_plane();
             machine.draw_colour = 4;
             if (pattern) use_pattern(*pattern);
             raster_flood_fill(machine, seed.x, seed.y, 2);
-            int wrong = 0;
-            for (int y = 0; y < screen_height_px; ++y)
-                for (int x = 0; x < screen_width_px; ++x) {
-                    bool painted = region[y * screen_width_px + x] && (!pattern || pattern_paints(*pattern, x, y));
-                    wrong += machine.graphics[y][x] != (painted ? 4 : before.pixels[y][x]);
-                }
-            EXPECT_EQ(wrong, 0);
+            EXPECT_EQ(wrongly_painted(before, region, pattern, 4), 0);
         }
     }
 }
@@ -150,6 +136,49 @@ TEST(RasterFloodFill, TabRingHoldsTheFillInside) {
                     ASSERT_EQ(machine.graphics[y][x], 0) << "unfilled at " << x << "," << y;
                 }
             }
+    }
+}
+
+// A fill from inside the ellipse outline drawn last, in its colour, is painted straight from the
+// ellipse's rows where that reaches what a search would. Wherever it would not (a pixel of the
+// boundary colour inside, a gap made in the outline behind the raster operations' back, another
+// boundary, the ellipse cut by the plane's edge, a seed on the outline or outside it), the fill
+// must still paint exactly the region a plain search finds.
+TEST(RasterFloodFill, InsideTheEllipseDrawnLastPaintsWhatASearchFinds) {
+    const struct {
+        int width, height;
+    } sizes[] = {{1, 1}, {2, 3}, {3, 2}, {4, 4}, {5, 9}, {8, 5}, {16, 16}, {33, 7}, {51, 135}, {147, 39}, {64, 200}, {300, 21}};
+    enum change { kept, boundary_inside, gap_in_outline, other_boundary, seed_on_outline, seed_outside, cut_by_edge, patterned };
+    const char* const names[] = {"kept",          "boundary inside", "gap in outline", "other boundary",
+                                 "seed on outline", "seed outside",  "cut by edge",    "patterned"};
+    for (const auto& size : sizes) {
+        for (int c = kept; c <= patterned; ++c) {
+            SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << ", " << names[c]);
+            fresh_machine(2);
+            use_pattern(cross_pattern);
+            raster_rectangle(machine, draw_filled, 0, 0, screen_width_px - 1, screen_height_px - 1);
+            const int x1 = c == cut_by_edge ? -size.width / 3 : 100, y1 = c == cut_by_edge ? -size.height / 3 : 60;
+            const int x2 = x1 + size.width - 1, y2 = y1 + size.height - 1;
+            const int middle_x = (x1 + x2) / 2, middle_y = (y1 + y2) / 2;
+            machine.draw_colour = 3;
+            raster_ellipse(machine, draw_outline, x1, y1, x2, y2);
+            pixel_point seed{std::max(middle_x, 0), std::max(middle_y, 0)};
+            if (c == boundary_inside) raster_pixel(machine, middle_x + 1, middle_y + 1);
+            if (c == gap_in_outline) machine.graphics[middle_y][x1] = 0;
+            if (c == seed_on_outline) seed = {x1, middle_y};
+            if (c == seed_outside) seed = {x1, y1};
+            const int boundary = c == other_boundary ? 2 : 3;
+            const pattern_bytes* pattern = c == patterned ? &dotted_pattern : nullptr;
+            if (pattern)
+                use_pattern(*pattern);
+            else
+                use_no_pattern();
+            const std::vector<bool> region = searched_region(machine, seed.x, seed.y, boundary);
+            const plane_copy before = copy_plane();
+            machine.draw_colour = 6;
+            raster_flood_fill(machine, seed.x, seed.y, boundary);
+            EXPECT_EQ(wrongly_painted(before, region, pattern, 6), 0);
+        }
     }
 }
 
