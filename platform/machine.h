@@ -55,12 +55,14 @@ struct machine_state {
     bool arc_drawn;
     pixel_point arc_first, arc_second, arc_inside;
 
-    // The last ellipse outline drawn wholly on the plane: its box and colour. A fill from inside
-    // it may paint the inside straight from the ellipse's rows, where the pixels show that a
-    // search would reach exactly those (raster_flood_fill.cpp); nothing else relies on it.
+    // The last ellipse outline drawn wholly on the plane: its box, its colour, and the
+    // graphics_generation it left. While no graphics row has changed since, the outline is
+    // whole, and a fill from inside it may paint the inside straight from the ellipse's rows
+    // (raster_flood_fill.cpp); nothing else relies on it.
     bool outline_known;
     int outline_left, outline_top, outline_width, outline_height;
     uint8_t outline_colour;
+    uint64_t outline_generation;
 
     // Bumped by every change a person could see, so a back end redraws only when it moved.
     uint64_t generation;

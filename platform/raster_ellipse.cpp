@@ -81,7 +81,10 @@ int next_kept_shape = 0;
 void work_out_shape(kept_shape& kept, int64_t width, int64_t height) {
     const ellipse_box box{0, 0, width, height};
     kept.rows.resize(static_cast<size_t>(height));
-    rows_of(box, 0, height - 1, kept.rows.data());
+    // The lower half mirrors the upper one, row for row.
+    const int64_t upper_rows = (height + 1) / 2;
+    rows_of(box, 0, upper_rows - 1, kept.rows.data());
+    for (int64_t v = upper_rows; v < height; ++v) kept.rows[v] = kept.rows[height - 1 - v];
     ellipse_shape& shape = kept.shape;
     shape = {width, height, kept.rows.data(), true, -1, -1};
     for (int64_t v = 0; v < height; ++v) {
@@ -151,15 +154,14 @@ void raster_ellipse(machine_state& m, int control, int x1, int y1, int x2, int y
             }
         }
     }
+    mark_graphics_rows(m, box.top, box.top + box.height - 1);
     if (control == draw_outline) {
         m.outline_known = shape && across_plane && first_v == 0 && last_v == box.height - 1;
-        if (m.outline_known) {
-            m.outline_left = static_cast<int>(box.left);
-            m.outline_top = static_cast<int>(box.top);
-            m.outline_width = static_cast<int>(box.width);
-            m.outline_height = static_cast<int>(box.height);
-            m.outline_colour = raster_colour(m);
-        }
+        m.outline_left = static_cast<int>(box.left);
+        m.outline_top = static_cast<int>(box.top);
+        m.outline_width = static_cast<int>(box.width);
+        m.outline_height = static_cast<int>(box.height);
+        m.outline_colour = raster_colour(m);
+        m.outline_generation = m.graphics_generation;
     }
-    mark_graphics_rows(m, box.top, box.top + box.height - 1);
 }

@@ -8,6 +8,9 @@
 // region it reaches and its rim cost, not the whole plane: a box's inside reads the words under
 // the box and no others. The bitmap, the seed list and the runs are scratch room, reused from
 // fill to fill; nothing in them outlasts a fill.
+//
+// A fill whose region the shape just drawn or the pixels around the seed already show (the
+// inside of a ring, of a rectangle) is painted without the search: raster_known_fills.cpp.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -15,6 +18,7 @@
 
 #include "platform/machine.h"
 #include "platform/raster.h"
+#include "platform/raster_known_fills.h"
 #include "platform/raster_paint.h"
 
 #if defined(__x86_64__) || defined(__SSE2__)
@@ -186,100 +190,11 @@ void take_run(int y, const word_span& s) {
     }
 }
 
-// Whether every one, or none, of the n pixels from p has colour c (n may be 0). Runs shorter
-// than 16 are read as two words that overlap in the middle.
-constexpr uint64_t every_byte = 0x0101010101010101;
-
-uint64_t load_word(const uint8_t* p) {
-    uint64_t word;
-    std::memcpy(&word, p, 8);
-    return word;
-}
-
-uint32_t load_half_word(const uint8_t* p) {
-    uint32_t word;
-    std::memcpy(&word, p, 4);
-    return word;
-}
-
-// Non-zero when a byte of word is 0: the borrow of subtracting 1 reaches its top bit alone.
-uint64_t zero_byte_bits(uint64_t word) { return (word - every_byte) & ~word & (every_byte << 7); }
-
-bool all_of_colour(const uint8_t* p, int64_t n, uint8_t c) {
-    if (n < 4) return n <= 0 || (p[0] == c && p[n >> 1] == c && p[n - 1] == c);
-#if defined(__SSE2__)
-    if (n >= 16) {
-        const __m128i wanted = _mm_set1_epi8(static_cast<char>(c));
-        __m128i same = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)), wanted);
-        for (int64_t i = 0; i + 16 <= n; i += 16)
-            same = _mm_and_si128(same, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), wanted));
-        return _mm_movemask_epi8(same) == 0xFFFF;
-    }
-#endif
-    if (n >= 8) {
-        const uint64_t wanted = c * every_byte;
-        for (int64_t i = 0; i + 8 <= n; i += 8)
-            if (load_word(p + i) != wanted) return false;
-        return load_word(p + n - 8) == wanted;
-    }
-    const uint32_t wanted = c * uint32_t{0x01010101};
-    return load_half_word(p) == wanted && load_half_word(p + n - 4) == wanted;
-}
-
-bool none_of_colour(const uint8_t* p, int64_t n, uint8_t c) {
-    if (n < 4) return n <= 0 || (p[0] != c && p[n >> 1] != c && p[n - 1] != c);
-#if defined(__SSE2__)
-    if (n >= 16) {
-        const __m128i wanted = _mm_set1_epi8(static_cast<char>(c));
-        __m128i hits = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)), wanted);
-        for (int64_t i = 0; i + 16 <= n; i += 16)
-            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), wanted));
-        return _mm_movemask_epi8(hits) == 0;
-    }
-#endif
-    const uint64_t wanted = c * every_byte;
-    // Runs of four to seven are read as four bytes twice, in both halves of a word.
-    constexpr uint64_t both_halves = uint64_t{1} << 32 | 1;
-    const uint64_t head = n >= 8 ? load_word(p) : load_half_word(p) * both_halves;
-    const uint64_t end = n >= 8 ? load_word(p + n - 8) : load_half_word(p + n - 4) * both_halves;
-    uint64_t hits = zero_byte_bits(head ^ wanted) | zero_byte_bits(end ^ wanted);
-    for (int64_t i = 8; i + 8 <= n; i += 8) hits |= zero_byte_bits(load_word(p + i) ^ wanted);
-    return hits == 0;
-}
-
-// A fill from inside the ellipse outline drawn last, in its colour (the page tabs' rings). The
-// outline is every pixel of the ellipse with a 4-neighbour outside it, so a search from inside
-// has to cross it to get out. While the whole outline still has the boundary colour, no pixel
-// inside it has, and the insides of its rows make one 4-connected region, the search reaches
-// exactly those insides: they are painted straight from the rows, and the search is spared.
-// False, with nothing painted, wherever that does not hold.
-bool fill_inside_known_outline(machine_state& m, int x, int y, int boundary) {
-    if (!m.outline_known || boundary != m.outline_colour) return false;
-    const ellipse_shape* shape = ellipse_shape_of(m.outline_width, m.outline_height);
-    const int u = x - m.outline_left, v = y - m.outline_top;
-    if (!shape || !shape->inside_rows_connected || v < shape->inside_top || v > shape->inside_bottom) return false;
-    if (u < shape->rows[v].inner_first || u > shape->rows[v].inner_last) return false;
-    const uint8_t colour = m.outline_colour;
-    for (int64_t r = 0; r < shape->height; ++r) {
-        const ellipse_row_runs& row = shape->rows[r];
-        const uint8_t* pixels = &m.graphics[m.outline_top + r][m.outline_left];
-        if (!all_of_colour(pixels + row.first, row.inner_first - row.first, colour) ||
-            !all_of_colour(pixels + row.inner_last + 1, row.last - row.inner_last, colour) ||
-            !none_of_colour(pixels + row.inner_first, row.inner_last - row.inner_first + 1, colour))
-            return false;
-    }
-    for (int64_t r = shape->inside_top; r <= shape->inside_bottom; ++r)
-        fill_span(m, static_cast<int>(m.outline_top + r), m.outline_left + shape->rows[r].inner_first,
-                  m.outline_left + shape->rows[r].inner_last);
-    mark_graphics_rows(m, m.outline_top + shape->inside_top, m.outline_top + shape->inside_bottom);
-    return true;
-}
-
 }  // namespace
 
 void raster_flood_fill(machine_state& m, int x, int y, int boundary) {
     if (plane_pixel(m, x, y) < 0 || plane_pixel(m, x, y) == boundary) return;
-    if (fill_inside_known_outline(m, x, y, boundary)) return;
+    if (fill_known_region(m, x, y, boundary)) return;
     plane = &m;
     boundary_colour = boundary;
     std::memset(made_words, 0, sizeof made_words);

@@ -84,10 +84,20 @@ void fill_rows_on_ground(machine_state& m, int64_t y_first, int64_t y_last, int6
     const int first_group = first >> 3, last_group = last >> 3;
     const uint64_t head = ~uint64_t{0} << (8 * (first & 7));
     const uint64_t tail = ~uint64_t{0} >> (8 * (7 - (last & 7)));
+    // The eight pixels of each of the pattern's eight rows.
+    uint64_t words[8];
+    for (int i = 0; i < 8; ++i) {
+        const uint64_t pattern = bytes_of_bits(pattern_pixel_bits(m, i));
+        words[i] = (colours & pattern) | (grounds & ~pattern);
+    }
     for (int y = first_row; y <= last_row; ++y) {
-        const uint64_t pattern = bytes_of_bits(pattern_pixel_bits(m, y));
-        const uint64_t word = (colours & pattern) | (grounds & ~pattern);
+        const uint64_t word = words[y & 7];
         uint8_t* row = m.graphics[y];
+        // A row all of one colour (a pattern row without bits, or with all of them) is a run.
+        if (word == (word & 0xFF) * every_byte) {
+            put_solid(row + first, last - first + 1, static_cast<uint8_t>(word));
+            continue;
+        }
         if (first_group == last_group) {
             blend_groups(row + 8 * first_group, 1, head & tail, word);
             continue;

@@ -74,6 +74,15 @@ inline void put_solid(uint8_t* at, int64_t n, uint8_t colour) {
         const uint64_t eight = colour * uint64_t{0x0101010101010101};
         std::memcpy(at, &eight, 8);
         std::memcpy(at + n - 8, &eight, 8);
+#if defined(__SSE2__)
+    } else if (n <= 64) {
+        // Up to four stores of sixteen, the last two ending at the run's end.
+        const __m128i sixteen = _mm_set1_epi8(static_cast<char>(colour));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), sixteen);
+        if (n > 32) _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 16), sixteen);
+        if (n > 48) _mm_storeu_si128(reinterpret_cast<__m128i*>(at + n - 32), sixteen);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + n - 16), sixteen);
+#endif
     } else {
         std::memset(at, colour, static_cast<size_t>(n));
     }
@@ -96,6 +105,13 @@ inline constexpr std::array<uint8_t, 256> reversed_bits = [] {
 // The pattern of row y as pixel bits: bit i is the pixel with x % 8 == i. 0xFF without pattern.
 inline uint8_t pattern_pixel_bits(const machine_state& m, int64_t y) {
     return m.has_fill_pattern ? reversed_bits[m.fill_pattern[y & 7]] : 0xFF;
+}
+
+// Whether fills paint every pixel: no pattern, or one with every bit set.
+inline bool fills_solid(const machine_state& m) {
+    uint64_t pattern;
+    std::memcpy(&pattern, m.fill_pattern, 8);
+    return !m.has_fill_pattern || pattern == ~uint64_t{0};
 }
 
 // Fill pixels first to last of row y, which lie on the plane, through the fill pattern. The

@@ -39,27 +39,31 @@ void next_row(machine_state& m) {
         scroll_up(m);
 }
 
-void blank_if(machine_state& m, int row, int column, cell_kind kind) {
-    if (column < 1 || column > text_columns) return;
-    text_cell& cell = cell_at(m, row, column);
-    if (cell.kind != kind) return;
-    cell.byte = 0x20;
-    cell.kind = cell_single;
+// Blanks the cell at index i of a row (column i + 1) if it holds the given half of a character.
+void blank_if(text_cell* cells, int i, cell_kind kind) {
+    if (i < 0 || i >= text_columns || cells[i].kind != kind) return;
+    cells[i].byte = 0x20;
+    cells[i].kind = cell_single;
 }
 
-// Frees a cell for new output: a double-byte character it was half of loses its other half.
-void detach(machine_state& m, int row, int column) {
-    text_cell& cell = cell_at(m, row, column);
-    if (cell.kind == cell_lead) blank_if(m, row, column + 1, cell_trail);
-    if (cell.kind == cell_trail) blank_if(m, row, column - 1, cell_lead);
+// Frees cell i of a row for new output: a double-byte character it was half of loses its other
+// half. Most cells written over hold single characters or blanks, so that is tested first.
+void detach(text_cell* cells, int i) {
+    text_cell& cell = cells[i];
+    if (cell.kind != cell_single) {
+        if (cell.kind == cell_lead) blank_if(cells, i + 1, cell_trail);
+        if (cell.kind == cell_trail) blank_if(cells, i - 1, cell_lead);
+    }
     cell = text_cell{0x20, cell.attribute, cell_single};
 }
 
 // Output at the text position, which moves on by the cells taken.
 void put_single(machine_state& m, uint8_t byte) {
     if (wrap_is_pending(m)) next_row(m);
-    detach(m, m.text_row, m.text_column);
-    cell_at(m, m.text_row, m.text_column) = text_cell{byte, m.text_attribute, cell_single};
+    text_cell* cells = m.text[m.text_row - 1];
+    const int i = m.text_column - 1;
+    detach(cells, i);
+    cells[i] = text_cell{byte, m.text_attribute, cell_single};
     if (m.text_column < text_columns)
         ++m.text_column;
     else
@@ -72,11 +76,12 @@ void put_double(machine_state& m, uint8_t lead, uint8_t trail) {
         put_single(m, 0x20);
         next_row(m);
     }
-    const int row = m.text_row, column = m.text_column;
-    detach(m, row, column);
-    detach(m, row, column + 1);
-    cell_at(m, row, column) = text_cell{lead, m.text_attribute, cell_lead};
-    cell_at(m, row, column + 1) = text_cell{trail, m.text_attribute, cell_trail};
+    const int column = m.text_column;
+    text_cell* cells = m.text[m.text_row - 1];
+    detach(cells, column - 1);
+    detach(cells, column);
+    cells[column - 1] = text_cell{lead, m.text_attribute, cell_lead};
+    cells[column] = text_cell{trail, m.text_attribute, cell_trail};
     if (column + 2 <= text_columns)
         m.text_column = column + 2;
     else

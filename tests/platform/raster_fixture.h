@@ -60,6 +60,7 @@ inline std::vector<uint8_t> rest_of_machine() {
     copy.outline_known = false;
     copy.outline_left = copy.outline_top = copy.outline_width = copy.outline_height = 0;
     copy.outline_colour = 0;
+    copy.outline_generation = 0;
     copy.generation = 0;
     std::memset(copy.graphics_row_generation, 0, sizeof copy.graphics_row_generation);
     std::memset(copy.graphics_band_generation, 0, sizeof copy.graphics_band_generation);

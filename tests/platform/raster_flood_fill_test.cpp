@@ -141,9 +141,9 @@ TEST(RasterFloodFill, TabRingHoldsTheFillInside) {
 
 // A fill from inside the ellipse outline drawn last, in its colour, is painted straight from the
 // ellipse's rows where that reaches what a search would. Wherever it would not (a pixel of the
-// boundary colour inside, a gap made in the outline behind the raster operations' back, another
-// boundary, the ellipse cut by the plane's edge, a seed on the outline or outside it), the fill
-// must still paint exactly the region a plain search finds.
+// boundary colour inside, a gap made in the outline, another boundary, the ellipse cut by the
+// plane's edge, a seed on the outline or outside it), the fill must still paint exactly the
+// region a plain search finds.
 TEST(RasterFloodFill, InsideTheEllipseDrawnLastPaintsWhatASearchFinds) {
     const struct {
         int width, height;
@@ -161,10 +161,12 @@ TEST(RasterFloodFill, InsideTheEllipseDrawnLastPaintsWhatASearchFinds) {
             const int x2 = x1 + size.width - 1, y2 = y1 + size.height - 1;
             const int middle_x = (x1 + x2) / 2, middle_y = (y1 + y2) / 2;
             machine.draw_colour = 3;
+            // The pixel of the boundary colour is there before the ellipse, which comes last.
+            if (c == boundary_inside) raster_pixel(machine, middle_x + 1, middle_y + 1);
             raster_ellipse(machine, draw_outline, x1, y1, x2, y2);
             pixel_point seed{std::max(middle_x, 0), std::max(middle_y, 0)};
-            if (c == boundary_inside) raster_pixel(machine, middle_x + 1, middle_y + 1);
-            if (c == gap_in_outline) machine.graphics[middle_y][x1] = 0;
+            machine.draw_colour = 0;
+            if (c == gap_in_outline) raster_pixel(machine, x1, middle_y);
             if (c == seed_on_outline) seed = {x1, middle_y};
             if (c == seed_outside) seed = {x1, y1};
             const int boundary = c == other_boundary ? 2 : 3;
@@ -178,6 +180,54 @@ TEST(RasterFloodFill, InsideTheEllipseDrawnLastPaintsWhatASearchFinds) {
             machine.draw_colour = 6;
             raster_flood_fill(machine, seed.x, seed.y, boundary);
             EXPECT_EQ(wrongly_painted(before, region, pattern, 6), 0);
+        }
+    }
+}
+
+// A fill inside a rectangle closed all round by the boundary colour is painted as that rectangle.
+// Wherever the region is something else (a ring between two rectangles, a gap in the border, a
+// pixel of the boundary colour inside, a side off the plane, a boundary colour no
+// pixel can have), the fill must still paint exactly the region a plain search finds.
+TEST(RasterFloodFill, InsideAClosedRectanglePaintsWhatASearchFinds) {
+    const struct {
+        const char* what;
+        int x1, y1, x2, y2;  // the outer rectangle's outline, in colour 2
+        bool inner;          // a second outline 6 pixels inside it
+        pixel_point seed;
+        pixel_point dot;     // a pixel set to colour 2 after the outlines, unless x < 0
+        int boundary;
+    } cases[] = {
+        {"closed", 100, 50, 470, 84, false, {140, 60}, {-1, 0}, 2},
+        {"small", 10, 10, 12, 12, false, {11, 11}, {-1, 0}, 2},
+        {"inside the inner one", 100, 50, 470, 84, true, {140, 60}, {-1, 0}, 2},
+        {"in the ring", 100, 50, 470, 84, true, {103, 60}, {-1, 0}, 2},
+        {"gap in the border", 100, 50, 470, 84, false, {140, 60}, {470, 70}, 2},
+        {"corner missing", 100, 50, 470, 84, false, {140, 60}, {100, 50}, 2},
+        {"boundary inside", 100, 50, 470, 84, false, {140, 60}, {300, 83}, 2},
+        {"a side off the plane", -5, 50, 470, 84, false, {140, 60}, {-1, 0}, 2},
+        {"boundary no pixel has", 100, 50, 470, 84, false, {140, 60}, {-1, 0}, 258},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh_machine(1);
+        use_pattern(cross_pattern);
+        raster_rectangle(machine, draw_filled, 0, 0, screen_width_px - 1, screen_height_px - 1);
+        machine.draw_colour = 2;
+        raster_rectangle(machine, draw_outline, c.x1, c.y1, c.x2, c.y2);
+        if (c.inner) raster_rectangle(machine, draw_outline, c.x1 + 6, c.y1 + 6, c.x2 - 6, c.y2 - 6);
+        machine.draw_colour = c.dot.x == c.x1 || c.dot.x == c.x2 ? 0 : 2;
+        if (c.dot.x >= 0) raster_pixel(machine, c.dot.x, c.dot.y);
+        for (const pattern_bytes* pattern : {static_cast<const pattern_bytes*>(nullptr), &dotted_pattern}) {
+            if (pattern)
+                use_pattern(*pattern);
+            else
+                use_no_pattern();
+            const std::vector<bool> region = searched_region(machine, c.seed.x, c.seed.y, c.boundary);
+            const plane_copy before = copy_plane();
+            machine.draw_colour = 3;
+            raster_flood_fill(machine, c.seed.x, c.seed.y, c.boundary);
+            EXPECT_EQ(wrongly_painted(before, region, pattern, 3), 0) << (pattern ? "dotted" : "solid");
+            std::memcpy(machine.graphics, before.pixels, sizeof before.pixels);
         }
     }
 }
