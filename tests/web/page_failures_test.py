@@ -4,8 +4,8 @@ records kept), the browser's storage full when the drill starts (the drill
 cannot open its file, as on a full disk, and the page says why), or gone when the drill writes its
 record (the site's data cleared meanwhile: reported as a failed write, the file as it was), a
 program module that cannot be loaded (the exec fails: the menu ends with status 255 and says so,
-as natively), settings in the address that cannot work and a browser without WebAssembly (a
-message over the screen, and no program started).
+as natively), settings in the address that cannot work, a browser without WebAssembly and the
+page opened as a file, not served (a message over the screen, and no program started).
 
 Usage: page_failures_test.py WEB_DIR BIN_DIR. Exits 77 (skipped) with a line starting "SKIP:"
 when no chromium or no page was built."""
@@ -179,6 +179,14 @@ def no_webassembly(browser, server):
         browser.call("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
 
 
+def opened_as_file(browser):
+    """index.html opened from the disk, not served: the page says how to serve it."""
+    browser.open("file://" + os.path.abspath(os.path.join(WEB_DIR, "index.html")))
+    said = said_over_screen(browser)
+    if "web server" not in said or "make web-run" not in said:
+        fail("the page opened as a file should say that it needs a web server, not %r" % said)
+
+
 def main():
     if not find_chromium():
         print("SKIP: no chromium on PATH (Debian's chromium package)")
@@ -195,6 +203,7 @@ def main():
         module_missing(browser)
         bad_settings(browser, server)
         no_webassembly(browser, server)
+        opened_as_file(browser)
     finally:
         browser.close()
         server.close()

@@ -852,6 +852,9 @@
     if (typeof WebAssembly !== "object")
       return "This browser runs no WebAssembly, which Rudatype needs: no program can start here. The statistics files kept before can still be downloaded.";
     if (settings.problem) return `Rudatype does not start: ${settings.problem}.`;
+    // A browser loads no WebAssembly module from a page opened as a file.
+    if (location.protocol === "file:")
+      return "Rudatype runs from a web server, not from a file opened in the browser: serve its folder (make web-run, or python3 -m http.server in it) and open the address that gives.";
     return "";
   }
 
