@@ -399,6 +399,21 @@ def arrangement(browser, url):
         browser.call("Emulation.clearDeviceMetricsOverride")
 
 
+def browser_shortcuts(browser, url):
+    """CTRL with a letter, a digit or a zoom key (+, -, 0 on either keyboard) is left to the
+    browser (reload, new tab, larger or smaller text); the same keys alone are the program's."""
+    browser.open(url)
+    browser.wait_idle("the welcome panel")
+    browser.evaluate("window.addEventListener('keydown', (e) => { window.lastKeyLeft = !e.defaultPrevented; })")
+    for code, ctrl, left in (("KeyR", True, True), ("Digit0", True, True), ("Minus", True, True), ("Equal", True, True),
+                             ("Semicolon", True, True), ("NumpadAdd", True, True), ("NumpadSubtract", True, True),
+                             ("Minus", False, False), ("Semicolon", False, False), ("End", True, False)):
+        browser.call("Input.dispatchKeyEvent", type="rawKeyDown", code=code, key=code, modifiers=2 if ctrl else 0)
+        browser.call("Input.dispatchKeyEvent", type="keyUp", code=code, key=code, modifiers=2 if ctrl else 0)
+        if browser.evaluate("window.lastKeyLeft") != left:
+            fail("%s%s should %sbe left to the browser" % ("CTRL+" if ctrl else "", code, "" if left else "not "))
+
+
 def record_kept(browser, url, native_record, folder):
     """The record after a reload: as the native drill wrote it, as UTF-8, and loaded back."""
     browser.open(url)
@@ -495,7 +510,7 @@ def main():
     if not os.path.exists(os.path.join(WEB_DIR, "index.html")):
         print("SKIP: no page in %s (make web needs Debian's emscripten)" % WEB_DIR)
         return SKIPPED
-    check_page(lambda: Chromium(window=(1000, 900)), more=[kana_lock_keys, layout_learned, controls_leave_keys, arrangement])
+    check_page(lambda: Chromium(window=(1000, 900)), more=[kana_lock_keys, layout_learned, controls_leave_keys, arrangement, browser_shortcuts])
     print("the page matched the headless snapshots; its record survived a reload")
     return 0
 

@@ -185,10 +185,11 @@
     },
   };
 
-  // Browser shortcuts with CTRL or a system key on a letter or digit (reload, new tab, …) are
-  // left to the browser; the program still gets the key.
+  // Browser shortcuts with CTRL or a system key on a letter, a digit or a zoom key (reload, new
+  // tab, larger text; + is SHIFT+; on a JIS keyboard) are left to the browser; the program still
+  // gets the key.
   function isBrowserShortcut(event) {
-    return event.metaKey || (event.ctrlKey && /^(Key[A-Z]|Digit[0-9])$/.test(event.code));
+    return event.metaKey || (event.ctrlKey && /^(Key[A-Z]|Digit[0-9]|Minus|Equal|Semicolon|NumpadAdd|NumpadSubtract)$/.test(event.code));
   }
 
   // The keys a control under the screen works with while it has the focus; every other key goes
