@@ -414,6 +414,25 @@ def browser_shortcuts(browser, url):
             fail("%s%s should %sbe left to the browser" % ("CTRL+" if ctrl else "", code, "" if left else "not "))
 
 
+def menu_arguments(browser, url):
+    """?args= gives the menu its command line, as `rudo -101` does natively: the whole keyboard's
+    lesson then has the 101-key keyboard's characters, which HELP shows."""
+    with tempfile.TemporaryDirectory() as folder:
+        s = Session(os.path.join(BIN_DIR, "rudo"), ["-101"], folder, cwd=folder, settings=KEYBOARD_PICTURE)
+        road = Road(s)
+        road.wait(8)
+        road.key("ROLLDOWN")
+        road.key("RETURN")
+        road.key("HELP")
+        road.snap("help-101")
+        road.key("RETURN")
+        road.key("ESC")
+        road.key("ESC")
+        s.finish()
+        browser.open(url + "&args=-101")
+        page_steps(browser, road.steps, folder)
+
+
 def record_kept(browser, url, native_record, folder):
     """The record after a reload: as the native drill wrote it, as UTF-8, and loaded back."""
     browser.open(url)
@@ -510,7 +529,8 @@ def main():
     if not os.path.exists(os.path.join(WEB_DIR, "index.html")):
         print("SKIP: no page in %s (make web needs Debian's emscripten)" % WEB_DIR)
         return SKIPPED
-    check_page(lambda: Chromium(window=(1000, 900)), more=[kana_lock_keys, layout_learned, controls_leave_keys, arrangement, browser_shortcuts])
+    more = [kana_lock_keys, layout_learned, controls_leave_keys, arrangement, browser_shortcuts, menu_arguments]
+    check_page(lambda: Chromium(window=(1000, 900)), more=more)
     print("the page matched the headless snapshots; its record survived a reload")
     return 0
 

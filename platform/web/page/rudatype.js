@@ -7,10 +7,11 @@
 // and the files the programs wrote, kept in the browser's IndexedDB.
 //
 // Settings in the address: ?scale=N (a whole scale from 1 to 16; 1 shows exactly 640 x 400
-// canvas pixels), ?keyboard=jis|us (the host keyboard, else detected or chosen on the page),
-// ?clock=SECONDS (a clock that stands at that time and moves only through
-// rudatype.advanceClock, for tests and pictures), ?picture=off (no keyboard picture under the
-// screen; the programs draw it, with the key to type lit, unless told so).
+// canvas pixels), ?args=WORDS (the menu's command line, as -101 for the 101-key lessons),
+// ?keyboard=jis|us (the host keyboard, else detected or chosen on the page), ?clock=SECONDS (a
+// clock that stands at that time and moves only through rudatype.advanceClock, for tests and
+// pictures), ?picture=off (no keyboard picture under the screen; the programs draw it, with the
+// key to type lit, unless told so).
 (function () {
   const screenWidth = 640;
   const screenHeight = 400;
@@ -37,7 +38,10 @@
   const params = new URLSearchParams(location.search);
 
   // The settings of the address, or a message saying what is wrong with one.
-  const defaultSettings = { scale: 0, keyboard: "", clockSeconds: null, picture: "" };
+  const defaultSettings = { scale: 0, keyboard: "", clockSeconds: null, picture: "", menuWords: [] };
+  // The menu's command line from the address: a few words, as a shell would pass them.
+  const largestMenuWords = 8;
+  const longestMenuWord = 64;
 
   function readSettings() {
     const settings = { ...defaultSettings };
@@ -55,6 +59,13 @@
       const text = params.get("picture");
       if (text !== "on" && text !== "off") return { problem: `picture=${text}: give on or off` };
       settings.picture = text;
+    }
+    if (params.has("args")) {
+      const text = params.get("args");
+      const words = text.split(" ").filter(Boolean);
+      if (!/^[\x21-\x7e ]*$/.test(text) || words.length > largestMenuWords || words.some((w) => w.length > longestMenuWord))
+        return { problem: `args=${text}: give the menu's words in printable ASCII, at most ${largestMenuWords} of at most ${longestMenuWord} characters` };
+      settings.menuWords = words;
     }
     if (params.has("clock")) {
       // Milliseconds stay exact in a double up to 2^53.
@@ -757,10 +768,11 @@
       .catch(() => {});
   }
 
+  let menuWords = [];
   function startMenu() {
     say("");
     element("screen-message").hidden = true;
-    startProgram("rudo", [new TextEncoder().encode("/bin/rudo")]);
+    startProgram("rudo", ["/bin/rudo", ...menuWords].map((word) => new TextEncoder().encode(word)));
   }
 
   // exec: the running program ends once the next one is ready to start, so a start that fails
@@ -865,6 +877,7 @@
     // With settings that cannot work the page still shows its files, as it does by default.
     const settings = read.problem ? defaultSettings : read;
     forcedScale = settings.scale;
+    menuWords = settings.menuWords;
     pictureSetting = settings.picture;
     if (settings.clockSeconds !== null) {
       clock.standing = true;
