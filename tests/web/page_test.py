@@ -323,15 +323,24 @@ KANA_LOCK_KEYS = [("KanaMode", "HiraganaKatakana"), ("Lang3", "Katakana"), ("Lan
                   ("", "Hiragana"), ("F12", "F12")]
 
 
+# A Mac's JIS keyboard has no kana lock: its かな key (Lang1) switches kana on, its 英数 key
+# (Lang2) off. Each press and the lock as it must stand after it.
+MAC_KANA_KEYS = [(("Lang1", "KanaMode"), True), (("Lang1", "KanaMode"), True), (("Lang2", "Eisu"), False),
+                 (("Lang2", "Eisu"), False), (("Lang1", "KanaMode"), True)]
+
+
 def kana_lock_keys(browser, url):
-    """Each of the kana lock's keys turns the lock over."""
+    """Each of the kana lock's keys turns the lock over; a Mac's かな and 英数 keys set it."""
     browser.open(url)
     browser.wait_idle("the welcome panel")
+    lock = "document.getElementById('kana').textContent"
     for code, key in KANA_LOCK_KEYS:
-        before = browser.evaluate("document.getElementById('kana').textContent")
+        before = browser.evaluate(lock)
         browser.press(code, key)
-        browser.wait_for("document.getElementById('kana').textContent !== %r" % before,
-                         "the kana lock to turn over on the key %r %r" % (code, key))
+        browser.wait_for("%s !== %r" % (lock, before), "the kana lock to turn over on the key %r %r" % (code, key))
+    for (code, key), on in MAC_KANA_KEYS:
+        browser.press(code, key)
+        browser.wait_for("%s === %r" % (lock, "カナ" if on else ""), "the kana lock %s after %s" % ("on" if on else "off", code))
 
 
 def layout_learned(browser, url):

@@ -235,9 +235,25 @@
     return keys.table.get(event.code || codesOfUncodedKeys.get(event.key));
   }
 
+  // A Mac's JIS keyboard has no kana lock key: its かな key switches kana on, its 英数 key off.
+  const kanaSwitches = new Map([["Lang1", true], ["Lang2", false]]);
+
+  function switchKana(event) {
+    const kana = keys.table.get("KanaMode");
+    if (!kana) return;
+    event.preventDefault();
+    keys.locks = kanaSwitches.get(event.code) ? keys.locks | kana.lockBit : keys.locks & ~kana.lockBit;
+    showLocks();
+    showModifiers();
+  }
+
   function onKeyDown(event) {
     const handled = performance.now();
     if (isOnControl(event)) return;
+    if (kanaSwitches.has(event.code)) {
+      switchKana(event);
+      return;
+    }
     const key = keyOf(event);
     if (!key) return;
     if (!isBrowserShortcut(event)) event.preventDefault();
