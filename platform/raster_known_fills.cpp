@@ -47,7 +47,7 @@ struct lane_matches {
     int some, every;
 };
 
-lane_matches matches_by_sixteen(const uint8_t* p, int64_t n, uint8_t c) {
+[[gnu::always_inline]] inline lane_matches matches_by_sixteen(const uint8_t* p, int64_t n, uint8_t c) {
     const __m128i wanted = _mm_set1_epi8(static_cast<char>(c));
     __m128i some = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)), wanted);
     __m128i every = some;
@@ -60,7 +60,7 @@ lane_matches matches_by_sixteen(const uint8_t* p, int64_t n, uint8_t c) {
 }
 #endif
 
-bool none_of_colour(const uint8_t* p, int64_t n, uint8_t c) {
+[[gnu::always_inline]] inline bool none_of_colour(const uint8_t* p, int64_t n, uint8_t c) {
     if (n < 4) return n <= 0 || (p[0] != c && p[n >> 1] != c && p[n - 1] != c);
 #if defined(__SSE2__)
     if (n >= 16) return matches_by_sixteen(p, n, c).some == 0;
@@ -107,18 +107,22 @@ bool fill_inside_last_ellipse(machine_state& m, int x, int y, int boundary) {
     const int u = x - m.outline_left, v = y - m.outline_top;
     if (!shape || !shape->inside_rows_connected || v < shape->inside_top || v > shape->inside_bottom) return false;
     if (u < shape->rows[v].inner_first || u > shape->rows[v].inner_last) return false;
-    for (int64_t r = shape->inside_top; r <= shape->inside_bottom; ++r) {
-        const ellipse_row_runs& row = shape->rows[r];
-        if (!none_of_colour(&m.graphics[m.outline_top + r][m.outline_left + row.inner_first],
-                            row.inner_last - row.inner_first + 1, m.outline_colour))
-            return false;
+    const placed_run* runs = shape->inside_runs;
+    const size_t run_count = static_cast<size_t>(shape->inside_bottom - shape->inside_top + 1);
+    uint8_t* corner = &m.graphics[m.outline_top][m.outline_left];
+    for (size_t i = 0; i < run_count; ++i)
+        if (!none_of_colour(corner + runs[i].offset, runs[i].length, m.outline_colour)) return false;
+    const int left = m.outline_left, top = m.outline_top + static_cast<int>(shape->inside_top);
+    if (fills_solid(m)) {
+        const uint8_t colour = raster_colour(m);
+        for (size_t i = 0; i < run_count; ++i) put_solid(corner + runs[i].offset, runs[i].length, colour);
+        mark_graphics_rows(m, top, top + static_cast<int>(run_count) - 1);
+    } else {
+        paint_rows(m, top, top + static_cast<int>(run_count) - 1, [&](int row_y) {
+            const ellipse_row_runs& row = shape->rows[row_y - m.outline_top];
+            return std::pair{left + row.inner_first, left + row.inner_last};
+        });
     }
-    const int left = m.outline_left, top = m.outline_top;
-    paint_rows(m, top + static_cast<int>(shape->inside_top), top + static_cast<int>(shape->inside_bottom),
-               [&](int row_y) {
-                   const ellipse_row_runs& row = shape->rows[row_y - top];
-                   return std::pair{left + row.inner_first, left + row.inner_last};
-               });
     return true;
 }
 

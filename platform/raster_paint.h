@@ -33,6 +33,7 @@ inline void blend_groups(uint8_t* at, int groups, uint64_t mask, uint64_t colour
 #if defined(__SSE2__)
     __m128i wide_mask = _mm_set1_epi64x(static_cast<long long>(mask));
     __m128i wide_colour = _mm_and_si128(_mm_set1_epi64x(static_cast<long long>(colour)), wide_mask);
+#pragma GCC unroll 4
     for (; g + 2 <= groups; g += 2) {
         __m128i* p = reinterpret_cast<__m128i*>(at + 8 * g);
         __m128i pixels = _mm_loadu_si128(p);
@@ -52,6 +53,7 @@ inline void put_groups(uint8_t* at, int groups, uint64_t word) {
     int g = 0;
 #if defined(__SSE2__)
     const __m128i wide = _mm_set1_epi64x(static_cast<long long>(word));
+#pragma GCC unroll 4
     for (; g + 2 <= groups; g += 2) _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 8 * g), wide);
 #endif
     for (; g < groups; ++g) std::memcpy(at + 8 * g, &word, 8);
@@ -191,11 +193,25 @@ struct ellipse_row_runs {
 // has the same rows. inside_rows_connected tells whether the insides of the outline, row by row,
 // make one 4-connected region: each a single run, the rows that have one following each other,
 // each overlapping the next.
+//
+// For an ellipse wholly on the plane, the outline and the inside are also kept as where their
+// pixels lie from the box's top-left pixel on the plane (y * screen_width_px + x): the outline's
+// single pixels (most of a tall ellipse's outline) apart from its longer runs, and the inside's
+// runs from its top row down.
+struct placed_run {
+    int32_t offset, length;
+};
+
 struct ellipse_shape {
     int64_t width, height;
     const ellipse_row_runs* rows;  // [v] for v = 0 to height - 1
     bool inside_rows_connected;
     int64_t inside_top, inside_bottom;  // the rows with an inside, when there are any
+    const int32_t* outline_pixels;
+    size_t outline_pixel_count;
+    const placed_run* outline_runs;
+    size_t outline_run_count;
+    const placed_run* inside_runs;  // rows inside_top to inside_bottom
 };
 
 // Ellipses up to this height have their rows kept for the next ellipse of the same size.
