@@ -21,9 +21,9 @@ namespace {
 constexpr int screen_width = 640, screen_height = 400, scale = 2, cell = 16;
 
 struct bare_window {
-    SDL_Window* window;
-    SDL_Renderer* renderer;
-    SDL_Texture* texture;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
     std::vector<uint32_t> pixels = std::vector<uint32_t>(screen_width * screen_height, 0x000080);
 };
 

@@ -94,7 +94,9 @@ void start_xvfb() {
     const ssize_t got = read(ends[0], number, sizeof number - 1);
     close(ends[0]);
     if (got <= 0) give_up("Xvfb did not start");
-    server.name = ":" + std::string(number, static_cast<size_t>(got));
+    // Appended, not concatenated: g++ 12 at -O3 warns falsely of an overlap in ":" + string.
+    server.name = ":";
+    server.name.append(number, static_cast<size_t>(got));
     while (!server.name.empty() && (server.name.back() == '\n' || server.name.back() == ' ')) server.name.pop_back();
     server.x = XOpenDisplay(server.name.c_str());
     int event_base = 0, error_base = 0, major = 0, minor = 0;
