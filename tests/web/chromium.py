@@ -10,6 +10,8 @@ as real key events by KeyboardEvent.code."""
 
 import base64, fcntl, functools, http.server, json, os, select, shutil, tempfile, threading, time
 
+from browser_page import PageCalls, ProtocolError
+
 FLAGS = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
          "--disable-component-update", "--disable-sync", "--disable-extensions", "--mute-audio"]
 
@@ -33,12 +35,10 @@ def high_descriptor(fd):
     return moved
 
 
-class ProtocolError(Exception):
-    pass
-
-
-class Chromium:
+class Chromium(PageCalls):
     """One headless browser with one page attached. Every wait ends after deadline seconds."""
+
+    log_name = "chromium.log"
 
     def __init__(self, deadline=30, window=(1000, 800), zone="UTC"):
         path = find_chromium()
@@ -118,19 +118,6 @@ class Chromium:
             raise ProtocolError("%s: %s" % (expression[:80], details.get("exception", {}).get("description", details)))
         return result["result"].get("value")
 
-    def wait_for(self, expression, what, deadline=None):
-        """Polls until the expression is true in the page; fails after the deadline."""
-        until = time.time() + (deadline or self.deadline)
-        while True:
-            try:
-                if self.evaluate(expression):
-                    return
-            except ProtocolError:
-                pass  # the page is being replaced by the next one
-            if time.time() > until:
-                raise TimeoutError("waited in vain for " + what)
-            time.sleep(0.02)
-
     def close(self):
         try:
             self.call("Browser.close", session=None)
@@ -148,41 +135,11 @@ class Chromium:
         os.close(self.reader)
         shutil.rmtree(self.profile, ignore_errors=True)
 
-    def log_tail(self):
-        try:
-            with open(os.path.join(self.profile, "chromium.log"), errors="replace") as f:
-                return f.read()[-2000:]
-        except OSError:
-            return ""
-
     # --- the page -------------------------------------------------------------------------
 
     def navigate(self, url):
         """Leaves the page for another address, as a person does."""
         self.call("Page.navigate", url=url)
-
-    def open(self, url):
-        self.navigate(url)
-        self.wait_for("document.readyState === 'complete' && window.rudatype !== undefined", "the page to load")
-
-    def wait_idle(self, what):
-        """Waits until the program waits for a key with none unread: the canvas shows its screen."""
-        self.wait_for("window.rudatype && rudatype.idle()", what)
-
-    def canvas_rgb(self, canvas="screen"):
-        """A canvas's pixels at their own size, as RGB bytes row by row."""
-        data = self.evaluate("""(() => {
-            const c = document.getElementById('%s');
-            const rgba = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-            const rgb = new Uint8Array(rgba.length / 4 * 3);
-            for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
-                rgb[j] = rgba[i]; rgb[j + 1] = rgba[i + 1]; rgb[j + 2] = rgba[i + 2];
-            }
-            let text = '';
-            for (let i = 0; i < rgb.length; i += 0x8000) text += String.fromCharCode(...rgb.subarray(i, i + 0x8000));
-            return btoa(text);
-        })()""" % canvas)
-        return base64.b64decode(data)
 
     def screenshot(self, path):
         """A PNG of the whole page as the browser shows it."""

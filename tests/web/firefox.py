@@ -13,7 +13,7 @@ keyboard's own keys (IntlYen, IntlRo, KanaMode) cannot."""
 
 import base64, json, os, shutil, socket, subprocess, tempfile, time
 
-from chromium import ProtocolError
+from browser_page import PageCalls, ProtocolError
 
 
 def find_firefox():
@@ -57,8 +57,10 @@ PREFERENCES = {
 }
 
 
-class Firefox:
+class Firefox(PageCalls):
     """One headless Firefox with one page. Every wait ends after deadline seconds."""
+
+    log_name = "firefox.log"
 
     def __init__(self, deadline=30, window=(1000, 800), zone="UTC"):
         path = find_firefox()
@@ -139,19 +141,6 @@ class Firefox:
         """The value of a JavaScript expression in the page (promises are awaited)."""
         return self.call("WebDriver:ExecuteScript", script="return (%s);" % expression, args=[]).get("value")
 
-    def wait_for(self, expression, what, deadline=None):
-        """Polls until the expression is true in the page; fails after the deadline."""
-        until = time.time() + (deadline or self.deadline)
-        while True:
-            try:
-                if self.evaluate(expression):
-                    return
-            except ProtocolError:
-                pass  # the page is being replaced by the next one
-            if time.time() > until:
-                raise TimeoutError("waited in vain for " + what)
-            time.sleep(0.02)
-
     def close(self):
         if self.socket:
             try:
@@ -167,41 +156,11 @@ class Firefox:
         self.log.close()
         shutil.rmtree(self.profile, ignore_errors=True)
 
-    def log_tail(self):
-        try:
-            with open(os.path.join(self.profile, "firefox.log"), errors="replace") as f:
-                return f.read()[-2000:]
-        except OSError:
-            return ""
-
     # --- the page -------------------------------------------------------------------------
 
     def navigate(self, url):
         """Leaves the page for another address, as a person does."""
         self.call("WebDriver:Navigate", url=url)
-
-    def open(self, url):
-        self.navigate(url)
-        self.wait_for("document.readyState === 'complete' && window.rudatype !== undefined", "the page to load")
-
-    def wait_idle(self, what):
-        """Waits until the program waits for a key with none unread: the canvas shows its screen."""
-        self.wait_for("window.rudatype && rudatype.idle()", what)
-
-    def canvas_rgb(self, canvas="screen"):
-        """A canvas's pixels at their own size, as RGB bytes row by row."""
-        data = self.evaluate("""(() => {
-            const c = document.getElementById('%s');
-            const rgba = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-            const rgb = new Uint8Array(rgba.length / 4 * 3);
-            for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
-                rgb[j] = rgba[i]; rgb[j + 1] = rgba[i + 1]; rgb[j + 2] = rgba[i + 2];
-            }
-            let text = '';
-            for (let i = 0; i < rgb.length; i += 0x8000) text += String.fromCharCode(...rgb.subarray(i, i + 0x8000));
-            return btoa(text);
-        })()""" % canvas)
-        return base64.b64decode(data)
 
     def screenshot(self, path):
         """A PNG of the page as the browser shows it."""
