@@ -380,7 +380,7 @@ bool terminal_key_waiting() {
 }
 
 uint8_t terminal_shift_state() {
-    return static_cast<uint8_t>((read_shift & (shift_held | ctrl_held)) | (keys.kana_lock ? kana_locked : 0));
+    return static_cast<uint8_t>((read_shift & (shift_held | ctrl_held | grph_held)) | (keys.kana_lock ? kana_locked : 0));
 }
 
 // Keys typed meanwhile wait in the queue.

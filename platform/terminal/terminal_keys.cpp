@@ -82,11 +82,12 @@ void composed_character(terminal_keys* keys, uint8_t c, std::vector<key_press>* 
     if (pc98_key_for_character(c, &key, &shift)) press(keys, key, shift, out);
 }
 
-// The xterm modifier parameter: 1 + (1 shift, 2 alt, 4 ctrl).
+// The xterm modifier parameter: 1 + (1 shift, 2 alt, 4 ctrl). ALT is the PC-98's GRPH.
 uint8_t modifier_bits(int parameter) {
     if (parameter < 2) return 0;
     int bits = parameter - 1;
-    return static_cast<uint8_t>(((bits & 1) ? shift_held : 0) | ((bits & 4) ? ctrl_held : 0));
+    return static_cast<uint8_t>(((bits & 1) ? shift_held : 0) | ((bits & 2) ? grph_held : 0) |
+                                ((bits & 4) ? ctrl_held : 0));
 }
 
 void function_key(terminal_keys* keys, int number, uint8_t modifiers, std::vector<key_press>* out) {
@@ -111,7 +112,7 @@ void coded_key(terminal_keys* keys, int code, uint8_t modifiers, std::vector<key
     else if (code >= 0x20 && code < 0x7F) {
         char c = static_cast<char>(code);
         if ((modifiers & shift_held) && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        typed_character(keys, static_cast<uint8_t>(c), static_cast<uint8_t>(modifiers & ctrl_held), out);
+        typed_character(keys, static_cast<uint8_t>(c), static_cast<uint8_t>(modifiers & (ctrl_held | grph_held)), out);
     }
 }
 
@@ -195,6 +196,23 @@ size_t skip_sequence_bytes(terminal_keys* keys, const uint8_t* b, size_t n) {
     return n;
 }
 
+size_t plain_key(terminal_keys* keys, const uint8_t* b, size_t n, std::vector<key_press>* out);
+
+// ESC and a key's own bytes, in one piece: the key typed with ALT, which is how most terminals
+// (tmux, VTE, Konsole, xterm with metaSendsEscape) send it. The key counts as typed with GRPH,
+// as ALT does in the window, and never as ESC, which would end a drill. ESC ESC is two ESCs.
+size_t alt_key(terminal_keys* keys, const uint8_t* b, size_t n, std::vector<key_press>* out) {
+    if (b[1] == esc) {
+        press(keys, key_esc, 0, out);
+        return 1;
+    }
+    const size_t first = out->size();
+    const size_t used = plain_key(keys, b + 1, n - 1, out);
+    if (used == cut_off) return cut_off;
+    for (size_t i = first; i < out->size(); ++i) (*out)[i].shift_state |= grph_held;
+    return used + 1;
+}
+
 // Reads the escape sequence at bytes[0] == ESC; gives its length, or cut_off.
 size_t escape_sequence(terminal_keys* keys, const uint8_t* b, size_t n, std::vector<key_press>* out) {
     if (n < 2) return cut_off;
@@ -207,10 +225,7 @@ size_t escape_sequence(terminal_keys* keys, const uint8_t* b, size_t n, std::vec
         keys->skipping = skip_string;
         return 2;
     }
-    if (b[1] != '[') {
-        press(keys, key_esc, 0, out);  // ESC, then a key of its own (ALT sends such pairs)
-        return 1;
-    }
+    if (b[1] != '[') return alt_key(keys, b, n, out);
     if (n < 3) return cut_off;
     if (b[2] == '[') {  // the Linux console's F1-F5
         if (n < 4) return cut_off;
@@ -270,6 +285,27 @@ size_t typed_utf8(terminal_keys* keys, const uint8_t* b, size_t n, std::vector<k
     return c.length;
 }
 
+// Reads the key at bytes[0] != ESC: a control character, a printable character or a UTF-8
+// character; gives its length, or cut_off.
+size_t plain_key(terminal_keys* keys, const uint8_t* b, size_t n, std::vector<key_press>* out) {
+    const uint8_t c = b[0];
+    if (c >= 0x80) return typed_utf8(keys, b, n, out);
+    if (c == '\r' || c == '\n') {
+        press(keys, key_return, 0, out);
+    } else if (c == 0x7F || c == 0x08) {
+        press(keys, key_bs, 0, out);
+    } else if (c == '\t') {
+        press(keys, key_tab, 0, out);
+    } else if (c == 0x0B) {
+        keys->kana_lock = !keys->kana_lock;  // CTRL-K
+    } else if (c >= 0x01 && c <= 0x1A) {
+        press(keys, letter_key(static_cast<char>('a' + c - 1)), ctrl_held, out);
+    } else if (c >= 0x20) {
+        typed_character(keys, c, 0, out);
+    }
+    return 1;
+}
+
 }  // namespace
 
 size_t translate_terminal_bytes(terminal_keys* keys, const uint8_t* bytes, size_t length, bool complete,
@@ -286,28 +322,13 @@ size_t translate_terminal_bytes(terminal_keys* keys, const uint8_t* bytes, size_
             i += used;
             continue;
         }
-        uint8_t b = bytes[i];
-        size_t used = 1;
-        if (b == 0x1B || b >= 0x80) {
-            used = b == 0x1B ? escape_sequence(keys, bytes + i, length - i, out)
-                             : typed_utf8(keys, bytes + i, length - i, out);
-            if (used == cut_off) {
-                if (!complete) return i;
-                if (b == 0x1B) press(keys, key_esc, 0, out);
-                used = b == 0x1B ? 1 : length - i;
-            }
-        } else if (b == '\r' || b == '\n') {
-            press(keys, key_return, 0, out);
-        } else if (b == 0x7F || b == 0x08) {
-            press(keys, key_bs, 0, out);
-        } else if (b == '\t') {
-            press(keys, key_tab, 0, out);
-        } else if (b == 0x0B) {
-            keys->kana_lock = !keys->kana_lock;  // CTRL-K
-        } else if (b >= 0x01 && b <= 0x1A) {
-            press(keys, letter_key(static_cast<char>('a' + b - 1)), ctrl_held, out);
-        } else if (b >= 0x20) {
-            typed_character(keys, b, 0, out);
+        const uint8_t b = bytes[i];
+        size_t used = b == esc ? escape_sequence(keys, bytes + i, length - i, out)
+                               : plain_key(keys, bytes + i, length - i, out);
+        if (used == cut_off) {
+            if (!complete) return i;
+            if (b == esc) press(keys, key_esc, 0, out);
+            used = b == esc ? 1 : length - i;
         }
         i += used;
     }

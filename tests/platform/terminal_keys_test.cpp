@@ -47,8 +47,13 @@ TEST(TerminalKeys, BytesAndEscapeSequencesGiveKeyPresses) {
         {"DEL and BS are BS", std::string("\x7f\x08", 2), {{0x0E08, 0}, {0x0E08, 0}}},
         {"TAB", "\t", {{0x0F09, 0}}},
         {"lone ESC", "\x1b", {{0x001B, 0}}},
-        {"ESC then a letter", "\x1bq", {{0x001B, 0}, {0x1071, 0}}},
         {"two ESCs", "\x1b\x1b", {{0x001B, 0}, {0x001B, 0}}},
+        {"ALT sent as ESC before a key is GRPH with it, never ESC", "\x1bq\x1bQ\x1b\r\x1b\x7f\x1b ",
+         {{0x1071, grph_held}, {0x1051, shift_held | grph_held}, {0x1C0D, grph_held}, {0x0E08, grph_held},
+          {0x3420, grph_held}}},
+        {"ALT with a half-width kana", "\x1b" + utf8(u8"ｱ"), {{0x03B1, kana_locked | grph_held}}},
+        {"ALT in a modifier parameter", "\x1b[1;3A\x1b[6;3~\x1b[97;3u",
+         {{0x3A00, grph_held}, {0x3600, grph_held}, {0x1D61, grph_held}}},
         {"arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {{0x3A00, 0}, {0x3D00, 0}, {0x3C00, 0}, {0x3B00, 0}}},
         {"application arrows", "\x1bOA\x1bOD", {{0x3A00, 0}, {0x3B00, 0}}},
         {"SHIFT-up", "\x1b[1;2A", {{0x3A00, shift_held}}},
@@ -90,7 +95,7 @@ TEST(TerminalKeys, BytesAndEscapeSequencesGiveKeyPresses) {
 TEST(TerminalKeys, CutOffSequencesWaitForTheirRest) {
     terminal_keys keys = {host_layout_us, false, 0};
     size_t used = 0;
-    const char* cut_offs[] = {"\x1b", "\x1b[", "\x1b[1;", "\x1bO", "\xef\xbd"};
+    const char* cut_offs[] = {"\x1b", "\x1b[", "\x1b[1;", "\x1bO", "\xef\xbd", "\x1b\xef\xbd"};
     for (const char* bytes : cut_offs) {
         EXPECT_TRUE(translate(&keys, bytes, false, &used).empty()) << bytes;
         EXPECT_EQ(used, 0u);
