@@ -4,17 +4,20 @@ the key of the question lit (with F12, the US keyboard's kana lock, while the lo
 lights the カナ LED; typing the lit key answers the question, and two questions light two
 different keys. With RUDATYPE_KEYBOARD_PICTURE=off the window is 640 x 400 x scale. On a
 1920 x 1080 display, where both do not fit at scale 2, the screen stays at 2 and the picture is
-drawn at 1, centred under it on black, the window within the display.
+drawn at 1, centred under it on black, the window within the display. On a display of 16 bits a
+pixel, whose window SDL draws through its own surface, the window shows the screen and the
+picture as the headless snapshots have them, after F12, a resize and an uncovering too.
 
 Usage: window_keyboard_test.py BIN_DIR. Skips (exit 0 with a message) when Xvfb or xdotool is
 missing or the programs were built without the window back end. With
 RUDATYPE_WINDOW_SCREENSHOT=PATH it also writes the window, once F12 has turned the kana lock on,
 to PATH (the README's docs/window.png)."""
 
-import os, shutil, subprocess, sys
+import os, shutil, subprocess, sys, tempfile
 
-from headless_session import wait_for_exit, write_png_rgb
-from x_display import DEADLINE, find_window, focus, poll_until, skip, start_xvfb, window_env, window_pixels, xdotool
+from headless_session import headless_env, snapshot_png, wait_for_exit, write_png_rgb
+from x_display import (DEADLINE, as_565, find_window, focus, poll_until, skip, start_xvfb, window_env, window_pixels,
+                       xdotool)
 
 BIN = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/bin")
 SCALE = 2
@@ -196,6 +199,71 @@ def full_hd_shown(env, window, shot):
           "the picture is 640 pixels wide, at scale 1")
 
 
+def headless_menu_pictures(work):
+    """The menu's screen and keyboard picture (US host) as headless snapshots, before and after
+    the kana lock is turned on, each as the 640 x 612 window at scale 1 shows them."""
+    keys = os.path.join(work, "keys.txt")
+    open(keys, "w").write("snap menu\nkey KANA\nsnap kana\nkey ESC\n")
+    env = dict(headless_env(keys, work), RUDATYPE_KEYBOARD="us", RUDATYPE_KEYBOARD_PICTURE="on")
+    subprocess.run([os.path.join(BIN, "rudo"), "Do_Not_Display_Welcome_Panel"], env=env, cwd=work,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=DEADLINE * 2)
+    return {name: snapshot_png(work, name) + snapshot_png(work, name + "-keyboard") for name in ("menu", "kana")}
+
+
+def placed(picture, width, height):
+    """A window of width x height at scale 1 with the 640 x 612 picture in its middle, black around."""
+    left, top = (width - 640) // 2, (height - 612) // 2
+    out = bytearray(width * height * 3)
+    for y in range(612):
+        out[((top + y) * width + left) * 3:((top + y) * width + left + 640) * 3] = picture[y * 1920:(y + 1) * 1920]
+    return bytes(out)
+
+
+def sixteen_bit_test(work):
+    """A display of 16 bits a pixel: the window shows the screen and the keyboard picture whole,
+    and keeps them whole when the picture changes, the window grows and it is uncovered."""
+    pictures = headless_menu_pictures(work)
+    if len(pictures["kana"]) != 640 * 612 * 3:
+        check(False, "the headless run wrote the menu's snapshots and keyboard pictures")
+        return
+    server, display = start_xvfb("1024x768x16")
+    try:
+        env = window_env(display, RUDATYPE_SCALE="1")
+        env.pop("RUDATYPE_KEYBOARD_PICTURE")
+        menu = subprocess.Popen([os.path.join(BIN, "rudo"), "Do_Not_Display_Welcome_Panel"], env=env, cwd=work,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        window = find_window(env, process=menu)
+        if window is None:
+            menu.kill()
+            menu.wait()
+            check(False, "the menu opened its window at 16 bits a pixel")
+            return
+
+        def shows(name, width, height):
+            expected = as_565(placed(pictures[name], width, height))
+            return poll_until(lambda: (window_pixels(display, window) or (0, 0, b""))[2] == expected)
+
+        focus(env, window)
+        check(shows("menu", 640, 612), "at 16 bits a pixel the window shows the menu and the keyboard picture")
+        xdotool(env, "key", "F12")
+        check(shows("kana", 640, 612), "F12 lights the カナ LED at 16 bits a pixel")
+        # At the display's corner the larger window lies wholly on it, where its pixels can be read.
+        xdotool(env, "windowmove", window, "0", "0")
+        xdotool(env, "windowsize", window, "900", "700")
+        check(shows("kana", 900, 700), "a larger window shows both whole in its middle, black around")
+        xdotool(env, "windowunmap", window)
+        xdotool(env, "windowmap", window)
+        check(shows("kana", 900, 700), "and again once the window is mapped again")
+        focus(env, window)
+        xdotool(env, "key", "Escape")
+        status = wait_for_exit(menu, DEADLINE * 2)
+        check(status == 0, "ESC ends the menu with status 0 (got %r; %r)"
+              % (status, menu.stderr.read().decode(errors="replace")[-300:]))
+    finally:
+        server.terminate()
+        server.wait()
+
+
 def main():
     for tool in ("Xvfb", "xdotool"):
         if not shutil.which(tool):
@@ -218,6 +286,11 @@ def main():
     finally:
         server.terminate()
         server.wait()
+    work = tempfile.mkdtemp(prefix="rudatype-window-keyboard-")
+    try:
+        sixteen_bit_test(work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
     if failures:
         print("%d check(s) failed" % len(failures))
         sys.exit(1)

@@ -134,7 +134,8 @@ class XImage(ctypes.Structure):
     _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
                 ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
                 ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
-                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int),
+                ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
 
 
 class XWindowAttributes(ctypes.Structure):
@@ -175,10 +176,39 @@ def libx11():
     return X
 
 
+def widened(value, bits):
+    """A colour channel of `bits` bits as eight, its high bits repeated below it (31 -> 255)."""
+    return (value << (8 - bits)) | (value >> (2 * bits - 8))
+
+
+# The RGB bytes of every pixel of a display of 16 bits a pixel (5 bits red, 6 green, 5 blue), by
+# the pixel's value; made on first use.
+rgb565_table = []
+
+
+def rgb_of_565(data):
+    if not rgb565_table:
+        rgb565_table.extend(bytes((widened(v >> 11, 5), widened((v >> 5) & 63, 6), widened(v & 31, 5)))
+                            for v in range(1 << 16))
+    return b"".join(map(rgb565_table.__getitem__, memoryview(data).cast("H")))
+
+
+def as_565(rgb):
+    """RGB bytes as a display of 16 bits a pixel shows them, read back as window_pixels reads
+    them: each channel cut to its high bits, then widened again."""
+    red_blue = bytes(widened(c >> 3, 5) for c in range(256))
+    green = bytes(widened(c >> 2, 6) for c in range(256))
+    out = bytearray(rgb)
+    out[0::3], out[1::3], out[2::3] = rgb[0::3].translate(red_blue), rgb[1::3].translate(green), \
+        rgb[2::3].translate(red_blue)
+    return bytes(out)
+
+
 def window_pixels(display, window):
     """The window's pixels as (width, height, RGB bytes, three a pixel), or None when they cannot
     be read. The X server gives 32 bits a pixel at depth 24 (blue, green, red, unused, least
-    significant byte first); other formats are not read."""
+    significant byte first), or 16 at depth 16 (5 bits red, 6 green, 5 blue, least significant
+    byte first); other formats are not read."""
     X = libx11()
     X.XSetErrorHandler(ignore_x_error)
     d = X.XOpenDisplay(display.encode())
@@ -194,16 +224,19 @@ def window_pixels(display, window):
             return None
         try:
             im = image.contents
-            if im.bits_per_pixel != 32 or im.byte_order != 0:
+            rgb565 = im.bits_per_pixel == 16 and (im.red_mask, im.green_mask, im.blue_mask) == (0xF800, 0x7E0, 0x1F)
+            if (im.bits_per_pixel != 32 and not rgb565) or im.byte_order != 0:
                 return None
             data = ctypes.string_at(im.data, im.bytes_per_line * im.height)
-            width, height, stride = im.width, im.height, im.bytes_per_line
+            width, height, stride, size = im.width, im.height, im.bytes_per_line, im.bits_per_pixel // 8
         finally:
             X.XDestroyImage(image)
     finally:
         X.XCloseDisplay(d)
-    if stride != width * 4:
-        data = b"".join(data[y * stride:y * stride + width * 4] for y in range(height))
+    if stride != width * size:
+        data = b"".join(data[y * stride:y * stride + width * size] for y in range(height))
+    if size == 2:
+        return width, height, rgb_of_565(data)
     rgb = bytearray(width * height * 3)
     rgb[0::3], rgb[1::3], rgb[2::3] = data[2::4], data[1::4], data[0::4]
     return width, height, bytes(rgb)

@@ -179,9 +179,11 @@ void x_show_changes(display_screen& screen, bool blink_visible) {
 // layout (or a scale forced past the window) gets a surface of the layout's size beside it,
 // from which only what the window shows is copied: nothing is ever written past its pixels.
 bool take_window_surface() {
+    if (output.composed_is_ours) SDL_FreeSurface(output.composed);
+    output.composed = nullptr;
+    output.composed_is_ours = false;
     SDL_Surface* surface = SDL_GetWindowSurface(output.window);
     if (!surface) return false;
-    if (output.composed_is_ours) SDL_FreeSurface(output.composed);
     const int width_needed = output.at.screen_left + layout_width(output.at);
     const int height_needed = output.at.screen_top + layout_height(output.at);
     const bool holds_layout = surface->w >= width_needed && surface->h >= height_needed;
@@ -206,9 +208,8 @@ bool clip_to_surface(const SDL_Surface* surface, SDL_Rect* r) {
 }
 
 void surface_show_changes(display_screen& screen, bool blink_visible) {
-    if (output.window_changed && !take_window_surface()) return;
     SDL_Surface* window_surface = SDL_GetWindowSurface(output.window);
-    if (!window_surface) return;
+    if (!window_surface || !output.composed) return;
     SDL_Surface* c = output.composed;
     const int pitch_words = c->pitch / 4;
     const screen_area area{static_cast<uint32_t*>(c->pixels) + size_t(output.at.screen_top) * pitch_words +
@@ -254,7 +255,7 @@ void x_show_keyboard(display_keyboard& keyboard) {
 
 void surface_show_keyboard(display_keyboard& keyboard) {
     SDL_Surface* window_surface = SDL_GetWindowSurface(output.window);
-    if (!window_surface) return;
+    if (!window_surface || !output.composed) return;
     SDL_Surface* c = output.composed;
     const int pitch_words = c->pitch / 4;
     SDL_Rect rects[keyboard_strips];
@@ -300,9 +301,12 @@ void output_window_changed(display_screen& screen) {
     output.at = place_screen(width, height);
     output.window_changed = true;
     // The screen's picture in the X server outlives a window that was covered; only a new scale
-    // needs a new one. SDL's window surface is taken anew each time.
+    // needs a new one. SDL's window surface is taken anew each time, at once: the keyboard
+    // picture, sent again before the next frame, goes onto the surface of the new layout, and
+    // nothing is written through a surface that SDL freed when the window changed size.
     if (output.x && output.at.screen_scale == scale) return;
     if (output.x) make_band_image();
+    if (!output.x) take_window_surface();
     for (bool& changed : screen.band_changed) changed = true;
 }
 
