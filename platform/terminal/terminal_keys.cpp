@@ -150,6 +150,10 @@ void letter_final(terminal_keys* keys, uint8_t final, uint8_t modifiers, std::ve
     }
 }
 
+// The keypad in application mode, which a program run before may have left the terminal in:
+// SS3 and j to y for its keys (X for =), typed as the characters they show.
+const char application_keypad[] = "*+,-./0123456789";
+
 // Longer than any key's sequence (kitty's with all its fields), so a longer one is no key.
 constexpr size_t longest_sequence = 48;
 constexpr size_t cut_off = 0;  // the sequence needs more bytes
@@ -218,7 +222,12 @@ size_t escape_sequence(terminal_keys* keys, const uint8_t* b, size_t n, std::vec
     if (n < 2) return cut_off;
     if (b[1] == 'O') {
         if (n < 3) return cut_off;
-        letter_final(keys, b[2], 0, out);
+        if (b[2] >= 'j' && b[2] <= 'y')
+            typed_character(keys, static_cast<uint8_t>(application_keypad[b[2] - 'j']), 0, out);
+        else if (b[2] == 'X')
+            typed_character(keys, '=', 0, out);
+        else
+            letter_final(keys, b[2], 0, out);
         return 3;
     }
     if (starts_string(b[1])) {

@@ -56,6 +56,8 @@ TEST(TerminalKeys, BytesAndEscapeSequencesGiveKeyPresses) {
          {{0x3A00, grph_held}, {0x3600, grph_held}, {0x1D61, grph_held}}},
         {"arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {{0x3A00, 0}, {0x3D00, 0}, {0x3C00, 0}, {0x3B00, 0}}},
         {"application arrows", "\x1bOA\x1bOD", {{0x3A00, 0}, {0x3B00, 0}}},
+        {"application keypad: digits, signs and ENTER", "\x1bOq\x1bOy\x1bOp\x1bOn\x1bOk\x1bOX\x1bOM",
+         {{0x0131, 0}, {0x0939, 0}, {0x0A30, 0}, {0x312E, 0}, {0x262B, shift_held}, {0x0B3D, shift_held}, {0x1C0D, 0}}},
         {"SHIFT-up", "\x1b[1;2A", {{0x3A00, shift_held}}},
         {"page keys", "\x1b[6~\x1b[5~", {{0x3600, 0}, {0x3700, 0}}},
         {"End, F11 and the keypad's End are HELP", "\x1b[F\x1b[23~\x1b[4~\x1bOF",
