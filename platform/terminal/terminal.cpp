@@ -308,7 +308,9 @@ void present_if_changed() {
 }
 
 void translate_unread(bool complete) {
-    std::vector<key_press> presses;
+    // Kept from call to call, so that a key costs no allocation.
+    static std::vector<key_press> presses;
+    presses.clear();
     size_t used = translate_terminal_bytes(&keys, reinterpret_cast<const uint8_t*>(unread_bytes.data()),
                                            unread_bytes.size(), complete, &presses);
     unread_bytes.erase(0, used);

@@ -528,12 +528,18 @@ int view_top(const terminal_frame* f, const machine_state& m) {
     return m.text_row_generation[text_rows - 1] > m.text_row_generation[0] ? 2 : 1;
 }
 
-void set_title(terminal_frame* f, const std::string& title, std::string* out) {
-    if (title == f->title) return;
+// The title is name followed by status; compared in its two pieces, so that an unchanged title
+// costs no allocation.
+void set_title(terminal_frame* f, const char* name, const std::string& status, std::string* out) {
+    const size_t name_length = std::strlen(name);
+    if (f->title.size() == name_length + status.size() && f->title.compare(0, name_length, name) == 0 &&
+        f->title.compare(name_length, std::string::npos, status) == 0)
+        return;
+    f->title.assign(name);
+    f->title += status;
     out->append("\x1b]2;");
-    out->append(title);
+    out->append(f->title);
     out->append("\x07");
-    f->title = title;
 }
 
 }  // namespace
@@ -640,9 +646,9 @@ void update_terminal_frame(terminal_frame* f, const machine_state& m, const std:
             text_cells(status.c_str(), white, black, cells);
             send_row(f, out, status_row - 1, cells, columns);
         }
-        if (!f->title.empty()) set_title(f, "Rudatype", out);
+        if (!f->title.empty()) set_title(f, "Rudatype", std::string(), out);
     } else {
-        set_title(f, "Rudatype:" + status, out);
+        set_title(f, "Rudatype:", status, out);
     }
     f->status = status;
 
