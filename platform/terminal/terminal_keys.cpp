@@ -336,8 +336,16 @@ size_t translate_terminal_bytes(terminal_keys* keys, const uint8_t* bytes, size_
                                : plain_key(keys, bytes + i, length - i, out);
         if (used == cut_off) {
             if (!complete) return i;
-            if (b == esc) press(keys, key_esc, 0, out);
-            used = b == esc ? 1 : length - i;
+            // Nothing more came: ESC [ or ESC O on its own is ALT with [ or O, a lone ESC the ESC
+            // key, a character cut off nothing.
+            if (b == esc && length - i >= 2 && bytes[i + 1] != esc)
+                used = alt_key(keys, bytes + i, length - i, out);
+            if (used == cut_off && b == esc) {
+                press(keys, key_esc, 0, out);
+                used = 1;
+            } else if (used == cut_off) {
+                used = length - i;
+            }
         }
         i += used;
     }

@@ -105,9 +105,11 @@ TEST(TerminalKeys, CutOffSequencesWaitForTheirRest) {
     EXPECT_EQ(translate(&keys, "a\x1b[", false, &used), (std::vector<expected_press>{{0x1D61, 0}}));
     EXPECT_EQ(used, 1u);
 
-    // After the timeout: a lone ESC, then what followed it as typed.
-    EXPECT_EQ(translate(&keys, "\x1b[", true, &used), (std::vector<expected_press>{{0x001B, 0}, {0x1B5B, 0}}));
+    // After the timeout: ESC [ and ESC O alone are ALT with [ and O; a lone ESC is ESC.
+    EXPECT_EQ(translate(&keys, "\x1b[", true, &used), (std::vector<expected_press>{{0x1B5B, grph_held}}));
     EXPECT_EQ(used, 2u);
+    EXPECT_EQ(translate(&keys, "\x1bO", true), (std::vector<expected_press>{{0x184F, shift_held | grph_held}}));
+    EXPECT_EQ(translate(&keys, "\x1b", true), (std::vector<expected_press>{{0x001B, 0}}));
 }
 
 // A terminal's string or an over-long sequence may come in many reads: it is skipped across
