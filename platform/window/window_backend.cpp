@@ -55,9 +55,13 @@ int64_t now_ms() {
     platform_close_requested();
 }
 
+// A display that takes nothing more (stopped, or stuck on an X server that hangs) keeps a send
+// waiting without end; an ending signal interrupts it, and the program then ends as asked
+// instead of waiting again.
 void send_message(const void* data, size_t size) {
     while (send(display_link.fd, data, size, MSG_NOSIGNAL) < 0) {
         if (errno != EINTR) display_lost();
+        end_if_signalled();
     }
 }
 

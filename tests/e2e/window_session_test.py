@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """The window back end under Xvfb: one window for the whole session across program replacement,
-the same pixels as the headless snapshots (scaled), real key events, closing the window.
+the same pixels as the headless snapshots (scaled), real key events, closing the window, a
+display that takes nothing more.
 
 Usage: window_session_test.py BIN_DIR. Skips (exit 0 with a message) when Xvfb or xdotool is
 missing or the programs were built without the window back end."""
 
-import os, pty, select, shutil, subprocess, sys, tempfile, time
+import os, pty, select, shutil, signal, subprocess, sys, tempfile, time
 
 from headless_session import CLOCK, headless_env, kana_key, snapshot_png as snapshot, wait_for_exit, write_png_rgb
 from x_display import (DEADLINE, POLL, close_window, find_window, focus, poll_until, skip, start_xvfb,
@@ -275,6 +276,50 @@ def welcome_test(env, work, welcome):
     check(status == 0, "closing the window during the welcome panel ends the menu with status 0 (got %r)" % status)
 
 
+# The system call a program blocked in sending waits in, by machine, and the kernel functions
+# such a wait sleeps in: either tells that a send is under way.
+SENDTO_CALLS = {"x86_64": 44, "aarch64": 206}
+SENDING_WAITS = ("sock_alloc_send_pskb", "unix_wait_for_peer")
+
+
+def sending(pid):
+    try:
+        call = open("/proc/%d/syscall" % pid).read().split()
+        wait = open("/proc/%d/wchan" % pid).read().strip()
+    except OSError:
+        return False
+    return wait in SENDING_WAITS or (call and call[0] == str(SENDTO_CALLS.get(os.uname().machine)))
+
+
+def stuck_display_test(env, work):
+    """A display that takes nothing more (stopped here; an X server that hangs does the same):
+    the menu, whose screen after the welcome panel no longer fits in the connection, waits to
+    send it, and SIGTERM still ends it at once."""
+    menu, window = open_menu(env, work, "the stuck display test", args=())
+    if window is None:
+        return
+    display_pid = int(poll_until(lambda: xdotool(env, "getwindowpid", window)) or 0)
+    if not display_pid:
+        menu.kill()
+        menu.wait()
+        check(False, "the window tells its display process")
+        return
+    os.kill(display_pid, signal.SIGSTOP)
+    try:
+        if not poll_until(lambda: sending(menu.pid)):
+            print("     (this system does not tell that the menu waits in a send; not checked)")
+            menu.kill()
+            menu.wait()
+            return
+        menu.send_signal(signal.SIGTERM)
+        status = wait_for_exit(menu, DEADLINE)
+        check(status == -signal.SIGTERM,
+              "SIGTERM ends the menu waiting to send to a stopped display (got %r)" % status)
+    finally:
+        os.kill(display_pid, signal.SIGCONT)
+    check(window_gone(env), "the display, going on, sees the menu gone and closes the window")
+
+
 def close_test(env, work, page0):
     """Closing the window ends the running program at once with status 0, even the drill
     started by the menu, blocked waiting for a key."""
@@ -489,6 +534,7 @@ def main():
         session_test(env, work, pictures)
         welcome_test(env, work, welcome)
         close_test(env, work, pictures["page0"])
+        stuck_display_test(env, work)
         resize_test(env, work, pictures["page0"])
         shift_and_kana_test(env, work, prompt)
         jis_host_test(env, work, typed, typed_end, pictures["page0"])
