@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -53,10 +54,21 @@ std::string folder_of_this_program() {
     return s.substr(0, s.rfind('/'));
 }
 
+bool work_folder_made = false;
 const std::string work_folder = [] {
     char name[] = "/tmp/rudatype-session-bench-XXXXXX";
-    return std::string(mkdtemp(name) ? name : "/tmp");
+    work_folder_made = mkdtemp(name) != nullptr;
+    return std::string(work_folder_made ? name : "/tmp");
 }();
+
+// The folder goes at the end with what the runs left in it (GNU Typist's lesson, callgrind's
+// files); only the folder this program made, never /tmp itself.
+const struct work_folder_removal {
+    ~work_folder_removal() {
+        std::error_code ignored;
+        if (work_folder_made) std::filesystem::remove_all(work_folder, ignored);
+    }
+} remove_work_folder_at_exit;
 
 bool on_path(const char* program) {
     const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
