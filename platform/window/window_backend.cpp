@@ -96,17 +96,24 @@ bool read_events(int timeout_ms) {
     }
 }
 
-// The awaited character goes before the frame that shows its question, so that the keyboard
-// picture under it lights its key at the same time.
+// The awaited character goes before the frame that shows its question, and the display lights
+// its key in the keyboard picture when that frame is whole; a present follows it even when the
+// screen did not change.
 void present_if_changed() {
     const int expected = platform_expected_character();
-    if (!display_link.expected_sent || expected != display_link.sent_expected) {
+    const bool expected_changed = !display_link.expected_sent || expected != display_link.sent_expected;
+    if (expected_changed) {
         const expected_character_message message{message_expected_character, 0, static_cast<int16_t>(expected)};
         send_message(&message, sizeof message);
         display_link.expected_sent = true;
         display_link.sent_expected = expected;
     }
+    const uint32_t frames_before = display_link.sent.frame_number;
     send_frame_changes(*shown, display_link.sent, send_message);
+    if (expected_changed && display_link.sent.frame_number == frames_before) {
+        const present_message present{message_present, {}, ++display_link.sent.frame_number};
+        send_message(&present, sizeof present);
+    }
 }
 
 // The connection a previous program handed over: "FD" or "FD KEYS" with every key press it had

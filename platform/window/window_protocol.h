@@ -51,8 +51,8 @@ struct present_message {
 };
 
 // The character the program waits for (platform_expected_character, which may carry
-// expected_in_either_case), -1 for none; sent when it
-// changed, and with the first frame of each program.
+// expected_in_either_case), -1 for none; sent when it changed, and with the first frame of each
+// program. The keyboard picture shows it from the next present message on.
 struct expected_character_message {
     uint8_t type;
     uint8_t unused;

@@ -6,14 +6,16 @@ different keys. With RUDATYPE_KEYBOARD_PICTURE=off the window is 640 x 400 x sca
 1920 x 1080 display, where both do not fit at scale 2, the screen stays at 2 and the picture is
 drawn at 1, centred under it on black, the window within the display. On a display of 16 bits a
 pixel, whose window SDL draws through its own surface, the window shows the screen and the
-picture as the headless snapshots have them, after F12, a resize and an uncovering too.
+picture as the headless snapshots have them, after F12, a resize and an uncovering too. Talking
+to the display program as a program does, the key of the awaited character lights only once the
+frame sent after it is whole.
 
 Usage: window_keyboard_test.py BIN_DIR. Skips (exit 0 with a message) when Xvfb or xdotool is
 missing or the programs were built without the window back end. With
 RUDATYPE_WINDOW_SCREENSHOT=PATH it also writes the window, once F12 has turned the kana lock on,
 to PATH (the README's docs/window.png)."""
 
-import os, shutil, subprocess, sys, tempfile
+import os, select, shutil, socket, struct, subprocess, sys, tempfile, time
 
 from headless_session import headless_env, snapshot_png, wait_for_exit, write_png_rgb
 from x_display import (DEADLINE, as_565, find_window, focus, poll_until, skip, start_xvfb, window_env, window_pixels,
@@ -199,6 +201,58 @@ def full_hd_shown(env, window, shot):
           "the picture is 640 pixels wide, at scale 1")
 
 
+# The messages between a program and the display program, as the programs send them: type first.
+GRAPHICS_ROWS, PRESENT, QUERY_SHIFT, EXPECTED_CHARACTER = 1, 4, 5, 6
+READY, SHIFT = 16, 19
+
+
+def answer_of(link, wanted):
+    """Reads the display's messages until one of the type wanted comes; False at the deadline."""
+    end = time.time() + DEADLINE
+    while time.time() < end:
+        if select.select([link], [], [], 0.1)[0]:
+            message = link.recv(512)
+            if not message:
+                return False
+            if message[0] == wanted:
+                return True
+    return False
+
+
+def awaited_key_test(env):
+    """The display program, sent the awaited character and part of a frame, lights the
+    character's key only when the frame's present message comes, as the frame shows."""
+    link, display_end = socket.socketpair(socket.AF_UNIX, socket.SOCK_SEQPACKET)
+    shown = subprocess.Popen([os.path.join(BIN, "rudatype-window"), "--connection=%d" % display_end.fileno(),
+                              "--scale=1", "--keyboard=us"], env=env, pass_fds=(display_end.fileno(),),
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    display_end.close()
+    try:
+        if not answer_of(link, READY):
+            check(False, "the display program opens its window: %r" % shown.stderr.read(300))
+            return
+        window = find_window(env)
+        at = Placement(0, SCREEN_ROWS, 1)
+        link.send(struct.pack("<BBh", EXPECTED_CHARACTER, 0, ord("a")))
+        link.send(struct.pack("<BBHH", GRAPHICS_ROWS, 0, 0, 1) + bytes(640))
+        # Each answer comes after the display has taken everything sent before the question, and
+        # the second after it has shown what it would show of it.
+        for _ in range(2):
+            link.send(bytes([QUERY_SHIFT]))
+            answered = answer_of(link, SHIFT)
+        lit_early = shot_where(env, window, lambda s: lit_keys(s, at), timeout=2)
+        check(answered and lit_early is None, "the awaited key is not lit while its frame is not whole (%r)"
+              % (lit_early and lit_keys(lit_early, at)))
+        link.send(struct.pack("<BBBBI", PRESENT, 0, 0, 0, 1))
+        lit = shot_where(env, window, lambda s: lit_keys(s, at))
+        check(lit is not None and lit_keys(lit, at) == {"a"}, "the frame's present message lights its key (%r)"
+              % (lit and lit_keys(lit, at)))
+    finally:
+        link.close()
+        status = wait_for_exit(shown, DEADLINE)
+        check(status == 0, "the display program ends with its connection (got %r)" % status)
+
+
 def headless_menu_pictures(work):
     """The menu's screen and keyboard picture (US host) as headless snapshots, before and after
     the kana lock is turned on, each as the 640 x 612 window at scale 1 shows them."""
@@ -276,6 +330,7 @@ def main():
         env = window_env(display, RUDATYPE_SCALE=str(SCALE))
         keyboard_test(env)
         picture_off_test(env)
+        awaited_key_test(env)
     finally:
         server.terminate()
         server.wait()

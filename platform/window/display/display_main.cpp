@@ -61,7 +61,8 @@ struct display_state {
     bool exposed;         // the window must be shown whole again
     bool shown_phase;     // the blink phase of what the window shows
     display_screen screen;
-    int expected_character;  // what the program waits for, for the keyboard picture
+    int expected_character;  // what the program waits for, as the keyboard picture shows it
+    int awaited_character;   // what the program said it waits for, shown with its next whole frame
     display_keyboard keyboard;
 };
 
@@ -113,11 +114,16 @@ void read_connection() {
         expected_character_message expected;
         if (message[0] == message_expected_character && static_cast<size_t>(got) == sizeof expected) {
             std::memcpy(&expected, message, sizeof expected);
-            display.expected_character = expected.character;
+            display.awaited_character = expected.character;
             continue;
         }
         switch (take_program_message(display.screen, message, static_cast<size_t>(got))) {
-        case outcome_frame_complete: display.frame_to_show = true; break;
+        // The key of a question lights with the frame that shows the question, not before it
+        // while the screen still shows the one before.
+        case outcome_frame_complete:
+            display.frame_to_show = true;
+            display.expected_character = display.awaited_character;
+            break;
         case outcome_shift_asked: display.shift_asked = true; break;
         default: break;  // a part of a frame, or a message of another form: nothing to do yet
         }
@@ -344,7 +350,7 @@ int main(int argc, char** argv) {
     signal(SIGQUIT, SIG_IGN);
     signal(SIGHUP, SIG_IGN);
     reset_display_screen(display.screen);
-    display.expected_character = nothing_expected;
+    display.expected_character = display.awaited_character = nothing_expected;
     reset_display_keyboard(display.keyboard);
     if (!open_window()) {
         SDL_Quit();
