@@ -287,11 +287,12 @@ void display_loop() {
         display.shift_asked = false;
         if (display.connection_ended) return;
         if (display.closing && SDL_TICKS_PASSED(SDL_GetTicks(), display.close_deadline)) return;
+        // The frame goes first, the keyboard picture after it: the key of a question lights only
+        // once the question shows.
+        const bool frame = something_to_show();
+        if (frame) show_frame();
         show_keyboard_if_changed();
-        if (something_to_show()) {
-            show_frame();
-            continue;  // showing talks to the X server, which may have sent events meanwhile
-        }
+        if (frame) continue;  // showing talks to the X server, which may have sent events meanwhile
         pollfd waits[2] = {{display.options.connection, POLLIN, 0}, {display.x_connection, POLLIN, 0}};
         poll(waits, display.x_connection < 0 ? 1 : 2, sleep_ms());
     }
