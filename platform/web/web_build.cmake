@@ -17,13 +17,5 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodej
 
 # Every program module goes straight into the page's folder.
 set(RUDATYPE_BIN_DIR ${RUDATYPE_WEB_OUTPUT})
-add_custom_target(programs)
-
-include(cmake/rudatype.cmake)
-add_subdirectory(tools)
-add_subdirectory(platform)
-add_subdirectory(screen)
-add_subdirectory(drill)
-add_subdirectory(menu)
-add_subdirectory(romaji)
+include(cmake/system_folders.cmake)
 add_subdirectory(platform/web)
