@@ -2,7 +2,33 @@
 polling the page, opening it, waiting for the program, reading a canvas and the browser's log.
 A client sets deadline, profile and log_name and gives evaluate(expression) and navigate(url)."""
 
-import base64, os, time
+import base64, os, shutil, tempfile, time
+
+SKIPPED = 77  # the status CTest counts as a skipped test
+
+
+def find_browser(variable, names):
+    """The browser named by the environment variable, else the first of names on PATH; or None."""
+    named = os.environ.get(variable)
+    if named:
+        return shutil.which(named)
+    for name in names:
+        path = shutil.which(name)
+        if path:
+            return path
+    return None
+
+
+def page_testable(web_dir, browser_path, browser, package):
+    """Whether a browser was found and the page built in web_dir; where not, says why in a line
+    starting "SKIP:", and the test exits with SKIPPED."""
+    if not browser_path:
+        print("SKIP: no %s on PATH (Debian's %s package)" % (browser, package))
+        return False
+    if not os.path.exists(os.path.join(web_dir, "index.html")):
+        print("SKIP: no page in %s (make web needs Debian's emscripten)" % web_dir)
+        return False
+    return True
 
 
 class ProtocolError(Exception):
@@ -10,6 +36,13 @@ class ProtocolError(Exception):
 
 
 class PageCalls:
+    def new_profile(self, name, deadline):
+        """The browser's profile folder, its own (close removes it), with a downloads folder in it."""
+        self.deadline = deadline
+        self.profile = tempfile.mkdtemp(prefix="rudatype-%s-" % name)
+        self.downloads = os.path.join(self.profile, "downloads")
+        os.makedirs(self.downloads)
+
     def wait_for(self, expression, what, deadline=None):
         """Polls until the expression is true in the page; fails after the deadline."""
         until = time.time() + (deadline or self.deadline)

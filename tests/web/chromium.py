@@ -8,9 +8,9 @@ a NUL byte, so nothing but the standard library is needed. The browser is the on
 Also here: the page served on loopback by Python's http.server, and the keys of the page sent
 as real key events by KeyboardEvent.code."""
 
-import base64, fcntl, functools, http.server, json, os, select, shutil, tempfile, threading, time
+import base64, fcntl, functools, http.server, json, os, select, shutil, threading, time
 
-from browser_page import PageCalls, ProtocolError
+from browser_page import PageCalls, ProtocolError, find_browser
 
 FLAGS = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
          "--disable-component-update", "--disable-sync", "--disable-extensions", "--mute-audio"]
@@ -18,14 +18,7 @@ FLAGS = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--d
 
 def find_chromium():
     """The browser to drive, or None."""
-    named = os.environ.get("RUDATYPE_CHROMIUM")
-    if named:
-        return shutil.which(named)
-    for name in ("chromium", "chromium-browser", "google-chrome"):
-        path = shutil.which(name)
-        if path:
-            return path
-    return None
+    return find_browser("RUDATYPE_CHROMIUM", ("chromium", "chromium-browser", "google-chrome"))
 
 
 def high_descriptor(fd):
@@ -44,10 +37,7 @@ class Chromium(PageCalls):
         path = find_chromium()
         if not path:
             raise FileNotFoundError("no chromium on PATH")
-        self.deadline = deadline
-        self.profile = tempfile.mkdtemp(prefix="rudatype-chromium-")
-        self.downloads = os.path.join(self.profile, "downloads")
-        os.makedirs(self.downloads)
+        self.new_profile("chromium", deadline)
         to_browser_read, to_browser = map(high_descriptor, os.pipe())
         from_browser, from_browser_write = map(high_descriptor, os.pipe())
         args = [path] + FLAGS + ["--user-data-dir=" + self.profile, "--remote-debugging-pipe",

@@ -11,21 +11,14 @@ Keys are sent as WebDriver key actions, whose KeyboardEvent.code Firefox derives
 value by the US keyboard's table: every key of that table can be sent by its code, the JIS
 keyboard's own keys (IntlYen, IntlRo, KanaMode) cannot."""
 
-import base64, json, os, shutil, socket, subprocess, tempfile, time
+import base64, json, os, shutil, socket, subprocess, time
 
-from browser_page import PageCalls, ProtocolError
+from browser_page import PageCalls, ProtocolError, find_browser
 
 
 def find_firefox():
     """The browser to drive, or None."""
-    named = os.environ.get("RUDATYPE_FIREFOX")
-    if named:
-        return shutil.which(named)
-    for name in ("firefox-esr", "firefox"):
-        path = shutil.which(name)
-        if path:
-            return path
-    return None
+    return find_browser("RUDATYPE_FIREFOX", ("firefox-esr", "firefox"))
 
 
 # KeyboardEvent.code to the WebDriver key value that gives it.
@@ -66,10 +59,7 @@ class Firefox(PageCalls):
         path = find_firefox()
         if not path:
             raise FileNotFoundError("no firefox on PATH")
-        self.deadline = deadline
-        self.profile = tempfile.mkdtemp(prefix="rudatype-firefox-")
-        self.downloads = os.path.join(self.profile, "downloads")
-        os.makedirs(self.downloads)
+        self.new_profile("firefox", deadline)
         preferences = dict(PREFERENCES, **{"browser.download.dir": self.downloads})
         with open(os.path.join(self.profile, "user.js"), "w") as f:
             for name, value in preferences.items():

@@ -7,19 +7,15 @@ lock is turned by F12 there.
 Usage: page_firefox_test.py WEB_DIR BIN_DIR. Exits 77 (skipped) with a line starting "SKIP:"
 when no firefox or no page was built."""
 
-import os
 import sys
 
+from browser_page import SKIPPED, page_testable
 from firefox import Firefox, find_firefox
-from page_test import SKIPPED, WEB_DIR, check_page
+from page_test import WEB_DIR, check_page
 
 
 def main():
-    if not find_firefox():
-        print("SKIP: no firefox on PATH (Debian's firefox-esr package)")
-        return SKIPPED
-    if not os.path.exists(os.path.join(WEB_DIR, "index.html")):
-        print("SKIP: no page in %s (make web needs Debian's emscripten)" % WEB_DIR)
+    if not page_testable(WEB_DIR, find_firefox(), "firefox", "firefox-esr"):
         return SKIPPED
     check_page(lambda: Firefox(window=(1000, 900)), codes={"KanaMode": "F12"})
     print("the page matched the headless snapshots in Firefox; its record survived a reload")

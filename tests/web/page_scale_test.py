@@ -14,10 +14,10 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
+from browser_page import SKIPPED, page_testable  # noqa: E402
 from chromium import Chromium, PageServer, find_chromium  # noqa: E402
 from headless_session import CLOCK, fail  # noqa: E402
 
-SKIPPED = 77
 WEB_DIR = sys.argv[1]
 WIDTH = 1600
 SCREEN_ROWS, PICTURE_ROWS = 400, 212
@@ -34,11 +34,7 @@ def set_viewport(browser, height):
 
 
 def main():
-    if not find_chromium():
-        print("SKIP: no chromium on PATH (Debian's chromium package)")
-        return SKIPPED
-    if not os.path.exists(os.path.join(WEB_DIR, "index.html")):
-        print("SKIP: no page in %s (make web needs Debian's emscripten)" % WEB_DIR)
+    if not page_testable(WEB_DIR, find_chromium(), "chromium", "chromium"):
         return SKIPPED
     server = PageServer(WEB_DIR)
     browser = Chromium(window=(WIDTH, 1400))

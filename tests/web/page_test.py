@@ -31,11 +31,11 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
+from browser_page import SKIPPED, page_testable  # noqa: E402
 from chromium import Chromium, PageServer, find_chromium  # noqa: E402
 from headless_session import CLOCK, Session, cells, fail, snapshot_png, to_typed  # noqa: E402
 from jis_keys import kana_key_for, key_for  # noqa: E402
 
-SKIPPED = 77
 WEB_DIR, BIN_DIR = sys.argv[1], sys.argv[2]
 HOME = "/home/web_user/"
 RECORD = "record.txt"
@@ -532,11 +532,7 @@ def check_page(start_browser, codes=None, more=()):
 
 
 def main():
-    if not find_chromium():
-        print("SKIP: no chromium on PATH (Debian's chromium package)")
-        return SKIPPED
-    if not os.path.exists(os.path.join(WEB_DIR, "index.html")):
-        print("SKIP: no page in %s (make web needs Debian's emscripten)" % WEB_DIR)
+    if not page_testable(WEB_DIR, find_chromium(), "chromium", "chromium"):
         return SKIPPED
     more = [kana_lock_keys, layout_learned, controls_leave_keys, arrangement, browser_shortcuts, menu_arguments]
     check_page(lambda: Chromium(window=(1000, 900)), more=more)
