@@ -1,6 +1,7 @@
 # The page built beside the native programs: a second CMake tree under emscripten
 # (build/emscripten), whose output is the static folder build/web. It runs the native build's
-# tools (the font converter, the literal rewriter, the word-table extractor), so it comes after them. Without emscripten nothing is built and the web tests say why.
+# tools (the font converter, the literal rewriter, the word-table extractor), so it comes after
+# them. Without emscripten nothing is built and the web tests say why.
 find_program(RUDATYPE_EMCMAKE emcmake)
 if(NOT RUDATYPE_EMCMAKE)
   message(STATUS "emscripten not found: building without the web page")

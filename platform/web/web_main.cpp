@@ -1,8 +1,8 @@
 // The entry point of a program in the page. The program's own main is compiled under another
-// name (web_build.cmake), because the page hands over the arguments as the raw bytes of the
-// DOS command tail (code page 932), where emscripten's own start-up would pass them as UTF-8;
-// and because a program suspended while it waits must end through exit, not by returning
-// from main.
+// name (platform/web/CMakeLists.txt), because the page hands over the arguments as the raw
+// bytes of the DOS command tail (code page 932), where emscripten's own start-up would pass them
+// as UTF-8; and because a program suspended while it waits must end through exit, not by
+// returning from main.
 #include <cstdlib>
 #include <vector>
 

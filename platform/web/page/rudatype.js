@@ -912,7 +912,7 @@
     addEventListener("pageshow", (event) => {
       if (event.persisted) leaving = false;
     });
-        // Keys let go while the page had no focus never send their keyup.
+    // Keys let go while the page had no focus never send their keyup.
     addEventListener("blur", () => (keys.held = 0));
     element("layout").addEventListener("change", (event) => {
       layout.remember(event.target.value);
