@@ -43,16 +43,16 @@ void refuse_long_lesson(int length) {
     stop_with_message();
 }
 
-[[noreturn]] void start_menu() {
+}  // namespace
+
+void start_menu(const char* program) {
     const char* const args[] = {"Do_Not_Display_Welcome_Panel"};
     start_program("rudo", args, 1);
-    // Only a failed start comes back; the interrupted drill is over, so end cleanly.
+    // Only a failed start comes back; the interrupted run is over, so end cleanly.
     restore_screen();
-    say_at_exit("ruda: cannot start rudo\n");
+    say_at_exit((std::string(program) + ": cannot start rudo\n").c_str());
     std::exit(0);
 }
-
-}  // namespace
 
 void restore_screen() {
     if (screen_restored) return;
@@ -87,6 +87,6 @@ void drill_main(int argc, char** argv) {
         show_statistics_file_failure(options.file_name.c_str());
         hold_message();
     }
-    if (result == -1) start_menu();
+    if (result == -1) start_menu("ruda");
     std::exit(0);
 }

@@ -36,15 +36,6 @@ void append_record_on_close() {
     append_record(active_run);
 }
 
-// Back to the menu, straight to its lessons, as the drill goes back.
-[[noreturn]] void start_menu() {
-    const char* const args[] = {"Do_Not_Display_Welcome_Panel"};
-    start_program("rudo", args, 1);
-    restore_screen();
-    say_at_exit("romaji: cannot start rudo\n");
-    std::exit(0);
-}
-
 }  // namespace
 
 void romaji_main(int argc, char** argv) {
@@ -56,7 +47,7 @@ void romaji_main(int argc, char** argv) {
 
     const course_words& course_list = words_of_courses();
     int course = choose_course(course_list, options);
-    if (course == back_to_menu) start_menu();
+    if (course == back_to_menu) start_menu("romaji");
     // As the drill does at its start: a file that cannot take the record (a named pipe, a
     // folder, a full device) is said before the run, not found out at its end.
     if (can_append_file(romaji_statistics_file) != 0) {
@@ -78,6 +69,6 @@ void romaji_main(int argc, char** argv) {
         show_statistics_file_failure(romaji_statistics_file);
         hold_message();
     }
-    if (result == -1) start_menu();
+    if (result == -1) start_menu("romaji");
     std::exit(0);
 }
