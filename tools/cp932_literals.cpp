@@ -24,6 +24,8 @@
 #include <string>
 #include <string_view>
 
+#include "generated_file.h"
+
 namespace {
 
 // Where the rewriting is, for messages that name the line of a character that has no CP932 form.
@@ -303,22 +305,8 @@ int main(int argc, char** argv) {
     const std::string rewritten = "#line 1 \"" + quoted_path + "\"\n" + rewrite(source);
     if (source.failed) return 1;
 
-    const std::string temporary = output_path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << rewritten;
-        out.close();
-        if (!out) {
-            std::fprintf(stderr, "cp932_literals: cannot write %s: %s\n", temporary.c_str(), std::strerror(errno));
-            std::remove(temporary.c_str());
-            return 1;
-        }
-    }
-    if (std::rename(temporary.c_str(), output_path.c_str()) != 0) {
-        std::fprintf(stderr, "cp932_literals: cannot rename %s to %s: %s\n", temporary.c_str(), output_path.c_str(),
-                     std::strerror(errno));
-        std::remove(temporary.c_str());
-        return 1;
-    }
-    return 0;
+    const bool written = write_generated_file("cp932_literals", output_path, [&](FILE* out) {
+        std::fwrite(rewritten.data(), 1, rewritten.size(), out);
+    });
+    return written ? 0 : 1;
 }
