@@ -8,7 +8,7 @@ a file, so that this test sees exactly what the drill hands over.
 """
 import os, sys, tempfile
 
-from headless_session import Session, ascii_key, cells, copy_program, fail, kana_key
+from headless_session import Session, ascii_key, cells, copy_program, fail, kana_key, stand_in_menu
 
 KANA = 'アイウエオカキクケコ'
 HALF = 'ｱｲｳｴｵｶｷｸｹｺ'
@@ -73,9 +73,7 @@ def main(work):
     bin_dir = sys.argv[1]
     own_bin = os.path.join(work, 'bin')
     ruda = copy_program(bin_dir, 'ruda', own_bin)
-    with open(os.path.join(own_bin, 'rudo'), 'w') as f:
-        f.write('#!/bin/sh\nprintf "%s\\n" "$@" > "$(dirname "$0")/rudo-args"\n')
-    os.chmod(os.path.join(own_bin, 'rudo'), 0o755)
+    args_file = stand_in_menu(own_bin)
     stats = os.path.join(work, 'drill.kbd')
     with open(stats, 'wb') as f:
         f.write(b'earlier\r\n')
@@ -136,7 +134,6 @@ def main(work):
     status = drill.wait()
     if status != 0:
         fail('the stand-in menu program should have ended with 0, not %s' % status)
-    args_file = os.path.join(own_bin, 'rudo-args')
     if not os.path.exists(args_file) or open(args_file).read() != 'Do_Not_Display_Welcome_Panel\n':
         fail('RETURN should start rudo with the one word Do_Not_Display_Welcome_Panel')
 

@@ -61,6 +61,16 @@ def copy_program(bin_dir, name, folder):
     return path
 
 
+def stand_in_menu(folder):
+    """A stand-in for the menu program rudo in folder, beside a copied program: it writes the words
+    it was started with, one a line, to the file whose path it gives back, and ends with 0."""
+    path = os.path.join(folder, "rudo")
+    with open(path, "w") as f:
+        f.write('#!/bin/sh\nprintf "%s\\n" "$@" > "$(dirname "$0")/rudo-args"\n')
+    os.chmod(path, 0o755)
+    return os.path.join(folder, "rudo-args")
+
+
 def wait_for_exit(process, timeout):
     """The status the process ends with, or None (after killing it) when it does not end, so that
     no test leaves its program running."""

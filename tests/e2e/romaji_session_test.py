@@ -15,7 +15,7 @@ import subprocess
 import sys
 import tempfile
 
-from headless_session import Session, copy_program, fail, headless_env
+from headless_session import Session, copy_program, fail, headless_env, stand_in_menu
 
 BIN_DIR = sys.argv[1] if len(sys.argv) > 1 else "."
 TIMEOUT = 30
@@ -127,9 +127,7 @@ def esc_back_to_the_menu():
     with tempfile.TemporaryDirectory() as folder:
         own_bin = os.path.join(folder, "bin")
         romaji = copy_program(BIN_DIR, "romaji", own_bin)
-        with open(os.path.join(own_bin, "rudo"), "w") as f:
-            f.write('#!/bin/sh\nprintf "%s\\n" "$@" > "$(dirname "$0")/rudo-args"\n')
-        os.chmod(os.path.join(own_bin, "rudo"), 0o755)
+        args_file = stand_in_menu(own_bin)
         keys = os.path.join(folder, "keys")
         with open(keys, "w") as f:
             f.write("key DOWN\nkey ESC\n")
@@ -138,7 +136,7 @@ def esc_back_to_the_menu():
         result = subprocess.run([romaji], cwd=folder, env=env, capture_output=True, timeout=TIMEOUT)
         if result.returncode != 0:
             fail("ESC on the course screen: status %d, %r" % (result.returncode, result.stderr))
-        with open(os.path.join(own_bin, "rudo-args")) as f:
+        with open(args_file) as f:
             if f.read() != "Do_Not_Display_Welcome_Panel\n":
                 fail("the menu program was not started with Do_Not_Display_Welcome_Panel alone")
         if os.path.exists(os.path.join(folder, "STATISTC.KBD")):
