@@ -64,12 +64,18 @@ text_box lock_notice_box() {
     return {lock_row, left, lock_row, left + static_cast<int>(std::strlen(lock_notice)) - 1, notice_look};
 }
 
-// The text cells inside the boxes, blanked in one write.
+// The text cells inside the boxes, and those of a whole row, blanked in one write.
 const std::string blank_cells(box_right - box_left + 1, ' ');
+const std::string blank_line(text_columns_in_use, ' ');
 
 void blank_row(int row) {
     set_text_position(row, box_left);
     console_puts(blank_cells.c_str());
+}
+
+void blank_whole_row(int row) {
+    set_text_position(row, 1);
+    console_puts(blank_line.c_str());
 }
 
 void print_centred(int row, const char* text, int colour) {
@@ -163,8 +169,7 @@ void show_spellings(romaji_run* run) {
         if (line.size() + piece.size() > spellings_width) break;
         line += piece;
     }
-    set_text_position(spellings_row, 1);
-    console_puts(std::string(text_columns_in_use, ' ').c_str());
+    blank_whole_row(spellings_row);
     set_text_colour(spellings_colour);
     set_text_position(spellings_row, centred(line.size()));
     console_puts(line.c_str());
@@ -173,8 +178,7 @@ void show_spellings(romaji_run* run) {
 
 void erase_spellings(romaji_run* run) {
     if (!run->spellings_shown) return;
-    set_text_position(spellings_row, 1);
-    console_puts(std::string(text_columns_in_use, ' ').c_str());
+    blank_whole_row(spellings_row);
     run->spellings_shown = false;
 }
 
@@ -329,10 +333,8 @@ void end_romaji_run(romaji_run* run) {
     if (run->praise_shown || run->reproach_shown) erase_feedback_box(run->box, run->praise_shown != 0);
     erase_lock_notice(run);
     erase_spellings(run);
-    for (int row : {status_row, keys_row}) {
-        set_text_position(row, 1);
-        console_puts(std::string(text_columns_in_use, ' ').c_str());
-    }
+    blank_whole_row(status_row);
+    blank_whole_row(keys_row);
 }
 
 void run_romaji(romaji_run* run, int course, const std::vector<int>* words, const romaji_options* options) {
