@@ -45,7 +45,6 @@ constexpr int spellings_colour = 3;
 constexpr size_t spellings_width = 76;
 
 constexpr uint8_t first_half_width_kana = 0xA1, last_half_width_kana = 0xDF;
-constexpr int kana_lock_bit = 0x04;  // of the shift state, beside shift_key_bit and ctrl_key_bit
 
 int centred(size_t bytes) { return centred_column(static_cast<int>(bytes)); }
 

@@ -28,6 +28,7 @@ enum video_mode : int { graphics_and_text_mode = 0x51, text_only_mode = 3 };
 
 // The bits of read_shift_state that the programs look at.
 constexpr int shift_key_bit = 0x01;
+constexpr int kana_lock_bit = 0x04;
 constexpr int ctrl_key_bit = 0x10;
 
 // Texts are centred on this column: a text of n bytes starts at centre_column - n / 2.
