@@ -42,15 +42,13 @@ struct word_makeup {
 enum kana_class : int8_t { other_kana = -1, voiced_class = kana_row_count, contracting_class, small_tsu_class,
                            long_vowel_class };
 
-constexpr char16_t first_class_code = 0x3041, last_class_code = long_vowel_mark;
-
 struct kana_classes {
-    int8_t of[last_class_code - first_class_code + 1];
+    int8_t of[kana_code_span];
 };
 
 kana_classes make_kana_classes() {
     kana_classes classes;
-    for (char16_t k = first_class_code; k <= last_class_code; ++k) {
+    for (char16_t k = first_kana_code; k <= last_kana_code; ++k) {
         int8_t c = other_kana;
         for (int row = 0; row < kana_row_count; ++row)
             if (holds(kana_rows[row], k)) c = static_cast<int8_t>(row);
@@ -58,7 +56,7 @@ kana_classes make_kana_classes() {
         if (holds(contracting_kana, k)) c = contracting_class;
         if (holds(small_tsu_kana, k)) c = small_tsu_class;
         if (k == long_vowel_mark) c = long_vowel_class;
-        classes.of[k - first_class_code] = c;
+        classes.of[k - first_kana_code] = c;
     }
     return classes;
 }
@@ -67,8 +65,8 @@ word_makeup makeup_of(const kana_text& sounds) {
     static const kana_classes classes = make_kana_classes();
     word_makeup m{};
     for (char16_t kana : sounds) {
-        int c = kana >= first_class_code && kana <= last_class_code ? classes.of[kana - first_class_code]
-                                                                    : static_cast<int>(other_kana);
+        int c = kana >= first_kana_code && kana <= last_kana_code ? classes.of[kana - first_kana_code]
+                                                                  : static_cast<int>(other_kana);
         if (c >= 0 && c < kana_row_count) m.rows |= 1u << c;
         else if (c == voiced_class) m.voiced = true;
         else if (c == contracting_class) m.contracted = true;

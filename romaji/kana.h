@@ -10,6 +10,11 @@ using kana_text = std::u16string;
 
 constexpr char16_t long_vowel_mark = u'ー';
 
+// The kana codes a reading can hold, from ぁ to the long-vowel mark.
+constexpr char16_t first_kana_code = 0x3041;
+constexpr char16_t last_kana_code = long_vowel_mark;
+constexpr int kana_code_span = last_kana_code - first_kana_code + 1;
+
 // The kana of a Shift-JIS reading (hiragana, katakana, the long-vowel mark); a character that is
 // none of them gives 0 in its place, which no spelling matches.
 kana_text kana_of_shift_jis(const char* text);

@@ -14,11 +14,7 @@
 #include "drill/feedback.h"
 #include "drill/lesson.h"
 #include "romaji/judge.h"
-
-// The kana codes a reading can hold, from ぁ to the long-vowel mark.
-constexpr char16_t first_kana_code = 0x3041;
-constexpr char16_t last_kana_code = long_vowel_mark;
-constexpr int kana_code_span = last_kana_code - first_kana_code + 1;
+#include "romaji/kana.h"
 
 // The printable ASCII keys, whose misses are told apart.
 constexpr int first_key_counted = 0x21;
