@@ -10,6 +10,7 @@
 #include "platform/compose.h"
 #include "platform/cp932_utf8.h"
 #include "platform/sjis.h"
+#include "platform/terminal/append_number.h"
 #include "platform/terminal/terminal_pixels.h"
 
 #if defined(__x86_64__)
@@ -316,16 +317,6 @@ void build_text_row(terminal_frame* f, const machine_state& m, int row, column_s
 }
 
 // --- Talking to the terminal --------------------------------------------------------------
-
-void append_number(std::string* out, int n) {
-    char digits[12];
-    int length = 0;
-    do {
-        digits[length++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n > 0);
-    while (length > 0) out->push_back(digits[--length]);
-}
 
 int digits_of(int n) { return n < 10 ? 1 : n < 100 ? 2 : 3; }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/compose.h"
+#include "platform/terminal/append_number.h"
 
 const char kitty_delete_images[] = "\x1b_Ga=d,d=A,q=2\x1b\\";
 
@@ -15,16 +16,6 @@ constexpr int colours = 8;
 constexpr int sixel_height = 6;  // pixel rows in one sixel
 constexpr char sixel_base = '?';  // the sixel of no pixels; bit k of (c - '?') is the k-th row
 constexpr int shortest_repeat = 4;  // from here on "!n" and the sixel are shorter than the sixels
-
-void append_number(std::string* out, int n) {
-    char digits[12];
-    int length = 0;
-    do {
-        digits[length++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n > 0);
-    while (length > 0) out->push_back(digits[--length]);
-}
 
 // One colour of a sixel row, run-length coded; the sixels of no pixels at its end left out.
 void append_sixels(const uint8_t* sixels, int width, std::string* out) {
