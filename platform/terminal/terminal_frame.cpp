@@ -549,12 +549,12 @@ void repaint_terminal_frame(terminal_frame* f, int width, int height) {
 
 void update_terminal_frame(terminal_frame* f, const machine_state& m, const std::string& status, std::string* out) {
     const bool everything = f->repaint;
+    const bool fits = f->width >= text_columns && f->height >= text_rows - 1;
     if (everything) {
         out->append("\x1b[0m\x1b[?25l\x1b[H\x1b[2J");
         // Pixels only where the whole screen has room; a smaller terminal shows what fits in
         // characters.
-        const bool room = f->width >= text_columns && f->height >= text_rows - 1;
-        f->pixels = room ? f->traits.pixels : pixels_none;
+        f->pixels = fits ? f->traits.pixels : pixels_none;
         // A terminal may scroll the screen for an image that reaches its last row (xterm does,
         // whatever it is told): the text rows that can be shown there are drawn in characters.
         f->last_sixel_row = f->height > text_rows ? text_rows - 1 : f->height - 2;
@@ -585,7 +585,6 @@ void update_terminal_frame(terminal_frame* f, const machine_state& m, const std:
     }
     f->shown_generation = m.generation;
 
-    const bool fits = f->width >= text_columns && f->height >= text_rows - 1;
     const int columns = f->width < text_columns ? f->width : text_columns;
     const int rows = f->height < text_rows ? f->height : text_rows;
     const int top = fits ? view_top(f, m) : 1;
