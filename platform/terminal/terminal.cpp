@@ -57,7 +57,6 @@ uint8_t read_shift = 0;
 terminal_traits traits = {};
 terminal_frame frame;
 bool shown_once = false;
-uint64_t shown_generation = 0;
 terminal_keys shown_keys = {};
 volatile sig_atomic_t window_resized = 0;
 bool repaint_asked = false;  // CTRL-L
@@ -278,7 +277,8 @@ void present_if_changed() {
     // The size is asked only when the terminal said it changed (SIGWINCH) or at the start.
     const bool resized = !shown_once || window_resized;
     const bool status_moved = keys.kana_lock != shown_keys.kana_lock || keys.latches != shown_keys.latches;
-    if (shown_once && shown->generation == shown_generation && !resized && !repaint_asked && !status_moved) return;
+    const bool unchanged = shown_once && shown->generation == frame.shown_generation;
+    if (unchanged && !resized && !repaint_asked && !status_moved) return;
     static std::string status = status_line();
     if (status_moved) status = status_line();
     if (resized) {
@@ -303,7 +303,6 @@ void present_if_changed() {
     update_terminal_frame(&frame, *shown, status, &out);
     write_all(out.data(), out.size());
     shown_once = true;
-    shown_generation = shown->generation;
     shown_keys = keys;
 }
 
