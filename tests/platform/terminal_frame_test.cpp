@@ -15,35 +15,19 @@
 #include "platform/text_plane.h"
 #include "platform/utf8.h"
 #include "tests/platform/terminal_model.h"
+#include "tests/platform/terminal_screens.h"
 
 namespace {
 
 machine_state machine;
 terminal_frame frame;  // large: kept out of the stack
 
-void write_at(int row, int column, const char* cp932, int attribute) {
-    text_set_position(machine, row, column);
-    text_set_attribute(machine, attribute);
-    text_write(machine, cp932, std::strlen(cp932));
-}
-
 // A screen like the menu's: boxes with bands over a pattern, captions with arrows in them.
 void menu_like_screen() {
-    reset_machine(machine);
-    show_graphics(machine, true);
-    static const uint8_t cross[8] = {0x00, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x00};
-    machine.has_fill_pattern = true;
-    std::memcpy(machine.fill_pattern, cross, 8);
-    machine.draw_colour = green;
-    raster_rectangle(machine, draw_filled, 0, 0, 639, 399);
-    machine.has_fill_pattern = false;
-    machine.draw_colour = black;
-    raster_rectangle(machine, draw_filled, 100, 120, 300, 150);
-    machine.draw_colour = cyan;
-    raster_rectangle(machine, draw_outline, 100, 120, 300, 150);
-    write_at(9, 15, "差→中→ 薬→ 小", yellow);
-    write_at(12, 14, "左手→右手", magenta | 8);  // the highlight: reverse video
-    write_at(14, 10, "※★◎■”’↑… ＡＢ", white);
+    draw_patterned_box(machine);
+    write_at(machine, 9, 15, "差→中→ 薬→ 小", yellow);
+    write_at(machine, 12, 14, "左手→右手", magenta | 8);  // the highlight: reverse video
+    write_at(machine, 14, 10, "※★◎■”’↑… ＡＢ", white);
 }
 
 void start(int width, int height, column_width ambiguous) {
@@ -113,16 +97,16 @@ TEST(TerminalFrame, EveryTextCellShowsWhatThePlaneHoldsWhateverTheAmbiguousWidth
 
         // A page turn: new captions over the old ones, the signs moved by a column, the
         // highlight moved on.
-        write_at(9, 15, "一行目→ 二行目 ■三", yellow);
-        write_at(12, 14, "ﾃｽﾄ abc\\~", magenta);
-        write_at(14, 9, "→→→ 平仮名", white | 8);
+        write_at(machine, 9, 15, "一行目→ 二行目 ■三", yellow);
+        write_at(machine, 12, 14, "ﾃｽﾄ abc\\~", magenta);
+        write_at(machine, 14, 9, "→→→ 平仮名", white | 8);
         machine.draw_colour = red;
         raster_rectangle(machine, draw_filled, 0, 200, 639, 215);
         t.feed(update());
         EXPECT_EQ(text_differences(t), "");
 
         text_clear(machine);
-        write_at(1, 1, "□", white);
+        write_at(machine, 1, 1, "□", white);
         t.feed(update());
         EXPECT_EQ(text_differences(t), "");
     }
@@ -134,9 +118,9 @@ TEST(TerminalFrame, ColoursOfTextAndReverseVideo) {
     show_graphics(machine, true);
     machine.draw_colour = blue;
     raster_rectangle(machine, draw_filled, 0, 32, 639, 47);  // text row 3 on blue
-    write_at(3, 1, "A", red);
-    write_at(3, 2, "B", green | 8);
-    write_at(4, 1, "C", yellow);
+    write_at(machine, 3, 1, "A", red);
+    write_at(machine, 3, 2, "B", green | 8);
+    write_at(machine, 4, 1, "C", yellow);
     start(80, 26, width_one);
     t.feed(update());
     EXPECT_EQ(t.grid[2][0].foreground, ansi_colour(red));
@@ -161,13 +145,13 @@ TEST(TerminalFrame, AChangeCostsTheCellsItChanged) {
     t.feed(full);
     EXPECT_EQ(update(), "");  // nothing changed
 
-    write_at(20, 40, "x", white);  // one cell
+    write_at(machine, 20, 40, "x", white);  // one cell
     std::string one = update();
     EXPECT_LE(one.size(), 16u) << one;
     t.feed(one);
     EXPECT_EQ(text_differences(t), "");
 
-    write_at(20, 40, "x", white);  // written again as it was: the row is marked, nothing is sent
+    write_at(machine, 20, 40, "x", white);  // written again as it was: the row is marked, nothing is sent
     EXPECT_EQ(update(), "");
 
     machine.draw_colour = red;  // the graphics under one blank cell
@@ -178,8 +162,8 @@ TEST(TerminalFrame, AChangeCostsTheCellsItChanged) {
     EXPECT_EQ(t.grid[20][50].background, ansi_colour(red));
 
     // A page turn's worth of changes costs less than painting the screen.
-    write_at(9, 15, "一行目→ 二行目 ■三", yellow);
-    write_at(14, 9, "→→→ 平仮名", white | 8);
+    write_at(machine, 9, 15, "一行目→ 二行目 ■三", yellow);
+    write_at(machine, 14, 9, "→→→ 平仮名", white | 8);
     const std::string page = update();
     t.feed(page);
     EXPECT_LT(page.size(), full.size());
@@ -206,7 +190,7 @@ TEST(TerminalFrame, TheCursorStandsAtTheTextPositionWhenShown) {
     EXPECT_TRUE(t.cursor_visible);
     EXPECT_EQ(t.row, 4);
     EXPECT_EQ(t.column, 6);
-    write_at(22, 3, "abc", white);  // the cursor moves on with the output
+    write_at(machine, 22, 3, "abc", white);  // the cursor moves on with the output
     t.feed(update());
     EXPECT_EQ(t.row, 21);
     EXPECT_EQ(t.column, 5);
@@ -238,11 +222,11 @@ TEST(TerminalFrame, At80By24TheViewFollowsOutputOnRow25) {
     EXPECT_EQ(text_differences(t, 1, 0, 24), "");
     EXPECT_EQ(t.title, "Rudatype: status");
 
-    write_at(25, 30, "the bottom row", cyan);
+    write_at(machine, 25, 30, "the bottom row", cyan);
     t.feed(update());
     EXPECT_EQ(text_differences(t, 2, 0, 24), "");
 
-    write_at(1, 1, "the top row", cyan);
+    write_at(machine, 1, 1, "the top row", cyan);
     const std::string back = update();
     EXPECT_LT(back.size(), 400u);  // one row scrolled in, not the screen
     t.feed(back);
@@ -251,9 +235,9 @@ TEST(TerminalFrame, At80By24TheViewFollowsOutputOnRow25) {
 
 TEST(TerminalFrame, ASmallerTerminalGetsWhatFitsAndANote) {
     reset_machine(machine);
-    write_at(1, 1, "abcdefghij", white);
-    write_at(2, 10, "漢", white);  // straddles the edge of a 10-column terminal
-    write_at(20, 1, "hidden", white);
+    write_at(machine, 1, 1, "abcdefghij", white);
+    write_at(machine, 2, 10, "漢", white);  // straddles the edge of a 10-column terminal
+    write_at(machine, 20, 1, "hidden", white);
     start(10, 12, width_one);
     terminal_model t(10, 12, 1);
     t.feed(update());

@@ -13,38 +13,22 @@
 #include "platform/terminal/terminal_pixels.h"
 #include "platform/text_plane.h"
 #include "tests/platform/terminal_model.h"
+#include "tests/platform/terminal_screens.h"
 
 namespace {
 
 machine_state machine;
 terminal_frame frame;  // large: kept out of the stack
 
-void write_at(int row, int column, const char* cp932, int attribute) {
-    text_set_position(machine, row, column);
-    text_set_attribute(machine, attribute);
-    text_write(machine, cp932, std::strlen(cp932));
-}
-
 // A screen like the menu's: a pattern, a framed box with a caption, a highlight in reverse video.
 void menu_like_screen() {
-    reset_machine(machine);
-    show_graphics(machine, true);
-    static const uint8_t cross[8] = {0x00, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x00};
-    machine.has_fill_pattern = true;
-    std::memcpy(machine.fill_pattern, cross, 8);
-    machine.draw_colour = green;
-    raster_rectangle(machine, draw_filled, 0, 0, 639, 399);
-    machine.has_fill_pattern = false;
-    machine.draw_colour = black;
-    raster_rectangle(machine, draw_filled, 100, 120, 300, 150);
-    machine.draw_colour = cyan;
-    raster_rectangle(machine, draw_outline, 100, 120, 300, 150);
+    draw_patterned_box(machine);
     machine.draw_colour = yellow;
     raster_ellipse(machine, draw_outline, 20, 360, 200, 399);  // down to the last pixel row
-    write_at(9, 15, "caption", magenta);
-    write_at(9, 23, "仮名", magenta);
-    write_at(12, 14, "A to B", yellow | 8);  // reverse video
-    write_at(25, 5, "bottom", white);
+    write_at(machine, 9, 15, "caption", magenta);
+    write_at(machine, 9, 23, "仮名", magenta);
+    write_at(machine, 12, 14, "A to B", yellow | 8);  // reverse video
+    write_at(machine, 25, 5, "bottom", white);
 }
 
 std::string update(const std::string& status = " status") {
@@ -137,8 +121,8 @@ TEST(TerminalPixels, SixelsShowThePlaneInEveryBlankCellScaledToTheTerminalsCell)
         // The highlight moved: the box's fill, its caption, the old highlight's cells.
         machine.draw_colour = red;
         raster_rectangle(machine, draw_filled, 101, 121, 299, 149);
-        write_at(12, 14, "A to B", yellow);
-        write_at(9, 15, "caption", yellow | 8);
+        write_at(machine, 12, 14, "A to B", yellow);
+        write_at(machine, 9, 15, "caption", yellow | 8);
         const std::string move = update();
         t.feed(move);
         EXPECT_EQ(t.image_faults, "");
@@ -201,9 +185,9 @@ TEST(TerminalPixels, At80By24TheImagesMoveWithTheView) {
         SCOPED_TRACE(p == pixels_sixel ? "sixel" : "kitty");
         start_terminal_frame(&frame, {width_one, width_one, false, false, p, 8, 16}, 80, 24);
         terminal_model t(80, 24, 1);
-        write_at(1, 1, "top", white);
+        write_at(machine, 1, 1, "top", white);
         t.feed(update());
-        write_at(25, 10, "row25", white);  // the view moves down a row
+        write_at(machine, 25, 10, "row25", white);  // the view moves down a row
         t.feed(update());
         EXPECT_EQ(t.image_faults, "");
         EXPECT_NE(t.text_row(23).find("row25"), std::string::npos);

@@ -1,0 +1,32 @@
+// What the terminal tests draw on the machine: text written at a place, and a background like the
+// menu's, a cross pattern in green over the whole screen with a black box framed in cyan on it.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/machine.h"
+#include "platform/raster.h"
+#include "platform/text_plane.h"
+
+inline void write_at(machine_state& m, int row, int column, const char* cp932, int attribute) {
+    text_set_position(m, row, column);
+    text_set_attribute(m, attribute);
+    text_write(m, cp932, std::strlen(cp932));
+}
+
+// Resets the machine first, and shows its graphics.
+inline void draw_patterned_box(machine_state& m) {
+    reset_machine(m);
+    show_graphics(m, true);
+    static const uint8_t cross[8] = {0x00, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x00};
+    m.has_fill_pattern = true;
+    std::memcpy(m.fill_pattern, cross, sizeof cross);
+    m.draw_colour = green;
+    raster_rectangle(m, draw_filled, 0, 0, 639, 399);
+    m.has_fill_pattern = false;
+    m.draw_colour = black;
+    raster_rectangle(m, draw_filled, 100, 120, 300, 150);
+    m.draw_colour = cyan;
+    raster_rectangle(m, draw_outline, 100, 120, 300, 150);
+}
