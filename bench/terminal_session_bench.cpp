@@ -255,44 +255,44 @@ bool tools_missing(benchmark::State& state, bool need_valgrind) {
 // The least a program that reads a key and writes a byte costs here: cat in raw mode.
 const std::vector<std::string> bare_echo = {"sh", "-c", "stty raw -echo; exec cat"};
 
-void report(benchmark::State& state, const per_key& ours, const per_key& theirs, const per_key& echo) {
-    state.counters["cat_cpu_us"] = echo.processor_us;
-    state.counters["bytes"] = ours.bytes;
-    state.counters["gtypist_bytes"] = theirs.bytes;
-    state.counters["cpu_us"] = ours.processor_us;
-    state.counters["gtypist_cpu_us"] = theirs.processor_us;
-    state.counters["x_gtypist_cpu"] = ours.processor_us / theirs.processor_us;
+// Our drill ("ruda a") or our menu, and the keys each is driven with.
+std::vector<std::string> our_session(bool drill) {
+    return drill ? std::vector<std::string>{our_program("ruda"), "a"}
+                 : std::vector<std::string>{our_program("rudo"), "Do_Not_Display_Welcome_Panel"};
 }
 
-void BM_DrillJudgedKey(benchmark::State& state) {
+std::vector<std::string> keys_for(bool drill) { return drill ? drill_keys() : menu_moves(); }
+
+// Bytes and processor time per key of ours, GNU Typist's and cat's, the keys state.range(0) ms
+// apart.
+void per_key_beside_gnu_typist(benchmark::State& state, bool drill) {
     if (tools_missing(state, false)) return;
     const int pacing = static_cast<int>(state.range(0));
+    const std::vector<std::string> keys = keys_for(drill);
     for (auto _ : state) {
-        const per_key ours = measure({our_program("ruda"), "a"}, drill_keys(), pacing);
-        const per_key theirs = measure(gnu_typist(true), drill_keys(), pacing);
-        report(state, ours, theirs, measure(bare_echo, drill_keys(), pacing));
+        const per_key ours = measure(our_session(drill), keys, pacing);
+        const per_key theirs = measure(gnu_typist(drill), keys, pacing);
+        const per_key echo = measure(bare_echo, keys, pacing);
+        state.counters["cat_cpu_us"] = echo.processor_us;
+        state.counters["bytes"] = ours.bytes;
+        state.counters["gtypist_bytes"] = theirs.bytes;
+        state.counters["cpu_us"] = ours.processor_us;
+        state.counters["gtypist_cpu_us"] = theirs.processor_us;
+        state.counters["x_gtypist_cpu"] = ours.processor_us / theirs.processor_us;
     }
 }
+
+void BM_DrillJudgedKey(benchmark::State& state) { per_key_beside_gnu_typist(state, true); }
 BENCHMARK(BM_DrillJudgedKey)->Arg(2)->Arg(150)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_MenuHighlightMove(benchmark::State& state) {
-    if (tools_missing(state, false)) return;
-    const int pacing = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        const per_key ours = measure({our_program("rudo"), "Do_Not_Display_Welcome_Panel"}, menu_moves(), pacing);
-        const per_key theirs = measure(gnu_typist(false), menu_moves(), pacing);
-        report(state, ours, theirs, measure(bare_echo, menu_moves(), pacing));
-    }
-}
+void BM_MenuHighlightMove(benchmark::State& state) { per_key_beside_gnu_typist(state, false); }
 BENCHMARK(BM_MenuHighlightMove)->Arg(2)->Arg(150)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_InstructionsPerKey(benchmark::State& state) {
     if (tools_missing(state, true)) return;
     const bool drill = state.range(0) == 0;
-    const std::vector<std::string> program =
-        drill ? std::vector<std::string>{our_program("ruda"), "a"}
-              : std::vector<std::string>{our_program("rudo"), "Do_Not_Display_Welcome_Panel"};
-    const std::vector<std::string> keys = drill ? drill_keys() : menu_moves();
+    const std::vector<std::string> program = our_session(drill);
+    const std::vector<std::string> keys = keys_for(drill);
     for (auto _ : state) {
         const double ours = instructions_per_key(program, keys);
         const double terminal = instructions_per_key(program, keys, "*present_if_changed*");
@@ -308,7 +308,7 @@ BENCHMARK(BM_InstructionsPerKey)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark:
 
 // A page turn (ROLL UP) against a whole repaint (CTRL-L) of the same menu, in bytes.
 void BM_MenuPageTurnBytes(benchmark::State& state) {
-    const std::vector<std::string> menu = {our_program("rudo"), "Do_Not_Display_Welcome_Panel"};
+    const std::vector<std::string> menu = our_session(false);
     for (auto _ : state) {
         const per_key turn = measure(menu, std::vector<std::string>(15, "\x1b[6~"), 150);
         const per_key repaint = measure(menu, std::vector<std::string>(15, "\x0c"), 150);
@@ -322,7 +322,7 @@ BENCHMARK(BM_MenuPageTurnBytes)->Iterations(1)->Unit(benchmark::kMillisecond);
 // The same menu shown in pixels: bytes per highlight move and per page turn, in sixels (8 x 16
 // cells: the terminal of the benchmark tells no size) and in kitty images, beside the cells.
 void BM_PixelModesBytes(benchmark::State& state) {
-    const std::vector<std::string> menu = {our_program("rudo"), "Do_Not_Display_Welcome_Panel"};
+    const std::vector<std::string> menu = our_session(false);
     for (auto _ : state)
         for (const char* graphics : {"cells", "sixel", "kitty"}) {
             const std::string name = graphics;
