@@ -132,30 +132,43 @@ span key_span(const picture_key& k, int y) {
     return {false, 0, 0};
 }
 
+// One pixel row of a key's body: row is the shape's span in it, above and below those of its
+// neighbours, shaded that of the third row down, whose reach decides where the shade falls.
+void draw_key_row(uint32_t* line, const span& row, const span& above, const span& below, const span& shaded,
+                  colour fill, colour outline, colour shade, bool pressed) {
+    // Most rows lie inside the key, neither at its top or bottom nor in its shade: the sides in
+    // the outline, the rest in the fill.
+    if (above.covers(row) && below.covers(row) && (pressed || shaded.covers(row))) {
+        line[row.first] = line[row.last] = outline;
+        std::fill(line + row.first + 1, line + row.last, fill);
+        return;
+    }
+    for (int x = row.first; x <= row.last; ++x) {
+        const bool side = x == row.first || x == row.last;
+        const bool edge = !above.holds(x) || !below.holds(x);
+        if (side && edge) continue;  // a rounded corner
+        line[x] = side || edge ? outline : !pressed && !shaded.holds(x) ? shade : fill;
+    }
+}
+
 // The key's body with a darker outline, rounded corners and a shaded lower edge; pressed keys
-// sit a pixel lower, without the shade.
+// sit a pixel lower, without the shade. Every row looks at the spans of the row above it and of
+// rows below it: the spans from one row above to three below slide down with the row, so that
+// each is worked out once per key (the picture is drawn again at every question).
 void draw_key_body(canvas& c, const picture_key& k, colour fill, bool pressed) {
     const int drop = pressed ? 1 : 0;
     const colour outline = mix(fill, black, 40);
     const colour shade = mix(fill, black, 14);
+    constexpr int looked_at = 5;  // rows y - 1 to y + 3
+    span spans[looked_at];
+    for (int i = 0; i < looked_at; ++i) spans[i] = key_span(k, k.y - 1 + i);
     for (int y = k.y; y < k.y + k.height + k.lower_height; ++y) {
-        const span row = key_span(k, y), above = key_span(k, y - 1), below = key_span(k, y + 1);
-        const span shaded = key_span(k, y + 3);
-        if (!row.any || y + drop >= keyboard_picture_height) continue;
-        uint32_t* line = c.pixels + (y + drop) * keyboard_picture_width;
-        // Most rows lie inside the key, neither at its top or bottom nor in its shade: the sides
-        // in the outline, the rest in the fill.
-        if (above.covers(row) && below.covers(row) && (pressed || shaded.covers(row))) {
-            line[row.first] = line[row.last] = outline;
-            std::fill(line + row.first + 1, line + row.last, fill);
-            continue;
-        }
-        for (int x = row.first; x <= row.last; ++x) {
-            const bool side = x == row.first || x == row.last;
-            const bool edge = !above.holds(x) || !below.holds(x);
-            if (side && edge) continue;  // a rounded corner
-            line[x] = side || edge ? outline : !pressed && !shaded.holds(x) ? shade : fill;
-        }
+        const span& row = spans[1];
+        if (row.any && y + drop < keyboard_picture_height)
+            draw_key_row(c.pixels + (y + drop) * keyboard_picture_width, row, spans[0], spans[2], spans[4], fill,
+                         outline, shade, pressed);
+        std::copy(spans + 1, spans + looked_at, spans);
+        spans[looked_at - 1] = key_span(k, y + looked_at - 1);
     }
 }
 
