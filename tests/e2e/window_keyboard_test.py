@@ -18,8 +18,8 @@ to PATH (the README's docs/window.png)."""
 import os, select, shutil, socket, struct, subprocess, sys, tempfile, time
 
 from headless_session import headless_env, snapshot_png, wait_for_exit, write_png_rgb
-from x_display import (DEADLINE, as_565, find_window, focus, poll_until, skip, start_xvfb, window_env, window_pixels,
-                       xdotool)
+from x_display import (DEADLINE, as_565, check, end_checks, find_window, focus, placed_picture, poll_until, skip,
+                       start_xvfb, window_env, window_pixels, xdotool)
 
 BIN = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/bin")
 SCALE = 2
@@ -28,7 +28,6 @@ LIT = bytes((0xE0, 0x30, 0x2A))
 LED_ON = bytes((0x3D, 0xFF, 0x6E))
 CASE = bytes((0x26, 0x28, 0x2E))
 PRAISE_GREEN = bytes((0, 255, 0))
-failures = []
 
 # The US keyboard as the picture draws it, at scale 1: keys of 40 pixels from x = 20, rows of 36
 # from y = 6, each row of character keys after its left-hand key (`, Tab, Caps, Shift). Only the
@@ -39,12 +38,6 @@ KEYS = {(20 + left + 40 * i, 6 + 36 * row): name for row, (left, names) in enume
 KEYS[(20, 6 + 36)] = "Tab"
 F12_KEY = (432, 189)
 KANA_LED = (517 + 3, 200)
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what)
-    if not ok:
-        failures.append(what)
 
 
 class Placement:
@@ -264,15 +257,6 @@ def headless_menu_pictures(work):
     return {name: snapshot_png(work, name) + snapshot_png(work, name + "-keyboard") for name in ("menu", "kana")}
 
 
-def placed(picture, width, height):
-    """A window of width x height at scale 1 with the 640 x 612 picture in its middle, black around."""
-    left, top = (width - 640) // 2, (height - 612) // 2
-    out = bytearray(width * height * 3)
-    for y in range(612):
-        out[((top + y) * width + left) * 3:((top + y) * width + left + 640) * 3] = picture[y * 1920:(y + 1) * 1920]
-    return bytes(out)
-
-
 def sixteen_bit_test(work):
     """A display of 16 bits a pixel: the window shows the screen and the keyboard picture whole,
     and keeps them whole when the picture changes, the window grows and it is uncovered."""
@@ -294,7 +278,7 @@ def sixteen_bit_test(work):
             return
 
         def shows(name, width, height):
-            expected = as_565(placed(pictures[name], width, height))
+            expected = as_565(placed_picture(pictures[name], 640, 1, width, height))
             return poll_until(lambda: (window_pixels(display, window) or (0, 0, b""))[2] == expected)
 
         focus(env, window)
@@ -346,10 +330,7 @@ def main():
         sixteen_bit_test(work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    if failures:
-        print("%d check(s) failed" % len(failures))
-        sys.exit(1)
-    print("all window keyboard checks passed")
+    end_checks("window keyboard")
 
 
 main()

@@ -9,22 +9,13 @@ missing or the programs were built without the window back end."""
 import os, pty, select, shutil, signal, subprocess, sys, tempfile, time
 
 from headless_session import CLOCK, headless_env, kana_key, snapshot_png as snapshot, wait_for_exit, write_png_rgb
-from x_display import (DEADLINE, POLL, close_window, find_window, focus, poll_until, skip, start_xvfb,
-                       wait_for_title, window_env, window_gone, window_pixels, xdotool)
+from x_display import (DEADLINE, POLL, check, close_window, end_checks, find_window, focus, placed_picture, poll_until,
+                       skip, start_xvfb, wait_for_title, window_env, window_gone, window_pixels, xdotool)
 
 BIN = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/bin")
 # Kept after the test, for pictures that did not match: beside the build's programs.
 OUTPUT = os.path.join(os.path.dirname(BIN), "test-output", "window_session")
 SCALE = 2
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what)
-    if not ok:
-        failures.append(what)
-
-
 def running_program(process):
     """The name of the program the process runs now (program replacement keeps the pid)."""
     try:
@@ -338,21 +329,6 @@ def close_test(env, work, page0):
     check(window_gone(env), "the window is gone")
 
 
-def placed_picture(picture, scale, width, height):
-    """The 640 x 400 RGB picture at scale in the middle of a black window of width x height."""
-    left, top = (width - 640 * scale) // 2, (height - 400 * scale) // 2
-    out = bytearray(width * height * 3)
-    for y in range(400 * scale):
-        line = bytearray(640 * scale * 3)
-        source = picture[(y // scale) * 640 * 3:(y // scale + 1) * 640 * 3]
-        for k in range(scale):
-            for colour in range(3):
-                line[(3 * k + colour)::3 * scale] = source[colour::3]
-        at = ((top + y) * width + left) * 3
-        out[at:at + len(line)] = line
-    return bytes(out)
-
-
 def resize_test(env, work, page0):
     """A window made larger or smaller (as a window manager may) shows the screen at the largest
     whole scale that fits, in its middle, black around it."""
@@ -362,7 +338,7 @@ def resize_test(env, work, page0):
     wait_for_picture(env, window, page0)
     for width, height, scale in ((700, 450, 1), (1400, 900, 2)):
         xdotool(env, "windowsize", window, str(width), str(height))
-        expected = placed_picture(page0, scale, width, height)
+        expected = placed_picture(page0, 640, scale, width, height)
         shown = poll_until(lambda: (window_pixels(env["DISPLAY"], window) or (0, 0, b""))[2] == expected)
         check(shown, "a window of %d x %d shows the screen at scale %d in its middle" % (width, height, scale))
     close_window(env["DISPLAY"], window)
@@ -544,10 +520,7 @@ def main():
             server.terminate()
             server.wait()
         shutil.rmtree(work, ignore_errors=True)
-    if failures:
-        print("%d check(s) failed" % len(failures))
-        sys.exit(1)
-    print("all window session checks passed")
+    end_checks("window session")
 
 
 main()

@@ -22,6 +22,24 @@ def skip(why):
     sys.exit(0)
 
 
+# The checks of a test that goes on after a failed one, so that one run tells every fault.
+failures = []
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what)
+    if not ok:
+        failures.append(what)
+
+
+def end_checks(what):
+    """Ends the test with status 1 when a check failed, else says that all of them passed."""
+    if failures:
+        print("%d check(s) failed" % len(failures))
+        sys.exit(1)
+    print("all %s checks passed" % what)
+
+
 def start_xvfb(screen="1600x1000x24"):
     """An X server of our own and its display name; Xvfb picks a free display number itself and
     tells it, so that tests running side by side never share one. Skips the test when Xvfb does
@@ -201,6 +219,23 @@ def as_565(rgb):
     out = bytearray(rgb)
     out[0::3], out[1::3], out[2::3] = rgb[0::3].translate(red_blue), rgb[1::3].translate(green), \
         rgb[2::3].translate(red_blue)
+    return bytes(out)
+
+
+def placed_picture(picture, picture_width, scale, width, height):
+    """An RGB picture picture_width pixels wide, at scale in the middle of a black window of
+    width x height, as the window shows it."""
+    picture_height = len(picture) // (3 * picture_width)
+    left, top = (width - picture_width * scale) // 2, (height - picture_height * scale) // 2
+    out = bytearray(width * height * 3)
+    for y in range(picture_height * scale):
+        line = bytearray(picture_width * scale * 3)
+        source = picture[(y // scale) * picture_width * 3:(y // scale + 1) * picture_width * 3]
+        for k in range(scale):
+            for colour in range(3):
+                line[(3 * k + colour)::3 * scale] = source[colour::3]
+        at = ((top + y) * width + left) * 3
+        out[at:at + len(line)] = line
     return bytes(out)
 
 
