@@ -1,6 +1,7 @@
 // The keyboard picture under the window's screen goes to the window again only where it changed:
 // nothing when the view is the same, the strips of the keys that came or went lit when the
-// awaited character changed, everything after the window was uncovered.
+// awaited character changed, everything after the window was uncovered and then again only
+// what changed.
 #if __has_include(<SDL_scancode.h>)  // the window back end is built
 
 #include "platform/window/display/display_keyboard.h"
@@ -48,6 +49,11 @@ TEST(DisplayKeyboard, OnlyTheStripsThatChangedAreSentAgain) {
     resend_display_keyboard(k);
     EXPECT_TRUE(update_display_keyboard(k, {picture_us_host, 'z', kana_locked}));
     EXPECT_EQ(strips_to_send(k), keyboard_strips) << "an uncovered window gets the whole picture";
+    take_all(k);
+
+    // Once it has it, the next question sends only what that changed.
+    EXPECT_TRUE(update_display_keyboard(k, {picture_us_host, 'a', kana_locked}));
+    EXPECT_LT(strips_to_send(k), keyboard_strips / 2);
 }
 
 }  // namespace

@@ -18,14 +18,14 @@ void reset_display_keyboard(display_keyboard& k) {
     k.pixels.assign(static_cast<size_t>(keyboard_picture_width) * keyboard_picture_height, 0);
     k.view = {};
     k.drawn = false;
+    for (uint64_t& digest : k.strip_digest) digest = 0;
     resend_display_keyboard(k);
 }
 
+// The digests still tell what the picture's strips hold: the next change of view sends only the
+// strips it changed.
 void resend_display_keyboard(display_keyboard& k) {
-    for (int strip = 0; strip < keyboard_strips; ++strip) {
-        k.strip_changed[strip] = true;
-        k.strip_digest[strip] = 0;
-    }
+    for (bool& changed : k.strip_changed) changed = true;
 }
 
 bool update_display_keyboard(display_keyboard& k, const keyboard_view& view) {
