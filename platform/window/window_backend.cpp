@@ -44,9 +44,10 @@ struct connection_state {
 const machine_state* shown = nullptr;
 connection_state display_link;
 
+// For deadlines: a clock that setting the system time does not move.
 int64_t now_ms() {
     timespec t;
-    clock_gettime(CLOCK_REALTIME, &t);
+    clock_gettime(CLOCK_MONOTONIC, &t);
     return int64_t{t.tv_sec} * 1000 + t.tv_nsec / 1000000;
 }
 
