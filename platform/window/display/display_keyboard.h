@@ -14,17 +14,19 @@ constexpr int keyboard_strips = (keyboard_picture_height + keyboard_strip_rows -
 
 struct display_keyboard {
     std::vector<uint32_t> pixels;  // the picture at scale 1, 0x00RRGGBB words
+    // The picture drawn before pixels, against which the strips to send are found: comparing
+    // them costs a few microseconds, where a digest of each strip costs more than the drawing.
+    std::vector<uint32_t> drawn_before;
     keyboard_view view;            // what pixels show
     bool drawn;                    // pixels hold view
     bool strip_changed[keyboard_strips];  // to be sent to the window
-    uint64_t strip_digest[keyboard_strips];
 };
 
 // Nothing drawn yet: every strip to be sent once the picture is drawn.
 void reset_display_keyboard(display_keyboard& k);
 
 // Draws the picture of view unless pixels already show it, and marks the strips that differ from
-// what was sent before. Gives whether any strip is to be sent.
+// the picture drawn before. Gives whether any strip is to be sent.
 bool update_display_keyboard(display_keyboard& k, const keyboard_view& view);
 
 // The window was uncovered or changed size: every strip goes again.
