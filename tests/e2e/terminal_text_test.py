@@ -19,7 +19,7 @@ import time
 import unicodedata
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from headless_session import CLOCK, headless_env, without_hand_over  # noqa: E402
+from headless_session import CLOCK, fail, headless_env, without_hand_over  # noqa: E402
 
 BIN = os.path.abspath(sys.argv[1])
 WORK = tempfile.mkdtemp(prefix="rudatype-terminal-text-")
@@ -35,11 +35,6 @@ DRILL = ("ruda a as", ["type a", "type b", "HELP", "SPACE", "ESC", "ROLLUP", "RO
 # What each key of the scripts is in tmux and as bytes from a terminal.
 TMUX_KEYS = {"ROLLUP": "NPage", "ROLLDOWN": "PPage", "ESC": "Escape", "HELP": "End", "SPACE": "Space"}
 TERMINAL_BYTES = {"ROLLUP": b"\x1b[6~", "ROLLDOWN": b"\x1b[5~", "ESC": b"\x1b", "HELP": b"\x1b[F", "SPACE": b" "}
-
-
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
 
 
 def headless_dumps(command, keys):
