@@ -88,7 +88,7 @@ void append_sixel_band(const uint8_t (&plane)[screen_height_px][screen_width_px]
         append_number(out, percent(colour_rgb[c], 0));
     }
     static std::vector<uint8_t> sixels;
-    sixels.assign(static_cast<size_t>(colours) * width, 0);
+    sixels.resize(static_cast<size_t>(colours) * width);  // cleared for each sixel row below
     for (int top = 0; top < cell_height; top += sixel_height) {
         std::fill(sixels.begin(), sixels.end(), 0);
         unsigned used = 0;
