@@ -72,11 +72,16 @@ bool read_pending() {
     }
 }
 
+// The shift state with its kana bit as the lock stands.
+uint8_t with_kana_lock(uint8_t state) {
+    return static_cast<uint8_t>((state & ~kana_locked) | (kana_lock ? kana_locked : 0));
+}
+
 // The keyboard picture goes first: a reader that sees NAME.plane sees it whole too.
 void carry_out_snap() {
     std::string error;
     // The LED shows the lock alone: typed kana carry the kana bit without it.
-    uint8_t shown_state = static_cast<uint8_t>((current_shift_state & ~kana_locked) | (kana_lock ? kana_locked : 0));
+    uint8_t shown_state = with_kana_lock(current_shift_state);
     keyboard_view view{keyboard_layout, platform_expected_character(), shown_state};
     if (keyboard_picture && !write_keyboard_snapshot(view, snapshot_folder, pending.text, &error))
         fail("RUDATYPE_SNAPSHOTS: " + error, 2);
@@ -86,7 +91,7 @@ void carry_out_snap() {
 
 void carry_out_kana_lock() {
     kana_lock = !kana_lock;
-    current_shift_state = static_cast<uint8_t>((current_shift_state & ~kana_locked) | (kana_lock ? kana_locked : 0));
+    current_shift_state = with_kana_lock(current_shift_state);
     has_pending = false;
 }
 
