@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -127,7 +128,7 @@ void BM_RomajiStartUpHeadless(benchmark::State& state) {
     state.counters["bare_exec_ms"] = bare_exec * 1e3;
     state.counters["courses_ms"] = courses * 1e3;
     state.counters["x_bare_exec"] = each / bare_exec;
-    std::system((std::string("rm -rf ") + folder).c_str());
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

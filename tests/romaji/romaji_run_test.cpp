@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -210,7 +211,7 @@ TEST_F(romaji_fixture, TheRecordIsTheDrillsWithTheKanaAsItsCharacters) {
                                                                  pool.tallies.data(), 125, 3, 1));
     // A file that cannot be written leaves nothing behind and says so.
     EXPECT_FALSE(append_romaji_record((folder + "/no such folder/" + romaji_statistics_file).c_str(), &run, pool));
-    std::system(("rm -rf " + folder).c_str());
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(romaji_fixture, TheClosingTexts) {
