@@ -79,14 +79,8 @@ void drill_main(int argc, char** argv) {
     at_window_close(append_record_on_close);
     run_drill(&run, &drill_lesson, &options);
     int result = show_result_pages(drill_lesson.pool.c_str(), drill_lesson.tallies.data());
-    // The record is the one thing the drill keeps: losing it is said where the learner looks, on
-    // a screen of its own like the other errors (the result pages are over), until a key.
-    if (!append_record(run.elapsed)) {
-        clear_screen(0);
-        set_text_colour(colour_white);
-        show_statistics_file_failure(options.file_name.c_str());
-        hold_message();
-    }
+    // The record is the one thing the drill keeps: losing it is not left unsaid.
+    if (!append_record(run.elapsed)) show_lost_record(options.file_name.c_str());
     if (result == -1) start_menu("ruda");
     std::exit(0);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "drill/start_up_message.h"
 #include "drill/time_and_speed.h"
 #include "screen/screen.h"
 #include "screen/strings.h"
@@ -63,6 +64,13 @@ std::string statistics_record_of_forms(const struct tm& when, const char* forms,
 
 void show_statistics_file_failure(const char* file_name) {
     console_printf("このファイル「%s」はオプン出来ません。\n", file_name);
+}
+
+void show_lost_record(const char* file_name) {
+    clear_screen(0);
+    set_text_colour(colour_white);
+    show_statistics_file_failure(file_name);
+    hold_message();
 }
 
 bool append_statistics(const char* file_name, const char* pool, const tally* tallies, double elapsed,

@@ -31,3 +31,7 @@ bool append_statistics_of_forms(const record_owner& owner, const char* file_name
 
 // The message for a statistics file that cannot be opened or written, at the text position.
 void show_statistics_file_failure(const char* file_name);
+
+// A record that could not be appended, said where the learner looks once the closing screens
+// are over: on a cleared screen of its own, like the other errors, until a key.
+void show_lost_record(const char* file_name);

@@ -63,12 +63,7 @@ void romaji_main(int argc, char** argv) {
     kana_pool pool = pool_of_run(&run);
     int result = show_romaji_results(&run, pool);
     // As in the drill: a record lost is said on a screen of its own, until a key.
-    if (!append_record(&run)) {
-        clear_screen(0);
-        set_text_colour(colour_white);
-        show_statistics_file_failure(romaji_statistics_file);
-        hold_message();
-    }
+    if (!append_record(&run)) show_lost_record(romaji_statistics_file);
     if (result == -1) start_menu("romaji");
     std::exit(0);
 }
