@@ -40,6 +40,9 @@ void check_line(const script_reader& reader, const std::string& line) {
     case script_key:
         if (command.keys.size() != 1) std::abort();
         break;
+    case script_kana_lock:  // the lock turns over; no press of its own
+        if (!command.keys.empty()) std::abort();
+        break;
     case script_wait:
         if (command.seconds < 0 || command.seconds > century_seconds) std::abort();
         break;
