@@ -17,6 +17,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/temporary_folder.h"
+
 namespace {
 
 const std::string earlier = "\r\n\r\nan earlier record\r\n";
@@ -37,17 +39,10 @@ std::string long_record() {
 
 class FileAppend : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/file-append-XXXXXX";
-        folder = mkdtemp(pattern);
-        path = folder + "/STATISTC.KBD";
-        std::ofstream(path, std::ios::binary) << earlier;
-    }
-    void TearDown() override {
-        use_append_write(nullptr);
-        std::filesystem::remove_all(folder);
-    }
-    std::string folder, path;
+    void SetUp() override { std::ofstream(path, std::ios::binary) << earlier; }
+    void TearDown() override { use_append_write(nullptr); }
+    const temporary_folder folder{"file-append"};
+    const std::string path = folder / "STATISTC.KBD";
 };
 
 // The injected writes: each call of the append's write goes through the next step of a plan.
@@ -159,9 +154,9 @@ TEST_F(FileAppend, AFileSizeLimitIsAnErrorAndLeavesTheFile) {
 }
 
 TEST_F(FileAppend, StartUpCheckRefusesWhatWouldBlockOrRefuseEveryWrite) {
-    std::string fifo = folder + "/fifo";
+    std::string fifo = folder / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::string missing = folder + "/new.kbd";
+    std::string missing = folder / "new.kbd";
     struct check_case {
         std::string path;
         int result;
@@ -170,8 +165,8 @@ TEST_F(FileAppend, StartUpCheckRefusesWhatWouldBlockOrRefuseEveryWrite) {
         {path, 0},
         {missing, 0},
         {"/dev/null", 0},
-        {folder + "/no/such/folder/s.kbd", ENOENT},
-        {folder, EISDIR},
+        {folder / "no/such/folder/s.kbd", ENOENT},
+        {folder.path, EISDIR},
         {fifo, not_an_append_file},  // no reader: opening it for writing would wait for one
         {"/dev/full", ENOSPC},
     };

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "romaji/word_table.h"
 #include "screen/screen.h"
 #include "screen/screen_machine.h"
+#include "tests/temporary_folder.h"
 
 namespace {
 
@@ -198,9 +198,8 @@ TEST_F(romaji_fixture, TheRecordIsTheDrillsWithTheKanaAsItsCharacters) {
               "訓練分間：2 分 5 秒\r\n"
               "平均速度：1 字／分\r\n");
 
-    char pattern[] = "/tmp/romaji-record-XXXXXX";
-    std::string folder = mkdtemp(pattern);
-    std::string path = folder + "/" + romaji_statistics_file;
+    const temporary_folder folder("romaji-record");
+    std::string path = folder / romaji_statistics_file;
     append_romaji_record(path.c_str(), &run, pool);
     FILE* f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
@@ -210,8 +209,7 @@ TEST_F(romaji_fixture, TheRecordIsTheDrillsWithTheKanaAsItsCharacters) {
     EXPECT_EQ(std::string(buffer, n), statistics_record_of_forms(local_time(clock_seconds()), pool.forms.c_str(), 2,
                                                                  pool.tallies.data(), 125, 3, 1));
     // A file that cannot be written leaves nothing behind and says so.
-    EXPECT_FALSE(append_romaji_record((folder + "/no such folder/" + romaji_statistics_file).c_str(), &run, pool));
-    std::filesystem::remove_all(folder);
+    EXPECT_FALSE(append_romaji_record((folder / "no such folder/" + romaji_statistics_file).c_str(), &run, pool));
 }
 
 TEST_F(romaji_fixture, TheClosingTexts) {
