@@ -13,18 +13,13 @@
 #include "platform/scripted_keys.h"
 #include "screen/strings.h"
 #include "screen/screen_machine.h"
+#include "tests/screen/screen_text.h"
 
 namespace {
 
 machine_state& machine = screen_machine();
 
 constexpr int64_t start_clock = 741880980;
-
-std::string text_at(int row, int column, size_t n) {
-    std::string s;
-    for (int c = column - 1; c < text_columns && s.size() < n; ++c) s += static_cast<char>(machine.text[row - 1][c].byte);
-    return s;
-}
 
 // The key press that types character c, as the keyboard gives it.
 int typing(char c) {

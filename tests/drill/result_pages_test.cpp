@@ -9,18 +9,11 @@
 #include "platform/machine.h"
 #include "platform/scripted_keys.h"
 #include "screen/screen_machine.h"
+#include "tests/screen/screen_text.h"
 
 namespace {
 
 machine_state& machine = screen_machine();
-
-std::string text_row(int row) {
-    std::string s;
-    for (int c = 0; c < text_columns; ++c) s += static_cast<char>(machine.text[row - 1][c].byte);
-    return s;
-}
-
-std::string text_at(int row, int column, size_t n) { return text_row(row).substr(column - 1, n); }
 
 key_press key(uint16_t code) { return {code, 0}; }
 const key_press esc = key(0x001B), return_key = key(0x1C0D), roll_up = key(0x3600), roll_down = key(0x3700);

@@ -16,6 +16,7 @@
 #include "platform/scripted_keys.h"
 #include "screen/screen.h"
 #include "screen/screen_machine.h"
+#include "tests/screen/screen_text.h"
 
 namespace {
 
@@ -29,12 +30,6 @@ std::string read_file(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-std::string text_row(int row) {
-    std::string s;
-    for (int c = 0; c < text_columns; ++c) s += static_cast<char>(machine.text[row - 1][c].byte);
-    return s;
 }
 
 const char example_pool[] = "ab ";

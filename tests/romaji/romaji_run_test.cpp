@@ -18,6 +18,7 @@
 #include "romaji/word_table.h"
 #include "screen/screen.h"
 #include "screen/screen_machine.h"
+#include "tests/screen/screen_text.h"
 #include "tests/temporary_folder.h"
 
 namespace {
@@ -25,12 +26,6 @@ namespace {
 machine_state& machine = screen_machine();
 
 constexpr int64_t start_clock = 741880980;  // 1993-07-05 14:03:00 UTC, a Monday
-
-std::string text_at(int row, int column, size_t n) {
-    std::string s;
-    for (int c = column - 1; c < text_columns && s.size() < n; ++c) s += static_cast<char>(machine.text[row - 1][c].byte);
-    return s;
-}
 
 std::string row_text(int row) {
     std::string s = text_at(row, 1, text_columns);
