@@ -63,8 +63,7 @@ int ms_to_next_blink() {
 // graphics under it, or the cursor coming or going there.
 bool row_changed(int row) {
     if (machine->text_row_generation[row] > shown.generation) return true;
-    for (int y = row * cell_height_px; y < (row + 1) * cell_height_px; ++y)
-        if (machine->graphics_row_generation[y] > shown.generation) return true;
+    if (machine->graphics_band_generation[row] > shown.generation) return true;
     const bool cursor_moved = machine->cursor_shown != shown.cursor_shown ||
                               machine->text_row != shown.cursor_row || machine->text_column != shown.cursor_column;
     return cursor_moved && ((shown.cursor_shown && row == shown.cursor_row - 1) ||
