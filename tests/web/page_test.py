@@ -296,7 +296,8 @@ def started_again(browser, snapshots):
 
 
 def choose_file(browser, name):
-    browser.wait_for("rudatype.files().includes(%r)" % (HOME + name), name + " in the page's files")
+    browser.wait_for("rudatype.files().includes(%r) && rudatype.filesSettled()" % (HOME + name),
+                     name + " in the page's files, kept")
     browser.evaluate("document.getElementById('file-list').value = %r" % (HOME + name))
 
 
@@ -495,8 +496,10 @@ def page_left_during_drill(browser, url, steps, snapshots, native_record):
     browser.navigate("about:blank")
     browser.open(url)
     choose_file(browser, LEFT)
-    if browser.download("download", LEFT) != native_record:
-        fail("the record of the drill left in the page is not the native one")
+    kept = browser.download("download", LEFT)
+    if kept != native_record:
+        fail("the record of the drill left in the page is not the native one:\n%r\nagainst the native\n%r"
+             % (kept, native_record))
 
 
 def check_page(start_browser, codes=None, more=()):
@@ -518,8 +521,10 @@ def check_page(start_browser, codes=None, more=()):
             started_again(browser, folder)
             page_road(browser, url, kana_steps, folder)
             choose_file(browser, KANA_RECORD)
-            if browser.download("download", KANA_RECORD) != kana_record:
-                fail("the record of the kana drill is not the native one")
+            kept = browser.download("download", KANA_RECORD)
+            if kept != kana_record:
+                fail("the record of the kana drill is not the native one:\n%r\nagainst the native\n%r"
+                     % (kept, kana_record))
             record_kept(browser, url, native_record, folder)
             layout_chosen(browser, url)
             page_left_during_drill(browser, url, left_steps, folder, left_record)

@@ -375,6 +375,8 @@
     db: null,
     problem: "",
     files: new Map(), // absolute path: Uint8Array
+    underway: 0, // keeps not yet done
+    settled: false, // the files of the last visit, left in localStorage, are taken in
 
     async open() {
       try {
@@ -410,6 +412,15 @@
     // bytes as kept, rejects when they could not be kept.
     async keep(path, bytes, base) {
       if (!this.db) throw new Error(this.problem);
+      this.underway += 1;
+      try {
+        return await this.keepNow(path, bytes, base);
+      } finally {
+        this.underway -= 1;
+      }
+    },
+
+    async keepNow(path, bytes, base) {
       const transaction = this.db.transaction("files", "readwrite");
       const store = transaction.objectStore("files");
       let kept = bytes;
@@ -874,6 +885,9 @@
       handlerToCanvasMs: [...timing.handlerToCanvasMs], handOverMs: [...timing.handOverMs], frames: timing.frames,
     }),
     files: () => [...storage.files.keys()],
+    // Whether the files listed hold what the programs wrote: those of the last visit taken in
+    // and no keeping under way (a record appended shows in the list only once it is kept).
+    filesSettled: () => storage.settled && storage.underway === 0,
   };
 
   // Why no program can start, or "".
@@ -937,6 +951,7 @@
     if (!problem) for (const name of programNames) loadProgram(name).catch(() => {});
     await Promise.all([storage.open(), layout.choose(settings.keyboard)]);
     await takeUnsaved();
+    storage.settled = true;
     if (problem) showOverScreen(problem, false);
     else startMenu();
   }
