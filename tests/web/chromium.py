@@ -160,19 +160,31 @@ class Chromium(PageCalls):
             self.call("Input.dispatchKeyEvent", type=kind, code=code, key=key)
 
     def download(self, button_id, name):
-        """Clicks a download button and gives the bytes of the file it downloads."""
+        """Clicks a download button and gives the bytes of the file it downloads. The download is
+        followed by its own id: Chromium reserves the file's name with an empty file while it
+        downloads, and the end of an earlier download must not be taken for this one's."""
         path = os.path.join(self.downloads, name)
         if os.path.exists(path):
             os.remove(path)
+        download_events = ("Browser.downloadWillBegin", "Browser.downloadProgress")
+        self.events = [e for e in self.events if e.get("method") not in download_events]
         self.evaluate("document.getElementById(%s).click()" % json.dumps(button_id))
         until = time.time() + self.deadline
+        guid = None
         while True:
-            done = [e for e in self.events if e.get("method") == "Browser.downloadProgress"
-                    and e["params"].get("state") in ("completed", "canceled")]
-            if done and os.path.exists(path):
-                self.events = [e for e in self.events if e not in done]
-                with open(path, "rb") as f:
-                    return f.read()
+            if guid is None:
+                begun = [e for e in self.events if e.get("method") == "Browser.downloadWillBegin"]
+                if begun:
+                    guid = begun[0]["params"]["guid"]
+            if guid is not None:
+                ended = [e["params"]["state"] for e in self.events if e.get("method") == "Browser.downloadProgress"
+                         and e["params"].get("guid") == guid and e["params"].get("state") in ("completed", "canceled")]
+                if ended == ["canceled"]:
+                    raise RuntimeError("the download of %s was cancelled" % name)
+                if ended:
+                    self.events = [e for e in self.events if e.get("method") not in download_events]
+                    with open(path, "rb") as f:
+                        return f.read()
             if time.time() > until:
                 raise TimeoutError("the download of %s did not end" % name)
             try:

@@ -179,14 +179,16 @@ class Firefox(PageCalls):
         self.evaluate("document.getElementById(%s).click()" % json.dumps(button_id))
         until = time.time() + self.deadline
         while True:
-            # Firefox writes the file under its name once it is whole (a .part file before).
-            if os.path.exists(path) and not os.path.exists(path + ".part"):
+            # Firefox holds the name with an empty file, downloads into a .part file beside it and
+            # renames that over it once it is whole; no download of the tests is empty, so an
+            # empty file is still the placeholder.
+            whole = os.path.exists(path) and not os.path.exists(path + ".part")
+            if whole and os.path.getsize(path) > 0:
                 with open(path, "rb") as f:
-                    data = f.read()
-                time.sleep(0.05)
-                if os.path.getsize(path) == len(data):
-                    return data
+                    return f.read()
             if time.time() > until:
+                if whole:
+                    return b""
                 raise TimeoutError("the download of %s did not end" % name)
             time.sleep(0.05)
 
