@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "bench/reference_timing.h"
-#include "platform/compose.h"
-#include "platform/machine.h"
-#include "platform/text_plane.h"
+#include "platform/machine/compose.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/text_plane.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "drill/drill_run.h"
 #include "drill/key_groups.h"
 #include "drill/lesson.h"
-#include "platform/compose.h"
-#include "platform/machine.h"
-#include "platform/scripted_keys.h"
+#include "platform/machine/compose.h"
+#include "platform/machine/machine.h"
+#include "platform/scripted/scripted_keys.h"
 #include "screen/screen_machine.h"
 
 namespace {

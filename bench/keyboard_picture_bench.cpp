@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "bench/reference_timing.h"
-#include "platform/keyboard.h"
-#include "platform/keyboard_picture.h"
+#include "platform/keys/keyboard.h"
+#include "platform/keys/keyboard_picture.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <map>
 #include <string>
 
-#include "platform/machine.h"
-#include "platform/raster.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/raster.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/compose.h"
-#include "platform/machine.h"
+#include "platform/machine/compose.h"
+#include "platform/machine/machine.h"
 
 // Seconds on a clock that only goes forward.
 inline double now_seconds() {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bench/reference_timing.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/terminal/terminal_frame.h"
 
 namespace {

@@ -5,7 +5,7 @@
 # but the top of the tree is on no include path. Each folder is reached through an include root
 # of its own, a folder in the build tree that holds that folder alone, and a target gets a
 # folder's root only by linking the folder's library (or, for tools and tests, by asking for it).
-# So a drill source that includes "platform/machine.h" does not compile: the drill links the
+# So a drill source that includes "platform/machine/machine.h" does not compile: the drill links the
 # screen library, which keeps the platform to itself.
 #
 # Text. The programs show and write code page 932 (Shift-JIS), their sources are UTF-8, and

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "platform/keys/keyboard.h"
+#include "platform/machine/machine.h"
 
 struct backend {
     const char* name;

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/expected_key.h"
-#include "platform/session_clock.h"
-#include "platform/settings.h"
+#include "platform/keys/expected_key.h"
+#include "platform/system/session_clock.h"
+#include "platform/system/settings.h"
 #include "platform/shell_messages.h"
-#include "platform/signals.h"
+#include "platform/system/signals.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "platform/keys/keyboard.h"
+#include "platform/machine/machine.h"
 
 // Reads the settings (settings.h), resets the machine m and shows it with the back end chosen by
 // RUDATYPE_DISPLAY: headless, terminal, or window, which falls back on the terminal when no window

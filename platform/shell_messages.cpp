@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/settings.h"
+#include "platform/system/settings.h"
 
 namespace {
 

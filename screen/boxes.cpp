@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/raster.h"
+#include "platform/machine/raster.h"
 #include "screen/fill_patterns.h"
 #include "screen/screen.h"
 #include "screen/screen_machine.h"

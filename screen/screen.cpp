@@ -6,13 +6,13 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/console_input.h"
-#include "platform/dos.h"
-#include "platform/expected_key.h"
-#include "platform/file_append.h"
+#include "platform/system/console_input.h"
+#include "platform/system/dos.h"
+#include "platform/keys/expected_key.h"
+#include "platform/system/file_append.h"
 #include "platform/platform.h"
-#include "platform/raster.h"
-#include "platform/text_plane.h"
+#include "platform/machine/raster.h"
+#include "platform/machine/text_plane.h"
 #include "screen/screen_machine.h"
 
 namespace {

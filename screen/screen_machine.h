@@ -3,6 +3,6 @@
 // screen.h.
 #pragma once
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 machine_state& screen_machine();

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/sjis.h"
+#include "platform/text/sjis.h"
 
 namespace {
 

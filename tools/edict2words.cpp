@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/font_data.h"
+#include "platform/machine/font_data.h"
 #include "generated_file.h"
 #include "romaji/word_table.h"
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/compose.h"
-#include "platform/png_image.h"
+#include "platform/machine/compose.h"
+#include "platform/machine/png_image.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/settings.h"
+#include "platform/system/settings.h"
 
 namespace {
 

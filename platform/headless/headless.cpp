@@ -15,12 +15,12 @@
 #include "platform/headless/key_script.h"
 #include "platform/headless/script_reader.h"
 #include "platform/headless/snapshot.h"
-#include "platform/keyboard_picture.h"
+#include "platform/keys/keyboard_picture.h"
 #include "platform/platform.h"
-#include "platform/session_clock.h"
-#include "platform/settings.h"
+#include "platform/system/session_clock.h"
+#include "platform/system/settings.h"
 #include "platform/shell_messages.h"
-#include "platform/signals.h"
+#include "platform/system/signals.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/sjis.h"
-#include "platform/utf8.h"
+#include "platform/text/sjis.h"
+#include "platform/text/utf8.h"
 
 namespace {
 

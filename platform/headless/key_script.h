@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/keys/keyboard.h"
 
 // script_kana_lock: "key KANA", which turns the kana lock over; like the PC-98's lock key it
 // gives the program no key press of its own.

@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "platform/headless/key_script.h"
-#include "platform/signals.h"
+#include "platform/system/signals.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/compose.h"
-#include "platform/cp932_utf8.h"
-#include "platform/png_image.h"
+#include "platform/machine/compose.h"
+#include "platform/text/cp932_utf8.h"
+#include "platform/machine/png_image.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/keyboard_picture.h"
-#include "platform/machine.h"
+#include "platform/keys/keyboard_picture.h"
+#include "platform/machine/machine.h"
 
 // Creates the folder and its parents when missing. False with the cause when that fails or
 // the folder cannot be written.

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 // The characters a terminal is trusted to draw one column wide and in its own font.
 struct picture_characters {

@@ -16,11 +16,11 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/platform.h"
-#include "platform/session_clock.h"
-#include "platform/settings.h"
-#include "platform/signals.h"
+#include "platform/system/session_clock.h"
+#include "platform/system/settings.h"
+#include "platform/system/signals.h"
 #include "platform/terminal/terminal_frame.h"
 #include "platform/terminal/terminal_keys.h"
 #include "platform/terminal/terminal_pixels.h"

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/compose.h"
-#include "platform/cp932_utf8.h"
-#include "platform/sjis.h"
+#include "platform/machine/compose.h"
+#include "platform/text/cp932_utf8.h"
+#include "platform/text/sjis.h"
 #include "platform/terminal/append_number.h"
 #include "platform/terminal/terminal_pixels.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/terminal/cell_picture.h"
 
 // How many columns a terminal gives a class of characters; unknown until it has been asked.

@@ -1,7 +1,7 @@
 #include "platform/terminal/terminal_keys.h"
 
-#include "platform/sjis.h"
-#include "platform/utf8.h"
+#include "platform/text/sjis.h"
+#include "platform/text/utf8.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/host_layout.h"
-#include "platform/keyboard.h"
+#include "platform/keys/host_layout.h"
+#include "platform/keys/keyboard.h"
 
 // What the terminal sends of its own accord rather than for a key, skipped to its end across
 // calls however long it is: a string (OSC such as a title report, DCS, APC, PM, SOS), ended by

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/compose.h"
+#include "platform/machine/compose.h"
 #include "platform/terminal/append_number.h"
 
 const char kitty_delete_images[] = "\x1b_Ga=d,d=A,q=2\x1b\\";

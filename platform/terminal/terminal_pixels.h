@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 // Appends a sixel image of the cells first to last of text row `row` (0-based) of the plane, each
 // drawn cell_width x cell_height pixels large, to be drawn from the cursor (which stands in the

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/compose.h"
-#include "platform/host_layout.h"
-#include "platform/keyboard_picture.h"
-#include "platform/machine.h"
+#include "platform/machine/compose.h"
+#include "platform/keys/host_layout.h"
+#include "platform/keys/keyboard_picture.h"
+#include "platform/machine/machine.h"
 #include "platform/platform.h"
-#include "platform/settings.h"
+#include "platform/system/settings.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_page.h"
 #include "platform/window/window_keys.h"

@@ -1,6 +1,6 @@
 // A program in the page gets no signals: nothing outside the page can end it but the page being
 // closed, which takes the whole page with it. So there is nothing to catch, hold or end on.
-#include "platform/signals.h"
+#include "platform/system/signals.h"
 
 void catch_signals() {}
 int ending_signal_descriptor() { return -1; }

@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/dos.h"
-#include "platform/machine.h"
+#include "platform/system/dos.h"
+#include "platform/machine/machine.h"
 #include "platform/platform.h"
-#include "platform/session_clock.h"
-#include "platform/settings.h"
-#include "platform/signals.h"
+#include "platform/system/session_clock.h"
+#include "platform/system/settings.h"
+#include "platform/system/signals.h"
 #include "platform/window/window_frame.h"
 #include "platform/window/window_protocol.h"
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/window/window_protocol.h"
 
 // What the display has of the machine.

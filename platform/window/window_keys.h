@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-#include "platform/host_layout.h"
-#include "platform/keyboard.h"
+#include "platform/keys/host_layout.h"
+#include "platform/keys/keyboard.h"
 
 // The key press for the host key in the shift state (shift-state bits of keyboard.h). False for
 // keys that give no PC-98 key press: modifiers, locks and keys the PC-98 keyboard lacks.

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 enum window_message_type : uint8_t {
     // program to display

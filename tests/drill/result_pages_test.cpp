@@ -6,8 +6,8 @@
 
 #include "drill/lesson.h"
 #include "drill/result_pages.h"
-#include "platform/machine.h"
-#include "platform/scripted_keys.h"
+#include "platform/machine/machine.h"
+#include "platform/scripted/scripted_keys.h"
 #include "screen/screen_machine.h"
 #include "tests/screen/screen_text.h"
 

@@ -12,8 +12,8 @@
 
 #include "drill/lesson.h"
 #include "drill/statistics_file.h"
-#include "platform/machine.h"
-#include "platform/scripted_keys.h"
+#include "platform/machine/machine.h"
+#include "platform/scripted/scripted_keys.h"
 #include "screen/screen.h"
 #include "screen/screen_machine.h"
 #include "tests/screen/screen_text.h"

@@ -12,7 +12,7 @@
 #include "drill/lesson.h"
 #include "drill/result_pages.h"
 #include "drill/statistics_file.h"
-#include "platform/scripted_keys.h"
+#include "platform/scripted/scripted_keys.h"
 #include "screen/screen.h"
 #include "screen/screen_machine.h"
 

@@ -13,8 +13,8 @@
 #include "menu/menu_page.h"
 #include "menu/option_prompts.h"
 #include "menu/page_loop.h"
-#include "platform/keyboard.h"
-#include "platform/scripted_keys.h"
+#include "platform/keys/keyboard.h"
+#include "platform/scripted/scripted_keys.h"
 #include "screen/screen.h"
 #include "screen/screen_machine.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "menu/menu_page.h"
-#include "platform/scripted_keys.h"
+#include "platform/scripted/scripted_keys.h"
 #include "screen/screen.h"
 #include "screen/screen_machine.h"
 

@@ -7,9 +7,9 @@
 
 #include "menu/catalogue.h"
 #include "menu_keys.h"
-#include "platform/dos.h"
-#include "platform/keyboard.h"
-#include "platform/scripted_keys.h"
+#include "platform/system/dos.h"
+#include "platform/keys/keyboard.h"
+#include "platform/scripted/scripted_keys.h"
 #include "screen/screen.h"
 #include "screen/screen_machine.h"
 

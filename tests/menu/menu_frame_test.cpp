@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "menu/fill_patterns.h"
-#include "platform/machine.h"
-#include "platform/scripted_keys.h"
+#include "platform/machine/machine.h"
+#include "platform/scripted/scripted_keys.h"
 #include "screen/screen.h"
 #include "screen/screen_machine.h"
 #include "tests/platform/plain_search.h"

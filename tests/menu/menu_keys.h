@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/keys/keyboard.h"
 
 inline key_press special_key(uint8_t key_code, uint8_t shift_state = 0) {
     return pc98_key_press(key_code, shift_state);

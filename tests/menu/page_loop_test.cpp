@@ -7,8 +7,8 @@
 #include "menu/menu_frame.h"
 #include "menu/menu_page.h"
 #include "menu_keys.h"
-#include "platform/machine.h"
-#include "platform/scripted_keys.h"
+#include "platform/machine/machine.h"
+#include "platform/scripted/scripted_keys.h"
 #include "screen/screen.h"
 #include "screen/screen_machine.h"
 

@@ -1,13 +1,13 @@
-#include "platform/compose.h"
+#include "platform/machine/compose.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/glyphs.h"
-#include "platform/machine.h"
-#include "platform/text_plane.h"
+#include "platform/machine/glyphs.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/text_plane.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "platform/console_input.h"
+#include "platform/system/console_input.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/scripted_keys.h"
-#include "platform/text_plane.h"
+#include "platform/machine/machine.h"
+#include "platform/scripted/scripted_keys.h"
+#include "platform/machine/text_plane.h"
 
 namespace {
 

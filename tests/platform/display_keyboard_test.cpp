@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/keyboard.h"
+#include "platform/keys/keyboard.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/compose.h"
-#include "platform/machine.h"
-#include "platform/raster.h"
-#include "platform/text_plane.h"
+#include "platform/machine/compose.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/raster.h"
+#include "platform/machine/text_plane.h"
 #include "platform/window/window_frame.h"
 
 namespace {

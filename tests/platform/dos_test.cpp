@@ -1,4 +1,4 @@
-#include "platform/dos.h"
+#include "platform/system/dos.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -3,15 +3,15 @@
 // give (SHIFT when it is lit, the kana lock turned when its key is lit) types that character by
 // the key tables themselves: the PC-98 keyboard's, and the window's host keys where the window
 // was built. The picture's own drawing of the lit keys is checked here too.
-#include "platform/expected_key.h"
+#include "platform/keys/expected_key.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/keyboard_picture.h"
+#include "platform/keys/keyboard.h"
+#include "platform/keys/keyboard_picture.h"
 
 #if __has_include(<SDL_scancode.h>)  // the window back end is built with SDL2 on the include path
 #include "platform/window/window_keys.h"

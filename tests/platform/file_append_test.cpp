@@ -1,6 +1,6 @@
 // Records appended whole or not at all: short and failed writes, signals during the append, a
 // file size limit, and the files the start-up check refuses.
-#include "platform/file_append.h"
+#include "platform/system/file_append.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
-#include "platform/glyphs.h"
+#include "platform/machine/glyphs.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "platform/sjis.h"
+#include "platform/text/sjis.h"
 
 namespace {
 

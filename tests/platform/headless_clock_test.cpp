@@ -10,7 +10,7 @@
 
 #include "platform/backend.h"
 #include "platform/platform.h"
-#include "platform/settings.h"
+#include "platform/system/settings.h"
 
 namespace {
 

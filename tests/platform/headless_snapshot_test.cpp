@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/headless/snapshot.h"
-#include "platform/machine.h"
-#include "platform/text_plane.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/text_plane.h"
 #include "tests/temporary_folder.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <deque>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/raster.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/raster.h"
 
 // The 4-connected region of pixels not of the boundary colour around (seed_x, seed_y), found by
 // a breadth-first search one pixel at a time; [y * screen_width_px + x]. Empty when the seed is

@@ -1,4 +1,4 @@
-#include "platform/png_image.h"
+#include "platform/machine/png_image.h"
 
 #include <png.h>
 #include <sys/resource.h>

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/raster.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/raster.h"
 
 // The machine the raster tests draw on.
 inline machine_state machine;

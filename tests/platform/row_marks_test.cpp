@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/raster.h"
-#include "platform/text_plane.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/raster.h"
+#include "platform/machine/text_plane.h"
 #include "tests/platform/raster_fixture.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // The settings read from the environment: what each value gives, the one way a bad one is
 // refused, the clock's range, and the session clock that runs on across program replacement.
-#include "platform/settings.h"
+#include "platform/system/settings.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "platform/session_clock.h"
+#include "platform/system/session_clock.h"
 
 namespace {
 

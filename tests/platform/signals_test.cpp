@@ -18,7 +18,7 @@
 
 #include "platform/backend.h"
 #include "platform/platform.h"
-#include "platform/signals.h"
+#include "platform/system/signals.h"
 #include "tests/temporary_folder.h"
 
 namespace {

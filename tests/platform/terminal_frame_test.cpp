@@ -9,11 +9,11 @@
 #include <cstring>
 #include <string>
 
-#include "platform/cp932_utf8.h"
-#include "platform/machine.h"
-#include "platform/raster.h"
-#include "platform/text_plane.h"
-#include "platform/utf8.h"
+#include "platform/text/cp932_utf8.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/raster.h"
+#include "platform/machine/text_plane.h"
+#include "platform/text/utf8.h"
 #include "tests/platform/terminal_model.h"
 #include "tests/platform/terminal_screens.h"
 

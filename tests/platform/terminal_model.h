@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/compose.h"
-#include "platform/cp932_utf8.h"
-#include "platform/utf8.h"
+#include "platform/machine/compose.h"
+#include "platform/text/cp932_utf8.h"
+#include "platform/text/utf8.h"
 
 struct model_cell {
     std::string text;  // "" for the right half of a two-column character

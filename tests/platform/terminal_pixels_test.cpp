@@ -7,11 +7,11 @@
 #include <cstring>
 #include <string>
 
-#include "platform/machine.h"
-#include "platform/raster.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/raster.h"
 #include "platform/terminal/terminal_frame.h"
 #include "platform/terminal/terminal_pixels.h"
-#include "platform/text_plane.h"
+#include "platform/machine/text_plane.h"
 #include "tests/platform/terminal_model.h"
 #include "tests/platform/terminal_screens.h"
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/machine.h"
-#include "platform/raster.h"
-#include "platform/text_plane.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/raster.h"
+#include "platform/machine/text_plane.h"
 
 inline void write_at(machine_state& m, int row, int column, const char* cp932, int attribute) {
     text_set_position(m, row, column);

@@ -1,12 +1,12 @@
-#include "platform/text_plane.h"
+#include "platform/machine/text_plane.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "platform/machine.h"
-#include "platform/sjis.h"
+#include "platform/machine/machine.h"
+#include "platform/text/sjis.h"
 
 namespace {
 

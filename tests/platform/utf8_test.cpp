@@ -1,6 +1,6 @@
 // Decoding one UTF-8 character: whole characters of every length, characters cut off by the end
 // of the bytes, and every way bytes can fail to be a character.
-#include "platform/utf8.h"
+#include "platform/text/utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "drill/statistics_file.h"
-#include "platform/machine.h"
-#include "platform/scripted_keys.h"
+#include "platform/machine/machine.h"
+#include "platform/scripted/scripted_keys.h"
 #include "romaji/command_line.h"
 #include "romaji/course_screen.h"
 #include "romaji/courses.h"

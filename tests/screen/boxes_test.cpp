@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/scripted_keys.h"
+#include "platform/machine/machine.h"
+#include "platform/scripted/scripted_keys.h"
 #include "screen/screen.h"
 #include "screen/screen_machine.h"
 

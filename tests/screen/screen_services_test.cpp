@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "platform/machine.h"
-#include "platform/scripted_keys.h"
+#include "platform/machine/machine.h"
+#include "platform/scripted/scripted_keys.h"
 #include "screen/screen_machine.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "screen/screen_machine.h"
 
 // n bytes of text row `row` from `column` (both counted from 1), fewer where the row ends first.

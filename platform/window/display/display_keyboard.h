@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/keyboard_picture.h"
+#include "platform/keys/keyboard_picture.h"
 
 // The picture goes to the window in strips of rows, as the screen goes in bands.
 constexpr int keyboard_strip_rows = 16;

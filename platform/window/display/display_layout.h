@@ -5,8 +5,8 @@
 // own: at one scale for both, the screen would fall to its own size. Nothing here knows SDL.
 #pragma once
 
-#include "platform/keyboard_picture.h"
-#include "platform/machine.h"
+#include "platform/keys/keyboard_picture.h"
+#include "platform/machine/machine.h"
 
 // The largest scale the window takes, however large the display.
 constexpr int largest_window_scale = 16;

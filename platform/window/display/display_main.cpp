@@ -19,9 +19,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/host_layout.h"
-#include "platform/keyboard.h"
-#include "platform/keyboard_picture.h"
+#include "platform/keys/host_layout.h"
+#include "platform/keys/keyboard.h"
+#include "platform/keys/keyboard_picture.h"
 #include "platform/window/display/display_keyboard.h"
 #include "platform/window/display/display_layout.h"
 #include "platform/window/display/display_output.h"

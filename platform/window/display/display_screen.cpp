@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/compose.h"
+#include "platform/machine/compose.h"
 #include "platform/window/window_protocol.h"
 
 namespace {

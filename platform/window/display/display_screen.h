@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 struct display_screen {
     uint8_t graphics[screen_height_px][screen_width_px];

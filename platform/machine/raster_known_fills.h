@@ -1,0 +1,10 @@
+// Flood fills whose region is known without a search: the inside of the ellipse outline drawn
+// last, or a rectangle that the pixels around the seed show to be closed.
+#pragma once
+
+#include "platform/machine/machine.h"
+
+// Paints the fill from (x, y), which lies on the plane and has not the boundary colour, when its
+// region is one of those and provably the very region a search would reach; true then. False,
+// with nothing painted, otherwise.
+bool fill_known_region(machine_state& m, int x, int y, int boundary);

@@ -1,0 +1,55 @@
+#include "platform/scripted/scripted_keys.h"
+
+#include <deque>
+
+#include "platform/backend.h"
+#include "platform/platform.h"
+
+namespace {
+
+std::deque<key_press> pending;
+uint8_t last_shift_state = 0;
+int64_t virtual_clock = 0;
+bool give_return_next = false;
+
+key_press next_scripted_key() {
+    if (!pending.empty()) {
+        key_press k = pending.front();
+        pending.pop_front();
+        last_shift_state = k.shift_state;
+        return k;
+    }
+    // Used up: ESC and RETURN in turn leave every loop.
+    key_press k = give_return_next ? key_press{0x1C0D, 0} : key_press{0x001B, 0};
+    give_return_next = !give_return_next;
+    last_shift_state = 0;
+    return k;
+}
+
+bool scripted_key_waiting() { return !pending.empty(); }
+uint8_t scripted_shift_state() { return last_shift_state; }
+int64_t scripted_clock_seconds() { return virtual_clock; }
+void scripted_wait_until(int64_t t) {
+    if (t > virtual_clock) virtual_clock = t;
+}
+bool scripted_open(const machine_state&, std::string*) { return true; }
+
+const backend scripted_backend = {
+    "scripted", scripted_open, next_scripted_key, scripted_key_waiting, scripted_shift_state,
+    scripted_clock_seconds, scripted_wait_until, nullptr, nullptr, nullptr,
+};
+
+}  // namespace
+
+void use_scripted_keys(machine_state& m, const std::vector<key_press>& keys, int64_t clock) {
+    pending.assign(keys.begin(), keys.end());
+    last_shift_state = 0;
+    virtual_clock = clock;
+    give_return_next = false;
+    platform_open_with(m, &scripted_backend);
+}
+
+void add_scripted_keys(const std::vector<key_press>& keys) { pending.insert(pending.end(), keys.begin(), keys.end()); }
+size_t scripted_keys_left() { return pending.size(); }
+int64_t scripted_clock() { return virtual_clock; }
+void set_scripted_clock(int64_t t) { virtual_clock = t; }

@@ -1,0 +1,121 @@
+#include "platform/system/dos.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "platform/system/signals.h"
+
+bool build_command_tail(const char* const* args, int nargs, std::string* tail) {
+    // DOS keeps the tail of a program started without arguments empty, not a lone blank.
+    std::string built;
+    for (int i = 0; args && i < nargs; ++i) {
+        built += ' ';
+        if (args[i]) built += args[i];
+        if (built.size() > command_tail_limit) return false;
+    }
+    *tail = built;
+    return true;
+}
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+bool is_program_file(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+std::string own_directory() {
+    char path[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return "";
+    path[length] = '\0';
+    char* slash = std::strrchr(path, '/');
+    if (!slash) return "";
+    return std::string(path, slash == path ? 1 : static_cast<size_t>(slash - path));
+}
+
+std::string in_directory(const std::string& directory, const char* name) {
+    if (!directory.empty() && directory.back() == '/') return directory + name;
+    return directory + "/" + name;
+}
+
+}  // namespace
+
+std::vector<std::string> split_command_tail(const std::string& tail) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    const size_t n = tail.size();
+    while (i < n) {
+        while (i < n && is_blank(tail[i])) ++i;
+        if (i == n) break;
+        // A word is open from its first character on, so "" alone still makes an empty word.
+        std::string word;
+        bool quoted = false;
+        while (i < n && (quoted || !is_blank(tail[i]))) {
+            char c = tail[i];
+            if (c == '\\' && i + 1 < n && tail[i + 1] == '"') {
+                word += '"';
+                i += 2;
+            } else if (c == '"') {
+                quoted = !quoted;
+                ++i;
+            } else {
+                word += c;
+                ++i;
+            }
+        }
+        words.push_back(word);
+    }
+    return words;
+}
+
+std::string find_program(const char* name) {
+    if (!name || !*name) return "";
+    if (std::strchr(name, '/')) return is_program_file(name) ? name : "";
+
+    std::string own = own_directory();
+    if (!own.empty() && is_program_file(in_directory(own, name))) return in_directory(own, name);
+
+    const char* path = std::getenv("PATH");
+    if (!path) return "";
+    const char* start = path;
+    while (true) {
+        const char* end = std::strchr(start, ':');
+        std::string directory = end ? std::string(start, end) : std::string(start);
+        // An empty entry means the current directory to a shell; here it means nothing.
+        if (!directory.empty() && is_program_file(in_directory(directory, name)))
+            return in_directory(directory, name);
+        if (!end) break;
+        start = end + 1;
+    }
+    return "";
+}
+
+int replace_program(const char* name, const char* const* args, int nargs) {
+    std::string tail;
+    if (!build_command_tail(args, nargs, &tail)) return -1;
+    std::string path = find_program(name);
+    if (path.empty()) return -1;
+
+    std::vector<std::string> words = split_command_tail(tail);
+    std::vector<char*> argv;
+    argv.push_back(path.data());
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    hold_ending_signals();
+    platform_hand_over();
+    std::fflush(nullptr);
+    execv(path.c_str(), argv.data());
+    platform_undo_hand_over();
+    release_ending_signals();
+    return -1;
+}

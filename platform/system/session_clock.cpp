@@ -1,0 +1,56 @@
+#include "platform/system/session_clock.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+int64_t offset_seconds = 0;
+
+// Any offset a clock start within 0 to clock_limit can give, with room for system clocks far off.
+constexpr int64_t largest_offset = 2 * clock_limit;
+
+timespec system_now() {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}
+
+bool parse_offset(const std::string& text, int64_t* offset) {
+    size_t at = text.size() > 1 && text[0] == '-' ? 1 : 0;
+    if (at == text.size()) return false;
+    int64_t n = 0;
+    for (size_t i = at; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        n = n * 10 + (text[i] - '0');
+        if (n > largest_offset) return false;
+    }
+    *offset = at ? -n : n;
+    return true;
+}
+
+int64_t clamped_clock(int64_t t) { return std::clamp<int64_t>(t, 0, clock_limit); }
+
+}  // namespace
+
+void start_session_clock(const platform_settings& settings) {
+    std::optional<std::string> handed = take_handed(handed_clock_offset);
+    if (handed && parse_offset(*handed, &offset_seconds)) return;
+    // A broken hand-over starts the clock anew: it is only ever written by the programs themselves.
+    offset_seconds = settings.clock_given ? settings.clock_start - static_cast<int64_t>(system_now().tv_sec) : 0;
+}
+
+void hand_on_session_clock() { hand_on(handed_clock_offset, std::to_string(offset_seconds)); }
+void withdraw_session_clock() { withdraw_handed(handed_clock_offset); }
+
+int64_t session_clock_seconds() { return clamped_clock(static_cast<int64_t>(system_now().tv_sec) + offset_seconds); }
+
+int64_t session_clock_ms_until(int64_t t) {
+    timespec now = system_now();
+    int64_t seconds_now = static_cast<int64_t>(now.tv_sec) + offset_seconds;
+    // Both readings lie within 0 to clock_limit, so their difference in milliseconds fits.
+    int64_t left = (clamped_clock(t) - clamped_clock(seconds_now)) * 1000 - now.tv_nsec / 1000000;
+    return left > 0 ? left : 0;
+}
