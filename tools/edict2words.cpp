@@ -13,6 +13,18 @@
 // first short enough of its first sense. Text is stored as Shift-JIS, the encoding of
 // everything the program shows.
 //
+// The words are chosen for a learner, with care:
+// - no entry the dictionary tags vulgar, derogatory, sensitive or X-rated, and none of the
+//   reviewed list tools/word_blocklist.txt (words whose every use is offensive, untagged);
+// - no reading the dictionary marks irregular (ateji, gikun, irregular or out-dated kana,
+//   kanji or okurigana): a learner types the reading as it is spelt;
+// - a word usually written in kana, tagged (uk) in its first sense, is shown in kana;
+// - no headword with full-width Latin letters or digits, which are not Japanese writing;
+// - one word per reading: where several headwords share a reading, the common one with the most
+//   senses is kept (the main entry; its variants repeat a few of them), else the first.
+// The common words made of the first kana row alone are too few for a course, so the words of
+// that row are taken from the rest of the dictionary as well, after the common ones.
+//
 // The dictionary is the property of the Electronic Dictionary Research and Development Group
 // and is used under its licence (Creative Commons Attribution-ShareAlike 3.0); the program
 // names it on its course screen and the README does too.
@@ -22,6 +34,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iconv.h>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -35,7 +49,20 @@ namespace {
 
 struct word {
     std::string headword, reading, gloss;  // Shift-JIS, Shift-JIS, ASCII
+    bool common;                           // marked (P)
+    int senses;
 };
+
+// Tags of entries that are not taken, as the dictionary writes them.
+const char* const refused_tags[] = {"(vulg)", "(X)", "(derog)", "(sens)", "(ateji)", "(gikun)",
+                                    "(ik)", "(iK)", "(io)", "(oK)", "(ok)"};
+const char usually_kana_tag[] = "(uk)";
+
+// The first kana row, in Shift-JIS: あいうえお.
+const char first_row[] = "\x82\xA0\x82\xA2\x82\xA4\x82\xA6\x82\xA8";
+
+// JIS X 0208 row 3 holds the full-width digits and Latin letters.
+constexpr int full_width_latin_row = 3;
 
 // A JIS X 0208 character as EUC-JP gives it: both bytes 0xA1-0xFE.
 bool is_euc_pair(uint8_t first, uint8_t second) {
@@ -72,6 +99,7 @@ bool convert(const std::string& euc, bool kana_only, std::string* sjis) {
         if (!is_euc_pair(first, second)) return false;
         int row = first - 0xA0, cell = second - 0xA0;
         if (kana_only && !is_kana(row, cell)) return false;
+        if (row == full_width_latin_row) return false;
         if (!font_has(row, cell)) return false;
         append_shift_jis(row, cell, sjis);
     }
@@ -152,13 +180,30 @@ std::string first_gloss(const std::string& glosses) {
     return "";
 }
 
+bool holds_tag(const std::string& text, const char* tag) { return text.find(tag) != std::string::npos; }
+
+// The glosses of the first sense: up to the mark "(2)" of the second, or all of them.
+std::string first_sense(const std::string& glosses) {
+    size_t second = glosses.find("(2)");
+    return second == std::string::npos ? glosses : glosses.substr(0, second);
+}
+
+int sense_count(const std::string& glosses) {
+    int senses = 1;
+    while (holds_tag(glosses, ("(" + std::to_string(senses + 1) + ")").c_str())) ++senses;
+    return senses;
+}
+
+// The words of the reviewed list, in EUC-JP as the dictionary writes them.
+using word_set = std::set<std::string>;
+
 // One dictionary line; false when the word is not taken.
-bool read_entry(std::string line, word* out) {
+bool read_entry(std::string line, const word_set& refused_words, word* out) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.pop_back();
     const std::string common_mark = "/(P)/";
-    if (line.size() < common_mark.size() || line.compare(line.size() - common_mark.size(), common_mark.size(),
-                                                          common_mark) != 0)
-        return false;
+    out->common = line.size() >= common_mark.size() &&
+                  line.compare(line.size() - common_mark.size(), common_mark.size(), common_mark) == 0;
+    if (!line.empty() && line.back() == '/') line.pop_back();
     size_t blank = line.find(' ');
     if (blank == std::string::npos) return false;
     std::string headword = line.substr(0, blank), reading = headword;
@@ -170,12 +215,73 @@ bool read_entry(std::string line, word* out) {
         rest = close + 2;
     }
     if (rest >= line.size() || line[rest] != '/') return false;
-    std::string glosses = line.substr(rest + 1, line.size() - rest - common_mark.size());
+    std::string glosses = line.substr(rest + 1);
+
+    for (const char* tag : refused_tags)
+        if (holds_tag(glosses, tag)) return false;
+    if (refused_words.count(headword) || refused_words.count(reading)) return false;
+    if (holds_tag(first_sense(glosses), usually_kana_tag)) headword = reading;
 
     if (!convert(headword, false, &out->headword) || !convert(reading, true, &out->reading)) return false;
     if (out->headword.size() > word_headword_limit || out->reading.size() > word_reading_limit) return false;
+    out->senses = sense_count(glosses);
     out->gloss = first_gloss(glosses);
     return !out->gloss.empty();
+}
+
+// Read with the kana of the first row alone.
+bool first_row_word(const word& w) {
+    const std::string row = first_row;
+    for (size_t i = 0; i < w.reading.size(); i += 2) {
+        bool found = false;
+        for (size_t k = 0; k < row.size(); k += 2) found = found || w.reading.compare(i, 2, row, k, 2) == 0;
+        if (!found) return false;
+    }
+    return !w.reading.empty();
+}
+
+// Whether candidate should stand for its reading instead of kept.
+bool better_than(const word& candidate, const word& kept) {
+    if (candidate.common != kept.common) return candidate.common;
+    return candidate.senses > kept.senses;
+}
+
+// The reviewed list: UTF-8 lines, turned into EUC-JP to be compared with the dictionary's words.
+bool read_refused_words(const char* path, word_set* words) {
+    FILE* in = std::fopen(path, "rb");
+    if (!in) {
+        std::fprintf(stderr, "edict2words: cannot read the word list %s: %s\n", path, std::strerror(errno));
+        return false;
+    }
+    iconv_t to_euc = iconv_open("EUC-JP", "UTF-8");
+    if (to_euc == reinterpret_cast<iconv_t>(-1)) {
+        std::fprintf(stderr, "edict2words: iconv cannot convert UTF-8 to EUC-JP\n");
+        std::fclose(in);
+        return false;
+    }
+    bool ok = true;
+    char buffer[512];
+    int line_number = 0;
+    while (ok && std::fgets(buffer, sizeof buffer, in)) {
+        ++line_number;
+        std::string line = buffer;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        char euc[512];
+        char* from = line.data();
+        size_t from_left = line.size(), to_left = sizeof euc;
+        char* to = euc;
+        if (iconv(to_euc, &from, &from_left, &to, &to_left) == static_cast<size_t>(-1)) {
+            std::fprintf(stderr, "edict2words: %s:%d: not a word of JIS X 0208 in UTF-8\n", path, line_number);
+            ok = false;
+        } else {
+            words->insert(std::string(euc, static_cast<size_t>(to - euc)));
+        }
+    }
+    ok = ok && !std::ferror(in);
+    iconv_close(to_euc);
+    std::fclose(in);
+    return ok;
 }
 
 // Every byte outside printable ASCII, and the characters that mean something in a literal, as
@@ -218,24 +324,32 @@ void write_source(FILE* out, const std::vector<word>& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: edict2words EDICT OUT.cpp\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: edict2words EDICT WORD_BLOCKLIST OUT.cpp\n");
         return 2;
     }
+    word_set refused_words;
+    if (!read_refused_words(argv[2], &refused_words)) return 1;
     FILE* in = std::fopen(argv[1], "rb");
     if (!in) {
         std::fprintf(stderr, "edict2words: cannot read the dictionary %s: %s\n", argv[1], std::strerror(errno));
         return 1;
     }
+    // One word per reading, in the order the readings first come; the common words first, then
+    // the first row's others.
     std::vector<word> words;
-    std::set<std::pair<std::string, std::string>> seen;
+    std::map<std::string, size_t> by_reading;
     std::string line;
     char buffer[4096];
     while (std::fgets(buffer, sizeof buffer, in)) {
         line += buffer;
         if (line.back() != '\n' && !std::feof(in)) continue;
         word w;
-        if (read_entry(line, &w) && seen.insert({w.headword, w.reading}).second) words.push_back(w);
+        if (read_entry(line, refused_words, &w)) {
+            auto [at, fresh] = by_reading.try_emplace(w.reading, words.size());
+            if (fresh) words.push_back(w);
+            else if (better_than(w, words[at->second])) words[at->second] = w;
+        }
         line.clear();
     }
     const bool read_whole = !std::ferror(in);
@@ -244,10 +358,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "edict2words: cannot read the dictionary %s\n", argv[1]);
         return 1;
     }
-    if (words.empty()) {
+    std::vector<word> taken;
+    for (bool common : {true, false})
+        for (const word& w : words)
+            if (w.common == common && (common || first_row_word(w))) taken.push_back(w);
+    if (taken.empty()) {
         std::fprintf(stderr, "edict2words: %s holds no common word that can be shown\n", argv[1]);
         return 1;
     }
 
-    return write_generated_file("edict2words", argv[2], [&](FILE* out) { write_source(out, words); }) ? 0 : 1;
+    return write_generated_file("edict2words", argv[3], [&](FILE* out) { write_source(out, taken); }) ? 0 : 1;
 }

@@ -34,9 +34,11 @@ std::string row_text(int row) {
     return first == std::string::npos ? "" : s.substr(first);
 }
 
+// The word of that reading; a null headword takes whichever the table holds for it.
 int word_index(const char* headword, const char* reading) {
     for (int w = 0; w < word_table_size; ++w)
-        if (std::strcmp(word_table[w].headword, headword) == 0 && std::strcmp(word_table[w].reading, reading) == 0)
+        if ((!headword || std::strcmp(word_table[w].headword, headword) == 0) &&
+            std::strcmp(word_table[w].reading, reading) == 0)
             return w;
     return -1;
 }
@@ -46,7 +48,7 @@ const key_press esc = {0x001B, 0};
 
 struct romaji_fixture : public ::testing::Test {
     void SetUp() override { use_scripted_keys(machine, {}, start_clock); }
-    // A run whose every word is headword (reading).
+    // A run whose every word is headword (reading). A test that cannot start ends at once.
     void start(const char* headword, const char* reading, romaji_options with = {}) {
         int w = word_index(headword, reading);
         ASSERT_GE(w, 0) << "no such word in the table";
@@ -137,7 +139,7 @@ TEST_F(romaji_fixture, AKanaSaysTheKanaLockIsOnAndCountsNothing) {
 }
 
 TEST_F(romaji_fixture, HelpShowsTheSpellingsOfTheKanaBeingTyped) {
-    start("今日", "きょう");
+    start(nullptr, "きょう");
     EXPECT_NE(row_text(24).find("HELP"), std::string::npos);
     ASSERT_EQ(take_romaji_key(&run, 0x3F00), romaji_key_handled);
     EXPECT_EQ(row_text(18), "きょ：kyo　き：ki");
