@@ -114,12 +114,16 @@ judgement complete(word_judge* judge, spelling_choices* choices, const candidate
     return {word_complete(*judge) ? romaji_word_typed : romaji_key_taken, first, c.kana};
 }
 
-// Whether some spelling of the kana the judge stands at lets "n" alone stand for the ん before it.
-bool single_n_may_stand_before(const word_judge& judge) {
-    for (const spelling_offer& offer : spellings_here(judge))
-        if (!offer.spelling.empty() && single_n_may_precede(offer.spelling[0])) return true;
+// Whether some spelling of the kana at `at` lets "n" alone stand for the ん before it.
+bool single_n_may_stand_before(const kana_text& sounds, size_t at) {
+    std::vector<candidate> next;
+    add_candidates(sounds, at, &next);
+    for (const candidate& c : next)
+        if (!c.spelling.empty() && single_n_may_precede(c.spelling[0])) return true;
     return false;
 }
+
+bool single_n_may_stand_before(const word_judge& judge) { return single_n_may_stand_before(judge.sounds, judge.done); }
 
 char small_letter(char key) { return key >= 'A' && key <= 'Z' ? static_cast<char>(key - 'A' + 'a') : key; }
 
@@ -189,6 +193,8 @@ std::vector<spelling_offer> spellings_here(const word_judge& judge) {
     add_candidates(judge.sounds, judge.done, &candidates);
     std::vector<spelling_offer> offers;
     for (const candidate& c : candidates) {
+        // "n" alone is offered only where the judge takes it.
+        if (c.single_n && !single_n_may_stand_before(judge.sounds, judge.done + 1)) continue;
         bool known = false;
         for (const spelling_offer& o : offers) known = known || (o.spelling == c.spelling && o.kana == c.kana);
         if (!known) offers.push_back({c.kana, c.spelling});
@@ -200,19 +206,32 @@ std::string guide_of(const word_judge& judge, const spelling_choices& choices) {
     if (judge.pending.empty()) return judge.typed + guide_from(judge.sounds, judge.done, choices);
     std::vector<candidate> candidates;
     add_candidates(judge.sounds, judge.done, &candidates);
-    // The spelling the guide showed before, if the keys so far still fit it; else one the learner
-    // has typed before; else the table's first that fits.
+    // The spelling the guide showed before, if the keys so far still fit it, so that the guide
+    // does not change under the learner's fingers; else the one that gives the shortest guide
+    // for the rest of the word ("tchu", never "tchixyu"), one the learner has typed before
+    // when two are as short.
     const unit_guide shown = guide_at(judge.sounds, judge.done, choices);
-    const candidate *same = nullptr, *chosen = nullptr, *first = nullptr;
+    const candidate* pick = nullptr;
+    std::string pick_guide;
+    bool pick_chosen = false;
     for (const candidate& c : candidates) {
         if (!starts_with(c.spelling, judge.pending)) continue;
-        if (!same && c.spelling == shown.spelling && c.kana == shown.kana) same = &c;
+        std::string guide = c.spelling.substr(judge.pending.size()) +
+                            guide_from(judge.sounds, judge.done + c.kana, choices);
+        if (c.spelling == shown.spelling && c.kana == shown.kana) {
+            pick = &c;
+            pick_guide = guide;
+            break;
+        }
         const std::string* mine = chosen_spelling(choices, c.unit);
-        if (!chosen && mine && *mine == c.unit_spelling) chosen = &c;
-        if (!first) first = &c;
+        const bool chosen = mine && *mine == c.unit_spelling;
+        if (!pick || guide.size() < pick_guide.size() ||
+            (guide.size() == pick_guide.size() && chosen && !pick_chosen)) {
+            pick = &c;
+            pick_guide = guide;
+            pick_chosen = chosen;
+        }
     }
-    const candidate* pick = same ? same : chosen ? chosen : first;
     if (!pick) return judge.typed + guide_from(judge.sounds, judge.done, choices);
-    return judge.typed + pick->spelling.substr(judge.pending.size()) +
-           guide_from(judge.sounds, judge.done + pick->kana, choices);
+    return judge.typed + pick_guide;
 }

@@ -352,7 +352,10 @@ kana_pool pool_of_run(const romaji_run* run) {
     };
     std::vector<entry> asked;
     for (int i = 0; i < kana_code_span; ++i) {
-        if (!run->scores[static_cast<size_t>(i)].asked) continue;
+        // A kana of the last word, shown but neither typed nor missed when the run ended, was
+        // not asked.
+        const kana_score& score = run->scores[static_cast<size_t>(i)];
+        if (!score.asked || score.typed.correct + score.typed.wrong == 0) continue;
         entry e{};
         e.kana = static_cast<char16_t>(first_kana_code + i);
         if (shift_jis_of_kana(e.kana, e.form)) asked.push_back(e);

@@ -52,8 +52,8 @@ const kana_spelling spelling_table[] = {
     {u"りゃ", {"rya"}}, {u"りぃ", {"ryi"}}, {u"りゅ", {"ryu"}}, {u"りぇ", {"rye"}}, {u"りょ", {"ryo"}},
 
     // The foreign sounds.
-    {u"ふぁ", {"fa", "fwa"}}, {u"ふぃ", {"fi", "fwi", "fyi"}}, {u"ふぇ", {"fe", "fwe", "fye"}},
-    {u"ふぉ", {"fo", "fwo"}}, {u"ふぅ", {"fwu"}}, {u"ふゃ", {"fya"}}, {u"ふゅ", {"fyu"}}, {u"ふょ", {"fyo"}},
+    {u"ふぁ", {"fa", "fwa", "hwa"}}, {u"ふぃ", {"fi", "fwi", "fyi", "hwi"}}, {u"ふぇ", {"fe", "fwe", "fye", "hwe"}},
+    {u"ふぉ", {"fo", "fwo", "hwo"}}, {u"ふぅ", {"fwu"}}, {u"ふゃ", {"fya"}}, {u"ふゅ", {"fyu", "hwyu"}}, {u"ふょ", {"fyo"}},
     // "ti" and "di" are ち and ぢ in every input method, never てぃ and でぃ.
     {u"てゃ", {"tha"}}, {u"てぃ", {"thi"}}, {u"てゅ", {"thu"}}, {u"てぇ", {"the"}}, {u"てょ", {"tho"}},
     {u"でゃ", {"dha"}}, {u"でぃ", {"dhi"}}, {u"でゅ", {"dhu"}}, {u"でぇ", {"dhe"}}, {u"でょ", {"dho"}},

@@ -39,13 +39,16 @@ def kunrei(reading):
 
 def expected_record(when, pool, elapsed, kana_typed):
     """The drill's record: two line ends, the date, a line a kana in Shift-JIS order, the time and
-    the speed; every line end CR LF."""
+    the speed; every line end CR LF. A kana of the last word that was neither typed nor missed
+    was not asked, and is not listed."""
     year, month, day, weekday, hour, minute = when
     lines = ["", "", "%d年%d月%d日%s%d時%d分" % (year, month, day, WEEKDAYS[weekday], hour, minute)]
     for kana in sorted(pool, key=lambda k: k.encode("cp932")):
         correct, wrong = pool[kana]
         asked = correct + wrong
-        rate = "%3d %%" % (100 * correct // asked) if asked else "---"
+        if not asked:
+            continue
+        rate = "%3d %%" % (100 * correct // asked)
         lines.append("文字　：　%s　　　質問回数　：　%5d　　　正答率　：　%s" % (kana, asked, rate))
     minutes, seconds = divmod(elapsed, 60)
     lines += ["", "訓練分間：%d 分 %d 秒" % (minutes, seconds), "平均速度：%d 字／分" % (kana_typed * 60 // elapsed)]

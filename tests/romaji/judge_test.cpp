@@ -123,6 +123,37 @@ TEST_F(judge_fixture, GuidesOfNAndSmallTsu) {
     }
 }
 
+// HELP offers "n" alone for ん only where the judge takes it: before a consonant other than n
+// and y, never before a vowel, y, n or at the end.
+TEST_F(judge_fixture, TheSpellingsOfferedAreThoseTheJudgeTakes) {
+    const struct {
+        const char* reading;
+        const char* keys;  // typed up to ん
+        bool single_n_offered;
+    } cases[] = {
+        {"なんい", "na", false}, {"いんよう", "i", false}, {"まんなか", "ma", false},
+        {"ほん", "ho", false},   {"かんじ", "ka", true},
+    };
+    for (const auto& c : cases) {
+        start(c.reading);
+        for (const char* k = c.keys; *k; ++k) key(*k);
+        bool offered = false;
+        for (const spelling_offer& offer : spellings_here(judge)) offered = offered || offer.spelling == "n";
+        EXPECT_EQ(offered, c.single_n_offered) << c.reading;
+    }
+}
+
+// Where the spelling shown no longer fits the keys, the guide takes the one that spells the rest
+// of the word shortest, whatever single kana was typed before.
+TEST_F(judge_fixture, TheGuideTakesTheShortestSpellingThatFits) {
+    start("ち");
+    for (char k : std::string("chi")) key(k);
+    start("ねっちゅう");
+    EXPECT_EQ(guide(), "necchuu");
+    for (char k : std::string("net")) key(k);
+    EXPECT_EQ(guide(), "netchuu");
+}
+
 TEST_F(judge_fixture, SmallTsuTypedOnItsOwnIsRemembered) {
     start("かっこう");
     for (char k : std::string("kaxtu")) key(k);
