@@ -42,7 +42,7 @@ void flush_file(png_structp png) {
 
 void on_png_warning(png_structp, png_const_charp) {}
 
-bool encode(const uint8_t* rgb, int width, int height, png_output* output) {
+bool encode(const uint8_t* pixels, int width, int height, int channels, png_output* output) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, output, on_png_error, on_png_warning);
     if (!png) {
         std::snprintf(output->message, sizeof output->message, "libpng cannot start");
@@ -59,10 +59,11 @@ bool encode(const uint8_t* rgb, int width, int height, png_output* output) {
         return false;
     }
     png_set_write_fn(png, output, write_to_file, flush_file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < height; ++y) png_write_row(png, rgb + static_cast<size_t>(y) * width * 3);
+    for (int y = 0; y < height; ++y) png_write_row(png, pixels + static_cast<size_t>(y) * width * channels);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -70,17 +71,20 @@ bool encode(const uint8_t* rgb, int width, int height, png_output* output) {
 
 }  // namespace
 
-bool write_png_rgb(const std::string& path, const uint8_t* rgb, int width, int height, std::string* error) {
+namespace {
+
+bool write_png(const std::string& path, const uint8_t* pixels, int width, int height, int channels,
+               std::string* error) {
     auto fail = [&](const std::string& cause) {
         if (error) *error = path + ": " + cause;
         return false;
     };
-    if (!rgb || width <= 0 || height <= 0 || width > 1 << 16 || height > 1 << 16)
+    if (!pixels || width <= 0 || height <= 0 || width > 1 << 16 || height > 1 << 16)
         return fail("no picture to write (" + std::to_string(width) + " x " + std::to_string(height) + ")");
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return fail(std::strerror(errno));
     png_output output{file, 0, {}};
-    bool written = encode(rgb, width, height, &output);
+    bool written = encode(pixels, width, height, channels, &output);
     if (std::fclose(file) != 0 && written) {
         written = false;
         output.write_errno = errno;
@@ -91,4 +95,14 @@ bool write_png_rgb(const std::string& path, const uint8_t* rgb, int width, int h
     if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) std::remove(path.c_str());
     if (output.write_errno) return fail(std::strerror(output.write_errno));
     return fail(output.message[0] ? output.message : "cannot write");
+}
+
+}  // namespace
+
+bool write_png_rgb(const std::string& path, const uint8_t* rgb, int width, int height, std::string* error) {
+    return write_png(path, rgb, width, height, 3, error);
+}
+
+bool write_png_rgba(const std::string& path, const uint8_t* rgba, int width, int height, std::string* error) {
+    return write_png(path, rgba, width, height, 4, error);
 }
