@@ -1,0 +1,120 @@
+// The schema of the history and its migrations, one step per version (PRAGMA user_version).
+#include "history/history_schema.h"
+
+#include <sqlite3.h>
+
+#include "history/history_db.h"
+
+namespace {
+
+struct migration {
+    int version;      // the version the database has once the step is made
+    const char* sql;
+};
+
+// Each step takes a database of the version before it to its own; a step once released is never
+// changed, a new version is a new row.
+const migration migrations[] = {
+    {1,
+     "CREATE TABLE runs ("
+     "  run INTEGER PRIMARY KEY,"
+     "  id TEXT NOT NULL UNIQUE,"
+     "  started_utc INTEGER NOT NULL,"
+     "  utc_offset_minutes INTEGER NOT NULL,"
+     "  program TEXT NOT NULL,"
+     "  lesson TEXT NOT NULL,"
+     "  layout TEXT NOT NULL,"
+     "  seconds REAL NOT NULL,"
+     "  keys INTEGER NOT NULL);"
+     "CREATE INDEX runs_by_start ON runs (started_utc, run);"
+     "CREATE TABLE characters ("
+     "  run INTEGER NOT NULL REFERENCES runs (run),"
+     "  position INTEGER NOT NULL,"
+     "  character TEXT NOT NULL,"
+     "  asked INTEGER NOT NULL,"
+     "  right INTEGER NOT NULL,"
+     "  right_ms INTEGER NOT NULL,"
+     "  PRIMARY KEY (run, position)) WITHOUT ROWID;"
+     "CREATE TABLE typed_instead ("
+     "  run INTEGER NOT NULL REFERENCES runs (run),"
+     "  position INTEGER NOT NULL,"
+     "  rank INTEGER NOT NULL,"
+     "  character TEXT NOT NULL,"
+     "  count INTEGER NOT NULL,"
+     "  PRIMARY KEY (run, position, rank)) WITHOUT ROWID;"},
+};
+
+// The first column of the first row, or -1 when the query fails.
+long long query_number(sqlite3* db, const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    long long value = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        value = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+    return value;
+}
+
+bool failed(sqlite3* db, std::string* why) {
+    *why = sqlite3_errmsg(db);
+    return false;
+}
+
+// Says why a database of this version and mark is not one to use; "" when it is.
+std::string refusal(long long version, long long application_id, long long tables) {
+    if (version > history_schema_version)
+        return "made by a newer version of Rudatype (schema " + std::to_string(version) + "), left as it is";
+    if (version == 0 ? tables > 0 : application_id != history_application_id)
+        return "an SQLite database of some other program, left as it is";
+    return "";
+}
+
+}  // namespace
+
+bool bring_schema_up_to_date(sqlite3* db, std::string* why) {
+    // Reads the file's header first: a file that is not SQLite, or is corrupt, fails here,
+    // before anything is written to it.
+    long long version = query_number(db, "PRAGMA user_version");
+    if (version < 0) return failed(db, why);
+    if (version == history_schema_version) {
+        long long id = query_number(db, "PRAGMA application_id");
+        *why = refusal(version, id, 0);
+        if (!why->empty()) return false;
+        return sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) == SQLITE_OK ||
+               failed(db, why);
+    }
+    if (sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr) != SQLITE_OK) return failed(db, why);
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return failed(db, why);
+    // Another program may have brought it up to date while this one waited for the lock.
+    version = query_number(db, "PRAGMA user_version");
+    long long id = query_number(db, "PRAGMA application_id");
+    long long tables = query_number(db, "SELECT count(*) FROM sqlite_schema");
+    *why = version < 0 || tables < 0 ? sqlite3_errmsg(db) : refusal(version, id, tables);
+    bool ok = why->empty();
+    for (const migration& step : migrations) {
+        if (!ok || step.version <= version) continue;
+        ok = sqlite3_exec(db, step.sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok) *why = sqlite3_errmsg(db);
+    }
+    if (ok) {
+        std::string mark = "PRAGMA application_id = " + std::to_string(history_application_id) +
+                           "; PRAGMA user_version = " + std::to_string(history_schema_version);
+        ok = sqlite3_exec(db, mark.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+             sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok) *why = sqlite3_errmsg(db);
+    }
+    if (!ok) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok && sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+schema_state schema_for_reading(sqlite3* db, std::string* why) {
+    long long version = query_number(db, "PRAGMA user_version");
+    long long id = query_number(db, "PRAGMA application_id");
+    long long tables = query_number(db, "SELECT count(*) FROM sqlite_schema");
+    if (version < 0 || tables < 0) {
+        *why = sqlite3_errmsg(db);
+        return schema_state::refused;
+    }
+    if (version == 0 && tables == 0) return schema_state::empty;
+    *why = refusal(version, id, tables);
+    return why->empty() ? schema_state::readable : schema_state::refused;
+}

@@ -1,0 +1,113 @@
+// The history database: runs kept and read back whole, the file's place, and the databases that
+// cannot take a run, which are said and left as they were.
+#include "history/history_db.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "tests/temporary_folder.h"
+
+namespace {
+
+// The tests' narrow literals are code page 932, as the programs' are; the history speaks UTF-8.
+std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+run_record sample_run(const std::string& id, int64_t started) {
+    run_record run;
+    run.id = id;
+    run.started_utc = started;
+    run.utc_offset_minutes = 540;
+    run.program = "ruda";
+    run.lesson = "lhj + rhj -time 00:10";
+    run.layout = run_layout::jis;
+    run.seconds = 125;
+    run.keys = 42;
+    run.characters = {{utf8(u8"カ"), 12, 10, 8300, {{utf8(u8"キ"), 2}}},
+                      {utf8(u8"■"), 3, 0, 0, {{utf8(u8"ａ"), 2}, {utf8(u8"※"), 1}}},
+                      {utf8(u8"ｂ"), 0, 0, 0, {}}};
+    return run;
+}
+
+std::vector<run_record> read_all(const std::string& path, history_outcome* outcome = nullptr) {
+    std::vector<run_record> runs;
+    history_outcome o = history_for_each_run(path, [&](const run_record& r) { runs.push_back(r); });
+    if (outcome) *outcome = o;
+    else EXPECT_TRUE(o.ok) << o.message;
+    return runs;
+}
+
+void expect_same(const run_record& a, const run_record& b) {
+    EXPECT_EQ(a.id, b.id);
+    EXPECT_EQ(a.started_utc, b.started_utc);
+    EXPECT_EQ(a.utc_offset_minutes, b.utc_offset_minutes);
+    EXPECT_EQ(a.program, b.program);
+    EXPECT_EQ(a.lesson, b.lesson);
+    EXPECT_EQ(a.layout, b.layout);
+    EXPECT_EQ(a.seconds, b.seconds);
+    EXPECT_EQ(a.keys, b.keys);
+    ASSERT_EQ(a.characters.size(), b.characters.size());
+    for (size_t i = 0; i < a.characters.size(); ++i) {
+        const character_result &x = a.characters[i], &y = b.characters[i];
+        EXPECT_EQ(x.character, y.character);
+        EXPECT_EQ(x.asked, y.asked);
+        EXPECT_EQ(x.right, y.right);
+        EXPECT_EQ(x.right_ms, y.right_ms);
+        ASSERT_EQ(x.instead.size(), y.instead.size());
+        for (size_t k = 0; k < x.instead.size(); ++k) {
+            EXPECT_EQ(x.instead[k].character, y.instead[k].character);
+            EXPECT_EQ(x.instead[k].count, y.instead[k].count);
+        }
+    }
+}
+
+TEST(HistoryDatabase, KeepsRunsWholeAndGivesThemBackInStartOrder) {
+    temporary_folder folder("history");
+    std::string path = folder.path + "/deep/er/history.sqlite3";
+    run_record later = sample_run("later", 2000), earlier = sample_run("earlier", 1000);
+    later.layout = run_layout::us101;
+    later.program = "romaji";
+    later.characters.pop_back();
+    ASSERT_TRUE(history_keep_run(path, later).ok);
+    ASSERT_TRUE(history_keep_run(path, earlier).ok);
+    // A second send of the same run is harmless.
+    ASSERT_TRUE(history_keep_run(path, earlier).ok);
+    std::vector<run_record> runs = read_all(path);
+    ASSERT_EQ(runs.size(), 2u);
+    expect_same(runs[0], earlier);
+    expect_same(runs[1], later);
+}
+
+TEST(HistoryDatabase, AMissingDatabaseIsAnEmptyHistoryAndIsNotMade) {
+    temporary_folder folder("history");
+    std::string path = folder.path + "/none.sqlite3";
+    EXPECT_TRUE(read_all(path).empty());
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(HistoryDatabase, PathFromTheEnvironment) {
+    struct case_ {
+        const char *history, *data_home, *home, *expected;
+    } cases[] = {
+        {nullptr, nullptr, "/h", "/h/.local/share/rudatype/history.sqlite3"},
+        {"", "/x", "/h", "/x/rudatype/history.sqlite3"},
+        {nullptr, "relative", "/h", "/h/.local/share/rudatype/history.sqlite3"},
+        {"/tmp/mine.db", "/x", "/h", "/tmp/mine.db"},
+        {"off", "/x", "/h", ""},
+    };
+    for (const case_& c : cases) {
+        auto set = [](const char* name, const char* value) {
+            if (value) setenv(name, value, 1);
+            else unsetenv(name);
+        };
+        set("RUDATYPE_HISTORY", c.history);
+        set("XDG_DATA_HOME", c.data_home);
+        set("HOME", c.home);
+        EXPECT_EQ(history_path(), c.expected) << (c.history ? c.history : "(unset)");
+    }
+}
+
+}  // namespace
