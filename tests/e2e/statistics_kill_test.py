@@ -7,6 +7,9 @@ way out. Every byte of the file must then be whole records. The headless drills 
 clock. When Xvfb and xdotool are there, fewer drills do the same in a window (each opens its
 own).
 
+The moments come from a generator seeded anew each run; the seed is printed first, and
+STATISTICS_KILL_SEED=N replays a run that failed.
+
 Usage: statistics_kill_test.py BIN_DIR [HEADLESS_KILLS [WINDOW_KILLS]]"""
 import errno, os, random, re, shutil, signal, subprocess, sys, tempfile, time
 
@@ -84,7 +87,7 @@ def headless_drill(ruda, work, stats, delay, signal_number):
     return took
 
 
-def check_headless(ruda, work, kills):
+def check_headless(ruda, work, kills, rng):
     stats = os.path.join(work, 'headless.kbd')
     # Unhurried drills: the record each one writes, and how long their end takes.
     times = sorted(headless_drill(ruda, work, stats, None, None) for _ in range(9))
@@ -94,7 +97,7 @@ def check_headless(ruda, work, kills):
         fail('nine unhurried drills should append nine equal whole records')
     spread = 1.2 * times[len(times) // 2]
     for i in range(kills):
-        headless_drill(ruda, work, stats, random.uniform(0, spread), SIGNALS[i % len(SIGNALS)])
+        headless_drill(ruda, work, stats, rng.uniform(0, spread), SIGNALS[i % len(SIGNALS)])
     return count_whole_records(open(stats, 'rb').read(), 'after %d headless kills' % kills) - 9
 
 
@@ -131,7 +134,7 @@ def window_drill(ruda, env, work, stats, delay, signal_number):
     return took, ''
 
 
-def check_window(ruda, work, kills):
+def check_window(ruda, work, kills, rng):
     """The number of records the window drills left, or None when no window could be driven."""
     for tool in ('Xvfb', 'xdotool'):
         if not shutil.which(tool):
@@ -155,7 +158,7 @@ def check_window(ruda, work, kills):
         spread = 1.2 * sorted(times)[1]
         print('window: the end of a drill takes %.1f ms' % (1000 * sorted(times)[1]))
         for i in range(kills):
-            window_drill(ruda, env, work, stats, random.uniform(0, spread), SIGNALS[i % len(SIGNALS)])
+            window_drill(ruda, env, work, stats, rng.uniform(0, spread), SIGNALS[i % len(SIGNALS)])
         records = count_whole_records(open(stats, 'rb').read(), 'after %d kills in a window' % kills)
         if records < 3:
             fail('the unhurried window drills should have appended their records')
@@ -169,10 +172,16 @@ def main():
     ruda = os.path.join(os.path.abspath(sys.argv[1]), 'ruda')
     headless_kills = int(sys.argv[2]) if len(sys.argv) > 2 else 400
     window_kills = int(sys.argv[3]) if len(sys.argv) > 3 else 100
+    given = os.environ.get('STATISTICS_KILL_SEED', '')
+    if given and not given.isdigit():
+        fail('STATISTICS_KILL_SEED=%s: give the whole number a run printed' % given)
+    seed = int(given) if given else random.SystemRandom().randrange(2 ** 32)
+    print('statistics under signals: seed %d (STATISTICS_KILL_SEED=%d replays it)' % (seed, seed), flush=True)
+    rng = random.Random(seed)
     work = tempfile.mkdtemp(prefix='statistics-kill-')
     try:
-        kept = check_headless(ruda, work, headless_kills)
-        windows = check_window(ruda, work, window_kills)
+        kept = check_headless(ruda, work, headless_kills, rng)
+        windows = check_window(ruda, work, window_kills, rng)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print('statistics under signals: %d headless kills left %d whole records and nothing else' % (headless_kills, kept)
