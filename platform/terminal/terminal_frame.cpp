@@ -111,8 +111,8 @@ uint64_t eight_pixels(const uint8_t* at) {
     return w;
 }
 
-// Takes the cells whose eight pixels of this pixel row differ into before and flags them; false
-// when none does. A highlight or a typed answer changes a few cells of the rows it marks, so a
+// Takes the cells whose eight pixels of this pixel row differ into before and flags them, gives
+// whether any does. A highlight or a typed answer changes a few cells of the rows it marks, so a
 // row is compared a block of eight cells at a time, in AVX2's 32-byte vectors where the
 // processor has them, and only a block that differs is looked at cell by cell.
 constexpr int block_cells = 8, block_pixels = block_cells * cell_width_px;
@@ -124,7 +124,9 @@ struct column_bits {
 };
 static_assert(text_columns <= 128, "a row's cells fit two words");
 
-bool take_cells_of_block(const uint8_t* now, uint8_t* before, int block, column_bits* changed) {
+// Takes the cells of one block that differ into before and flags them; called only for a block
+// already known to differ.
+void take_cells_of_block(const uint8_t* now, uint8_t* before, int block, column_bits* changed) {
     for (int x = block; x < block + block_pixels; x += cell_width_px) {
         const uint64_t pixels = eight_pixels(now + x);
         if (pixels == eight_pixels(before + x)) continue;
@@ -132,7 +134,6 @@ bool take_cells_of_block(const uint8_t* now, uint8_t* before, int block, column_
         const int column = x / cell_width_px;
         changed->word[column / 64] |= uint64_t{1} << (column % 64);
     }
-    return true;
 }
 
 bool take_changed_cells_plain(const uint8_t* now, uint8_t* before, column_bits* changed) {
@@ -141,7 +142,9 @@ bool take_changed_cells_plain(const uint8_t* now, uint8_t* before, column_bits* 
         uint64_t d = 0;
         for (int x = block; x < block + block_pixels; x += cell_width_px)
             d |= eight_pixels(now + x) ^ eight_pixels(before + x);
-        if (d != 0) any = take_cells_of_block(now, before, block, changed);
+        if (d == 0) continue;
+        take_cells_of_block(now, before, block, changed);
+        any = true;
     }
     return any;
 }
@@ -155,7 +158,9 @@ __attribute__((target("avx2"))) bool take_changed_cells_avx2(const uint8_t* now,
         const auto* b = reinterpret_cast<const __m256i*>(before + block);
         const __m256i d = _mm256_or_si256(_mm256_xor_si256(_mm256_loadu_si256(a), _mm256_loadu_si256(b)),
                                           _mm256_xor_si256(_mm256_loadu_si256(a + 1), _mm256_loadu_si256(b + 1)));
-        if (!_mm256_testz_si256(d, d)) any = take_cells_of_block(now, before, block, changed);
+        if (_mm256_testz_si256(d, d)) continue;
+        take_cells_of_block(now, before, block, changed);
+        any = true;
     }
     return any;
 }
