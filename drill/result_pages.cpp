@@ -117,13 +117,6 @@ void draw_result_frame(int left, int top, int w, int cols, int blocks) {
     for (int i = 1; i < cols; ++i) dotted_vertical(8 * (left + w + cell_width * i) - 4, box.y1 + 5, box.y2 - 5);
 }
 
-void show_result_page(const char* first, const tally* tallies_from_first, int left, int top, int w,
-                      int cols, int blocks) {
-    std::string forms = display_forms(first);
-    show_result_page_of_forms(forms.c_str(), static_cast<int>(forms.size() / 2), tallies_from_first, left, top, w,
-                              cols, blocks);
-}
-
 void show_result_page_of_forms(const char* forms, int remaining, const tally* tallies_from_first, int left,
                                int top, int w, int cols, int blocks) {
     int column = left + w;

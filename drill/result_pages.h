@@ -23,8 +23,6 @@ void format_asked_cell(int32_t asked, char out[6]);
 void format_rate_cell(int32_t correct, int32_t asked, char out[6]);
 
 void draw_result_frame(int left, int top, int label_width, int cols, int blocks);
-void show_result_page(const char* first, const tally* tallies_from_first, int left, int top,
-                      int label_width, int cols, int blocks);
 
 // Shows the pages until RETURN (-1) or ESC (-2).
 int show_result_pages(const char* pool, const tally* tallies);
