@@ -49,11 +49,10 @@ int typing(uint8_t c) {
 template <bool with_frame>
 void run_judged_keys(benchmark::State& state, std::vector<std::string> words) {
     use_scripted_keys(machine, {});
-    us_layout = 0;
     static drill_options options{};
     static lesson drill_lesson;
     static drill_run run;
-    drill_lesson = build_lesson(words);
+    drill_lesson = build_lesson(words, pc98_keyboard);
     start_run(&run, &drill_lesson, &options);
     start_question(&run);
     machine.graphics_shown = true;
@@ -83,11 +82,10 @@ void BM_QuestionOfTheLargestLessonWithFrame(benchmark::State& state) { run_judge
 
 void run_build(benchmark::State& state, const std::vector<std::string>& words) {
     use_scripted_keys(machine, {});
-    us_layout = 0;
     const double reference = compose_seconds(machine);
     const double start = now_seconds();
     for (auto _ : state) {
-        lesson built = build_lesson(words);
+        lesson built = build_lesson(words, pc98_keyboard);
         benchmark::DoNotOptimize(built.pool.data());
     }
     report(state, start, reference);

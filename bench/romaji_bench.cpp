@@ -36,11 +36,10 @@ std::vector<uint8_t> frame(screen_width_px * screen_height_px * 3);
 // whole keyboard, right and wrong answers in turn.
 double drill_key_seconds() {
     use_scripted_keys(machine, {});
-    us_layout = 0;
     static drill_options options{};
     static lesson drill_lesson;
     static drill_run run;
-    drill_lesson = build_lesson({"ruda", "kbrd"});
+    drill_lesson = build_lesson({"ruda", "kbrd"}, pc98_keyboard);
     start_run(&run, &drill_lesson, &options);
     start_question(&run);
     machine.graphics_shown = true;

@@ -53,7 +53,7 @@ option_failure read_options(const std::vector<std::string>& words, drill_options
             options->limit = reading.limit;
             ++i;
         } else if (word == "-101") {
-            use_101_key_layout();
+            options->keyboard = keyboard_101;
         }
     }
     return {options_read, ""};

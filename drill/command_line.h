@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "drill/key_groups.h"
+
 // True when the program file named by word 0, without its folder and its extension, is "ruda".
 bool started_as_ruda(const char* word0);
 
@@ -18,6 +20,7 @@ struct drill_options {
     std::string file_name;        // the statistics file; any length the system takes
     int16_t time_limited;
     int32_t limit;                // practice time in seconds
+    drill_keyboard keyboard;      // keyboard_101 after "-101"
 };
 
 enum option_failure_kind { options_read, file_cannot_open, practice_time_missing_value,
@@ -30,7 +33,7 @@ struct option_failure {
 
 // Walks the words (words[0] is the program), acting on every option word in order and stopping
 // at the first failure. can_append is asked for each statistics file as it is named; the
-// program's one creates the file. "-101" switches the layout of every group code.
+// program's one creates the file. "-101" chooses the 101-key keyboard for every group code.
 option_failure read_options(const std::vector<std::string>& words, drill_options* options,
                             bool (*can_append)(const char* name));
 

@@ -34,10 +34,11 @@ void append_utf8(std::string* out, uint32_t code_point) {
 
 // A character as the PC-98 shows it: its keyboard has the yen sign and the overline where the
 // 101-key keyboard has the backslash and the tilde.
-void append_character(std::string* out, uint8_t byte) {
+void append_character(std::string* out, uint8_t byte, drill_keyboard keyboard) {
+    const bool pc98 = keyboard == pc98_keyboard;
     if (byte >= first_kana && byte <= last_kana) append_utf8(out, halfwidth_kana_start + (byte - first_kana));
-    else if (byte == yen_byte && !us_layout) append_utf8(out, yen_sign);
-    else if (byte == overline_byte && !us_layout) append_utf8(out, overline);
+    else if (byte == yen_byte && pc98) append_utf8(out, yen_sign);
+    else if (byte == overline_byte && pc98) append_utf8(out, overline);
     else out->push_back(static_cast<char>(byte));
 }
 
@@ -51,14 +52,14 @@ const char* key_name(uint8_t byte) {
     }
 }
 
-std::string characters_for_shell(const char* characters) {
+std::string characters_for_shell(const char* characters, drill_keyboard keyboard) {
     const size_t count = std::strlen(characters);
     if (count > longest_spelt_set) return "all " + std::to_string(count) + " characters";
     std::string shown, names;
     for (const char* p = characters; *p; ++p) {
         const uint8_t byte = static_cast<uint8_t>(*p);
         if (const char* name = key_name(byte)) names = names + " " + name;
-        else append_character(&shown, byte);
+        else append_character(&shown, byte, keyboard);
     }
     return shown.empty() ? names.substr(names.empty() ? 0 : 1) : shown + names;
 }
@@ -75,8 +76,8 @@ std::string padded(const std::string& text, size_t width) {
     return used >= width ? text : text + std::string(width - used, ' ');
 }
 
-std::string group_code_table() {
-    const std::vector<group_code_line> lines = group_code_lines();
+std::string group_code_table(drill_keyboard keyboard) {
+    const std::vector<group_code_line> lines = group_code_lines(keyboard);
     size_t code_width = 0, meaning_width = 0;
     for (const group_code_line& line : lines) {
         code_width = std::max(code_width, line.code.size());
@@ -128,23 +129,24 @@ const char usage_head[] =
 
 }  // namespace
 
-std::vector<group_code_line> group_code_lines() {
+std::vector<group_code_line> group_code_lines(drill_keyboard keyboard) {
     std::vector<group_code_line> lines;
     for (const group_code_meaning& entry : group_code_meanings()) {
-        char* characters = group_characters(entry.code.c_str());
-        lines.push_back({entry.code, entry.meaning, characters ? characters_for_shell(characters) : ""});
+        char* characters = group_characters(entry.code.c_str(), keyboard);
+        lines.push_back({entry.code, entry.meaning, characters ? characters_for_shell(characters, keyboard) : ""});
         std::free(characters);
     }
     return lines;
 }
 
 std::string drill_usage(int argc, char** argv) {
+    drill_keyboard keyboard = pc98_keyboard;
     for (int i = 2; i < argc; ++i)
-        if (argv[i] && std::strcmp(argv[i], "-101") == 0) use_101_key_layout();
-    const char* layout = us_layout ? "101-key (US)" : "PC-98 (JIS)";
+        if (argv[i] && std::strcmp(argv[i], "-101") == 0) keyboard = keyboard_101;
+    const char* layout = keyboard == keyboard_101 ? "101-key (US)" : "PC-98 (JIS)";
     return std::string(usage_head) + "Group codes, and the characters they drill on the " + layout +
            " keyboard.\n"
            "Rows count from the bottom: 1 the Z row, 2 the home row, 3 the Q row, 4 the\n"
            "digit row.\n" +
-           group_code_table();
+           group_code_table(keyboard);
 }

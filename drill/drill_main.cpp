@@ -71,7 +71,7 @@ void drill_main(int argc, char** argv) {
     std::vector<std::string> words;
     for (int i = 0; i < argc; ++i) words.emplace_back(argv[i] ? argv[i] : "");
     static drill_options options = read_drill_options(words);
-    static lesson drill_lesson = build_lesson(words);
+    static lesson drill_lesson = build_lesson(words, options.keyboard);
     refuse_long_lesson(drill_lesson.length);
     static drill_run run;
 

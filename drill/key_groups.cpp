@@ -9,10 +9,6 @@
 
 #include "screen/strings.h"
 
-int16_t us_layout = 0;
-
-void use_101_key_layout() { us_layout = 1; }
-
 const char default_characters[] = "qwertyuiopasdfghjklzxcvbnm1234567890";
 
 namespace {
@@ -25,8 +21,8 @@ struct key_group {
     const char* us;
 };
 
-const char* keys_of(const key_group* group) {
-    return us_layout && group->us ? group->us : group->jis;
+const char* keys_of(const key_group* group, drill_keyboard keyboard) {
+    return keyboard == keyboard_101 && group->us ? group->us : group->jis;
 }
 
 enum finger_kind { plain_keys, shifted_keys, kana_keys };
@@ -180,7 +176,7 @@ bool finger_code_groups(const char* code, const key_group* groups[4]) {
 
 // BS, TAB, CR and the space first, then the printable ASCII and, on the JIS keyboard, the
 // half-width kana, each in byte order. The 101-key keyboard has no return key or kana to drill.
-const char* whole_keyboard() {
+const char* whole_keyboard(drill_keyboard keyboard) {
     static const std::string jis = [] {
         std::string s = "\b\t\r ";
         for (int b = 0x21; b <= 0x7E; ++b) s += static_cast<char>(b);
@@ -192,7 +188,7 @@ const char* whole_keyboard() {
         for (int b = 0x21; b <= 0x7E; ++b) s += static_cast<char>(b);
         return s;
     }();
-    return us_layout ? us.c_str() : jis.c_str();
+    return keyboard == keyboard_101 ? us.c_str() : jis.c_str();
 }
 
 // The finger and hand codes in the order the usage text lists them: hands, then each finger of
@@ -216,24 +212,21 @@ void add_finger_code_meanings(std::vector<group_code_meaning>* list) {
     }
 }
 
-char* join_groups(const key_group* const groups[4]) {
+char* join_groups(const key_group* const groups[4], drill_keyboard keyboard) {
     const char* parts[4] = {};
-    for (int i = 0; i < 4 && groups[i]; ++i) parts[i] = keys_of(groups[i]);
+    for (int i = 0; i < 4 && groups[i]; ++i) parts[i] = keys_of(groups[i], keyboard);
     return join_strings(parts[0] ? parts[0] : "", parts[1], parts[2], parts[3], nullptr);
 }
 
 }  // namespace
 
-char* group_characters(const char* code) {
-    if (std::strcmp(code, "-101") == 0) {
-        use_101_key_layout();
-        return nullptr;
-    }
+char* group_characters(const char* code, drill_keyboard keyboard) {
+    if (std::strcmp(code, "-101") == 0) return nullptr;
     for (const vocabulary_entry& entry : vocabulary)
-        if (std::strcmp(code, entry.code) == 0) return join_groups(entry.groups);
+        if (std::strcmp(code, entry.code) == 0) return join_groups(entry.groups, keyboard);
     const key_group* groups[4] = {};
-    if (finger_code_groups(code, groups)) return join_groups(groups);
-    if (std::strcmp(code, whole_keyboard_code) == 0) return join_strings(whole_keyboard(), nullptr);
+    if (finger_code_groups(code, groups)) return join_groups(groups, keyboard);
+    if (std::strcmp(code, whole_keyboard_code) == 0) return join_strings(whole_keyboard(keyboard), nullptr);
     return join_strings(default_characters, nullptr);
 }
 

@@ -6,20 +6,18 @@
 #include <string>
 #include <vector>
 
-// 1 once the 101-key layout is in force; the program never switches back.
-extern int16_t us_layout;
-
-// Puts the 101-key layout in force for every group code looked up from now on.
-void use_101_key_layout();
+// The keyboard whose keys the group codes name: the drill's "-101" chooses the 101-key one for
+// every code of its line.
+enum drill_keyboard : uint8_t { pc98_keyboard, keyboard_101 };
 
 // The characters every word outside the vocabulary stands for, and what a lesson without any
 // characters is drilled with.
 extern const char default_characters[];
 
-// The characters of code in newly allocated memory (free with free), in the order of its key
-// groups, each byte at most once. "-101" switches the layout (use_101_key_layout) and gives null; any word outside
-// the vocabulary gives the default set. Null also when the memory cannot be allocated.
-char* group_characters(const char* code);
+// The characters of code on keyboard in newly allocated memory (free with free), in the order of
+// its key groups, each byte at most once. "-101" names no keys and gives null; any other word
+// outside the vocabulary gives the default set. Null also when the memory cannot be allocated.
+char* group_characters(const char* code, drill_keyboard keyboard);
 
 struct group_code_meaning {
     std::string code;

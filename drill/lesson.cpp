@@ -46,8 +46,8 @@ void merge_into(std::string* into, const char* more) {
 }
 
 // Merges the characters of code into section, taking the group string's memory back at once.
-void merge_code(std::string* section, const std::string& code) {
-    char* characters = group_characters(code.c_str());
+void merge_code(std::string* section, const std::string& code, drill_keyboard keyboard) {
+    char* characters = group_characters(code.c_str(), keyboard);
     if (!characters) return;
     merge_into(section, characters);
     std::free(characters);
@@ -55,19 +55,19 @@ void merge_code(std::string* section, const std::string& code) {
 
 }  // namespace
 
-lesson build_lesson(const std::vector<std::string>& words) {
+lesson build_lesson(const std::vector<std::string>& words, drill_keyboard keyboard) {
     lesson built{};
     built.sections.emplace_back();
-    if (words.size() > 1) merge_code(&built.sections.back(), words[1]);
+    if (words.size() > 1) merge_code(&built.sections.back(), words[1], keyboard);
     for (size_t i = 2; !ends_lesson(words, i); ++i) {
         if (words[i] != "+") {
-            merge_code(&built.sections.back(), words[i]);
+            merge_code(&built.sections.back(), words[i], keyboard);
             continue;
         }
         if (ends_lesson(words, i + 1)) break;
         ++i;
         built.sections.emplace_back();
-        merge_code(&built.sections.back(), words[i]);
+        merge_code(&built.sections.back(), words[i], keyboard);
     }
     for (std::string& section : built.sections)
         if (section.empty()) section = default_characters;

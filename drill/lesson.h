@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "drill/key_groups.h"
+
 // Wide enough for a practice time of nearly twelve hours of fast typing.
 struct tally {
     int32_t correct;
@@ -31,11 +33,10 @@ bool is_option_word(const std::string& word);
 // The question stands on one row from column 41 - length: no more sections fit.
 constexpr int most_sections = 40;
 
-// Builds the section pools, the sorted character pool and zeroed tallies. Group codes are looked
-// up in the layout in force, so the options must have been read first. A section left without
-// characters (no lesson on the line, or "-101" where a code belongs) is drilled with the
-// default set.
-lesson build_lesson(const std::vector<std::string>& words);
+// Builds the section pools, the sorted character pool and zeroed tallies, the group codes naming
+// keys of keyboard (the one the options chose). A section left without characters (no lesson on
+// the line, or "-101" where a code belongs) is drilled with the default set.
+lesson build_lesson(const std::vector<std::string>& words, drill_keyboard keyboard);
 
 // The index of character in the pool, found by bisection; -1 when it is not there.
 int pool_index(const lesson& drill_lesson, uint8_t character);

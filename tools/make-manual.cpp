@@ -45,9 +45,8 @@ std::string roff_characters(const std::string& characters) {
 }
 
 std::string group_code_list() {
-    const std::vector<group_code_line> jis = group_code_lines();
-    use_101_key_layout();
-    const std::vector<group_code_line> us = group_code_lines();
+    const std::vector<group_code_line> jis = group_code_lines(pc98_keyboard);
+    const std::vector<group_code_line> us = group_code_lines(keyboard_101);
     std::string list;
     for (size_t i = 0; i < jis.size(); ++i) {
         list += ".TP\n.B " + jis[i].code + "\n" + roff_text(jis[i].meaning) + ":\n" + roff_characters(jis[i].characters) + "\n";

@@ -45,11 +45,7 @@ struct options_case {
 
 class Options : public ::testing::Test {
   protected:
-    void SetUp() override {
-        us_layout = 0;
-        opened.clear();
-    }
-    void TearDown() override { us_layout = 0; }
+    void SetUp() override { opened.clear(); }
 };
 
 TEST_F(Options, Walk) {
@@ -98,19 +94,13 @@ TEST_F(Options, LongFileNamesAreKept) {
 }
 
 TEST_F(Options, The101KeyLayoutCoversTheWholeLineWhereverItStands) {
-    char* us_d4 = nullptr;
-    {
-        us_layout = 1;
-        us_d4 = group_characters("d4");
-        us_layout = 0;
-    }
+    char* us_d4 = group_characters("d4", keyboard_101);
     for (std::vector<std::string> words : {std::vector<std::string>{"ruda", "d4", "-101", "-file", "f"},
                                            std::vector<std::string>{"ruda", "d4", "-file", "f", "-101"}}) {
-        us_layout = 0;
         drill_options options{};
         read_options(words, &options, note_file);
-        EXPECT_EQ(us_layout, 1);
-        lesson built = build_lesson(words);
+        EXPECT_EQ(options.keyboard, keyboard_101);
+        lesson built = build_lesson(words, options.keyboard);
         EXPECT_EQ(built.sections[0], us_d4);
         EXPECT_EQ(options.file_name, "f");
     }

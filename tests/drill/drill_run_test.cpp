@@ -33,13 +33,12 @@ int typing(char c) {
 
 struct drill_fixture : public ::testing::Test {
     void SetUp() override {
-        us_layout = 0;
         use_scripted_keys(machine, {}, start_clock);
     }
     void start(std::vector<std::string> words, drill_options with = {}) {
         words.insert(words.begin(), "ruda");
         options = with;
-        drill_lesson = build_lesson(words);
+        drill_lesson = build_lesson(words, options.keyboard);
         start_run(&run, &drill_lesson, &options);
         start_question(&run);
     }

@@ -99,42 +99,32 @@ const vocabulary_case vocabulary_cases[] = {
     {"got10", "ﾜｦﾝ", "ﾜｦﾝ"},
 };
 
-std::string characters_of(const char* code) {
-    char* characters = group_characters(code);
+std::string characters_of(const char* code, drill_keyboard keyboard = pc98_keyboard) {
+    char* characters = group_characters(code, keyboard);
     std::string copy = characters ? characters : "(null)";
     std::free(characters);
     return copy;
 }
 
-// The layout switch lasts for the process; each test starts on the JIS keyboard.
-class KeyGroups : public ::testing::Test {
-  protected:
-    void SetUp() override { us_layout = 0; }
-    void TearDown() override { us_layout = 0; }
-};
-
-TEST_F(KeyGroups, EveryCodeOnTheJisKeyboard) {
+TEST(KeyGroups, EveryCodeOnTheJisKeyboard) {
     for (const vocabulary_case& c : vocabulary_cases) EXPECT_EQ(characters_of(c.code), c.jis) << c.code;
 }
 
-TEST_F(KeyGroups, EveryCodeOnThe101KeyKeyboard) {
-    EXPECT_EQ(group_characters("-101"), nullptr);
-    EXPECT_EQ(us_layout, 1);
-    for (const vocabulary_case& c : vocabulary_cases) EXPECT_EQ(characters_of(c.code), c.us) << c.code;
+TEST(KeyGroups, EveryCodeOnThe101KeyKeyboard) {
+    for (const vocabulary_case& c : vocabulary_cases) EXPECT_EQ(characters_of(c.code, keyboard_101), c.us) << c.code;
 }
 
-TEST_F(KeyGroups, NoResultHoldsAByteTwice) {
-    for (int layout = 0; layout < 2; ++layout) {
-        us_layout = static_cast<int16_t>(layout);
+TEST(KeyGroups, NoResultHoldsAByteTwice) {
+    for (drill_keyboard layout : {pc98_keyboard, keyboard_101}) {
         for (const vocabulary_case& c : vocabulary_cases) {
-            std::string s = characters_of(c.code);
+            std::string s = characters_of(c.code, layout);
             for (size_t i = 0; i < s.size(); ++i)
                 EXPECT_EQ(s.find(s[i]), i) << c.code << " layout " << layout << " byte " << i;
         }
     }
 }
 
-TEST_F(KeyGroups, WholeKeyboard) {
+TEST(KeyGroups, WholeKeyboard) {
     std::string jis = characters_of("kbrd");
     ASSERT_EQ(jis.size(), 161u);
     EXPECT_EQ(jis.substr(0, 5), "\b\t\r !");
@@ -142,35 +132,32 @@ TEST_F(KeyGroups, WholeKeyboard) {
     EXPECT_EQ(static_cast<uint8_t>(jis[4 + 0x7E - 0x21 + 1]), 0xA1);
     EXPECT_EQ(static_cast<uint8_t>(jis.back()), 0xDF);
 
-    std::free(group_characters("-101"));
-    std::string us = characters_of("kbrd");
+    std::string us = characters_of("kbrd", keyboard_101);
     ASSERT_EQ(us.size(), 97u);
     EXPECT_EQ(us.substr(0, 4), "\b\t !");
     EXPECT_EQ(static_cast<uint8_t>(us.back()), 0x7E);
     EXPECT_EQ(us.find('\r'), std::string::npos);
 }
 
-TEST_F(KeyGroups, WordsOutsideTheVocabularyGiveTheDefaultSet) {
+TEST(KeyGroups, WordsOutsideTheVocabularyGiveTheDefaultSet) {
     const char* words[] = {"A1", "lhj ", " lhj", "", "default_choice", "+", "-file", "-time", "d5", "d1sl",
                            "lhsj", "got11", "kbrd2", "d"};
     for (const char* word : words) EXPECT_EQ(characters_of(word), "qwertyuiopasdfghjklzxcvbnm1234567890") << word;
 }
 
-TEST_F(KeyGroups, TheLayoutSwitchIsForGood) {
+// "-101" chooses the keyboard on the command line; as a group code it names no keys on either.
+TEST(KeyGroups, The101WordNamesNoKeys) {
     EXPECT_EQ(characters_of("lh").size(), 21u);
     EXPECT_EQ(characters_of("rh").size(), 29u);
-    std::free(group_characters("-101"));
-    std::free(group_characters("-101"));
-    EXPECT_EQ(us_layout, 1);
-    EXPECT_EQ(characters_of("lh").size(), 22u);
-    EXPECT_EQ(characters_of("rh").size(), 28u);
-    for (const char* word : {"a1", "A1", "", "lhj"}) characters_of(word);
-    EXPECT_EQ(us_layout, 1);
+    EXPECT_EQ(characters_of("lh", keyboard_101).size(), 22u);
+    EXPECT_EQ(characters_of("rh", keyboard_101).size(), 28u);
+    for (drill_keyboard keyboard : {pc98_keyboard, keyboard_101})
+        EXPECT_EQ(group_characters("-101", keyboard), nullptr);
 }
 
 // The usage text and the manual page list the codes from here: every code once, none missing,
 // each with what it drills.
-TEST_F(KeyGroups, TheListedCodesAreTheVocabulary) {
+TEST(KeyGroups, TheListedCodesAreTheVocabulary) {
     std::set<std::string> expected = {"kbrd"};
     for (const vocabulary_case& c : vocabulary_cases) expected.insert(c.code);
     std::set<std::string> listed;

@@ -19,7 +19,7 @@ std::vector<std::string> line(std::initializer_list<const char*> lesson_words) {
 }
 
 std::string characters_of(const char* code) {
-    char* characters = group_characters(code);
+    char* characters = group_characters(code, pc98_keyboard);
     std::string copy = characters ? characters : "";
     std::free(characters);
     return copy;
@@ -30,11 +30,6 @@ std::string sorted(std::string s) {
     return s;
 }
 
-class Lesson : public ::testing::Test {
-  protected:
-    void SetUp() override { us_layout = 0; }
-    void TearDown() override { us_layout = 0; }
-};
 
 TEST(MergeCharacters, KeepsFirstAndAppendsWhatIsNew) {
     struct {
@@ -61,7 +56,7 @@ TEST(CompareCharacters, ComparesUnsignedBytes) {
     EXPECT_EQ(compare_characters(&kana, &kana), 0);
 }
 
-TEST_F(Lesson, SectionsAndTheirPools) {
+TEST(Lesson, SectionsAndTheirPools) {
     const std::string lhj = characters_of("lhj"), rhj = characters_of("rhj");
     struct {
         std::vector<std::string> words;
@@ -83,7 +78,7 @@ TEST_F(Lesson, SectionsAndTheirPools) {
         {line({"-101", "-file", "x"}), {default_set}},
     };
     for (const auto& c : cases) {
-        lesson built = build_lesson(c.words);
+        lesson built = build_lesson(c.words, pc98_keyboard);
         std::string shown;
         for (size_t i = 1; i < c.words.size(); ++i) shown += c.words[i] + " ";
         EXPECT_EQ(built.sections, c.sections) << shown;
@@ -97,21 +92,21 @@ TEST_F(Lesson, SectionsAndTheirPools) {
     }
 }
 
-TEST_F(Lesson, PoolIsSortedByUnsignedByteWithEachCharacterOnce) {
-    lesson built = build_lesson(line({"d4j", "r4", "+", "kbrd", "d4s"}));
+TEST(Lesson, PoolIsSortedByUnsignedByteWithEachCharacterOnce) {
+    lesson built = build_lesson(line({"d4j", "r4", "+", "kbrd", "d4s"}), pc98_keyboard);
     EXPECT_EQ(built.pool, characters_of("kbrd"));
-    lesson mixed = build_lesson(line({"r3", "d4j", "+", "c"}));
+    lesson mixed = build_lesson(line({"r3", "d4j", "+", "c"}), pc98_keyboard);
     EXPECT_EQ(mixed.pool.substr(0, 4), "\b\t\r0");
     EXPECT_EQ(static_cast<uint8_t>(mixed.pool.back()), 0xDF);  // ﾟ, the highest kana of d4j
     for (size_t i = 0; i < mixed.pool.size(); ++i) EXPECT_EQ(pool_index(mixed, mixed.pool[i]), static_cast<int>(i));
     EXPECT_EQ(pool_index(mixed, 'A'), -1);
 }
 
-TEST_F(Lesson, LongAndStrangeLinesStayWhole) {
+TEST(Lesson, LongAndStrangeLinesStayWhole) {
     std::vector<std::string> words = {"ruda"};
     for (int i = 0; i < 2000; ++i) words.push_back(i % 2 ? "+" : "kbrd");
     words.push_back(std::string(5000, '\xFF'));
-    lesson built = build_lesson(words);
+    lesson built = build_lesson(words, pc98_keyboard);
     EXPECT_EQ(built.length, 1001);
     EXPECT_EQ(built.pool, characters_of("kbrd"));
 }

@@ -37,11 +37,10 @@ std::vector<std::string> words_of(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    us_layout = 0;
     std::vector<std::string> words = words_of(data, size);
     drill_options options{};
     read_options(words, &options, refuse_some);
-    lesson built = build_lesson(words);
+    lesson built = build_lesson(words, options.keyboard);
     if (built.length != static_cast<int>(built.sections.size())) std::abort();
     if (built.pool.empty() || built.tallies.size() != built.pool.size()) std::abort();
     for (const std::string& section : built.sections) {
@@ -57,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         practice_time_reading reading = read_practice_time(word.c_str());
         if (reading.status == practice_time_read && (reading.limit < 0 || reading.limit > 43140)) std::abort();
         started_as_ruda(word.c_str());
-        char* characters = group_characters(word.c_str());
+        char* characters = group_characters(word.c_str(), options.keyboard);
         std::free(characters);
     }
 

@@ -38,7 +38,6 @@ std::vector<std::string> words_of(const std::string& line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
-    us_layout = 0;
     std::vector<std::string> words = words_of(lessons[data[0] % (sizeof lessons / sizeof lessons[0])]);
     drill_options options{};
     options.time_limited = data[1] & 1;
@@ -50,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 2; i + 1 < size; i += 2) keys.push_back({static_cast<uint16_t>(data[i] << 8 | data[i + 1]), 0});
     use_scripted_keys(machine, keys);
     read_options(words, &options, [](const char*) { return true; });
-    lesson built = build_lesson(words);
+    lesson built = build_lesson(words, options.keyboard);
 
     drill_run run;
     start_run(&run, &built, &options);
