@@ -11,6 +11,7 @@
 #include "drill/result_pages.h"
 #include "drill/start_up_message.h"
 #include "drill/statistics_file.h"
+#include "screen/menu_place.h"
 #include "screen/program_screen.h"
 #include "screen/screen.h"
 
@@ -45,9 +46,8 @@ void refuse_long_lesson(int length) {
 
 }  // namespace
 
-void start_menu(const char* program) {
-    const char* const args[] = {"Do_Not_Display_Welcome_Panel"};
-    start_program("rudo", args, 1);
+void start_menu(const char* program, bool keyboard_101) {
+    return_to_menu(keyboard_101);
     // Only a failed start comes back; the interrupted run is over, so end cleanly.
     restore_screen();
     say_at_exit((std::string(program) + ": cannot start rudo\n").c_str());
@@ -81,6 +81,6 @@ void drill_main(int argc, char** argv) {
     int result = show_result_pages(drill_lesson.pool.c_str(), drill_lesson.tallies.data());
     // The record is the one thing the drill keeps: losing it is not left unsaid.
     if (!append_record(run.elapsed)) show_lost_record(options.file_name.c_str());
-    if (result == -1) start_menu("ruda");
+    if (result == -1) start_menu("ruda", options.keyboard == keyboard_101);
     std::exit(0);
 }

@@ -20,19 +20,32 @@ menu_arguments read_menu_arguments(int argc, char** argv) {
     return arguments;
 }
 
+menu_place opening_place(const menu_catalogue& catalogue, const menu_arguments& arguments,
+                         const std::optional<menu_place>& handed) {
+    menu_place place = menu_first_place;
+    // The environment comes from outside: a place the catalogue does not have is not taken.
+    if (handed && handed->page < catalogue.page_count && handed->item < catalogue.pages[handed->page].item_count)
+        place = *handed;
+    place.keyboard_101 = arguments.keyboard_101 || place.keyboard_101;
+    return place;
+}
+
 int run_menu(int argc, char** argv) {
     const menu_catalogue& catalogue = build_catalogue();
     set_up_program_screen();
     const menu_arguments arguments = read_menu_arguments(argc, argv);
+    const menu_place opening = opening_place(catalogue, arguments, handed_menu_place());
     if (arguments.show_welcome) show_welcome_panel();
     draw_menu_frame();
 
-    const menu_choice choice = run_page_loop(catalogue);
+    const menu_choice choice = run_page_loop(catalogue, opening.page, opening.item);
     if (choice.item == quit_wanted) {
         restore_dos_screen();
         return 0;
     }
-    launch_menu_item(catalogue.pages[choice.page].items[choice.item], arguments.keyboard_101, start_program);
+    // Whatever the launch starts hands the place back with its return.
+    hand_on_menu_place({choice.page, choice.item, opening.keyboard_101});
+    launch_menu_item(catalogue.pages[choice.page].items[choice.item], opening.keyboard_101, start_program);
     // Only a drill program that could not be started comes back here.
     restore_dos_screen();
     say_at_exit("rudo: cannot start ruda\n");

@@ -35,17 +35,22 @@ bool at_section_edge(const menu_catalogue& catalogue, int page, int direction, b
 
 }  // namespace
 
-menu_choice run_page_loop(const menu_catalogue& catalogue) {
+menu_choice run_page_loop(const menu_catalogue& catalogue, int first_page, int first_item) {
     previous_page = -1;
-    int page = 0;
+    int page = first_page;
     int last_move = next_page_wanted;
     const int count = catalogue.page_count;
+    // The first page is drawn whole wherever it stands in its section, and keeps the item given.
+    bool first = true;
+    selected_item = static_cast<int16_t>(first_item);
     for (;;) {
         draw_tabs(page);
-        const int entered = at_section_edge(catalogue, page, last_move, true) ? 1 : 0;
+        const int entered = first || at_section_edge(catalogue, page, last_move, true) ? 1 : 0;
+        const int keep = first ? 1 : 1 - entered;
+        first = false;
         const menu_page& current = catalogue.pages[page];
         draw_menu_page(current, entered);
-        const int result = select_menu_item(current, 1 - entered);
+        const int result = select_menu_item(current, keep);
         if (result == next_page_wanted || result == previous_page_wanted) {
             erase_menu_page(current, at_section_edge(catalogue, page, result, false) ? 1 : 0);
             page = result == next_page_wanted ? (page + 1) % count : (page + count - 1) % count;

@@ -8,5 +8,6 @@ struct menu_choice {
     int item;  // the chosen item's index, or quit_wanted (-3) for ESC
 };
 
-// Runs the pages from page 0 on a screen that shows the frame. Leaves the chosen page on it.
-menu_choice run_page_loop(const menu_catalogue& catalogue);
+// Runs the pages on a screen that shows the frame, from page first_page drawn whole with item
+// first_item lit (an index the page has). Leaves the chosen page on the screen.
+menu_choice run_page_loop(const menu_catalogue& catalogue, int first_page = 0, int first_item = 0);

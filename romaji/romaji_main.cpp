@@ -13,6 +13,7 @@
 #include "romaji/courses.h"
 #include "romaji/romaji_results.h"
 #include "romaji/romaji_run.h"
+#include "screen/menu_place.h"
 #include "screen/program_screen.h"
 #include "screen/screen.h"
 
@@ -45,9 +46,11 @@ void romaji_main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) words.emplace_back(argv[i] ? argv[i] : "");
     static const romaji_options options = romaji_options_or_stop(read_romaji_arguments(words));
 
+    // The menu's layout goes back to it unchanged: romaji's words are typed the same on either.
+    const bool layout_handed = handed_menu_place().value_or(menu_first_place).keyboard_101;
     const course_words& course_list = words_of_courses();
     int course = choose_course(course_list, options);
-    if (course == back_to_menu) start_menu("romaji");
+    if (course == back_to_menu) start_menu("romaji", layout_handed);
     // As the drill does at its start: a file that cannot take the record (a named pipe, a
     // folder, a full device) is said before the run, not found out at its end.
     if (can_append_file(romaji_statistics_file) != 0) {
@@ -64,6 +67,6 @@ void romaji_main(int argc, char** argv) {
     int result = show_romaji_results(&run, pool);
     // As in the drill: a record lost is said on a screen of its own, until a key.
     if (!append_record(&run)) show_lost_record(romaji_statistics_file);
-    if (result == -1) start_menu("romaji");
+    if (result == -1) start_menu("romaji", layout_handed);
     std::exit(0);
 }

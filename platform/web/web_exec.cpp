@@ -10,8 +10,8 @@
 // Linked in place of the C library's execve, which refuses every exec (the programs are linked
 // with --wrap=execve: the library keeps its own, for the other stubs it comes with). Returns
 // only when the start failed.
-extern "C" int __wrap_execve(const char* path, char* const argv[], char* const[]) {
-    web_start_program(path, argv);
+extern "C" int __wrap_execve(const char* path, char* const argv[], char* const envp[]) {
+    web_start_program(path, argv, envp);
     errno = ENOEXEC;
     return -1;
 }

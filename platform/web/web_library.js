@@ -54,12 +54,14 @@ mergeInto(LibraryManager.library, {
   },
 
   web_start_program__deps: ['$rudatypeBytes'],
-  web_start_program: function(path, argv) {
+  web_start_program: function(path, argv, envp) {
     return Asyncify.handleSleep(function(wakeUp) {
       var words = [];
       for (var entry = argv; HEAP32[entry >> 2]; entry += 4) words.push(rudatypeBytes(HEAP32[entry >> 2]));
+      var environment = [];
+      for (var entry = envp; entry && HEAP32[entry >> 2]; entry += 4) environment.push(UTF8ToString(HEAP32[entry >> 2]));
       // A start that succeeds never wakes this program: the next one has taken its place.
-      Module['page'].startProgram(Module, rudatypeBytes(path), words).then(function(started) {
+      Module['page'].startProgram(Module, rudatypeBytes(path), words, environment).then(function(started) {
         if (!started) wakeUp(-1);
       });
     });

@@ -63,8 +63,9 @@ int web_arguments(char* buffer, int size);
 // NUL). Gives their length, or -1 when name is no code page 932 text.
 int web_file_name(const char* name, char* buffer, int size);
 
-// Starts the program that the program file at path stands for, with the argument list argv
-// (ended by a null pointer), in place of the running one. Returns only when that failed.
-int web_start_program(const char* path, char* const* argv);
+// Starts the program that the program file at path stands for, with the argument list argv and
+// the environment envp ("NAME=VALUE" each; both lists ended by a null pointer), in place of the
+// running one. Returns only when that failed.
+int web_start_program(const char* path, char* const* argv, char* const* envp);
 
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The road of one lesson, end to end in the headless back end: the menu with its welcome panel,
 six pages on, "左手→右手" chosen with SHIFT, ten minutes set, the drill typed from its snapshot,
-the time running out, the results, and the menu back on page 0 without its welcome panel.
+the time running out, the results, and the menu back on page 6 without its welcome panel.
 Also: a menu whose drill program is missing ends with status 255 and says why, and the longest
 lines the prompts accept really start the drill program.
 
@@ -68,8 +68,8 @@ def road_of_one_lesson():
         back = s.snap("back")
         if any("Rudatype." in line for line in back):
             fail("the welcome panel came back after the drill")
-        if "メニュー頁一" not in back[1] or "左手の仮名" not in "".join(back):
-            fail("the menu did not come back on page 0:\n" + "\n".join(back))
+        if "メニュー頁七" not in back[1] or "左手→右手" not in "".join(back):
+            fail("the menu did not come back on page 6, where the lesson was chosen:\n" + "\n".join(back))
 
         s.send("key ESC")
         status, errors = s.finish()

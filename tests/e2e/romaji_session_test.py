@@ -2,7 +2,7 @@
 """The romaji program end to end in the headless back end, from the menu's ローマ字 item: page 15
 reached with ROLL DOWN, the item chosen with SHIFT and ten minutes set, the た-row course, words
 typed in Kunrei spelling from the screen (one key missed on purpose), ESC, the results, RETURN
-back to the menu without its welcome panel, and the record in STATISTC.KBD byte for byte in the
+back to the menu on page 15 without its welcome panel, and the record in STATISTC.KBD byte for byte in the
 drill's format. Also: ESC on the course screen starts the menu program found beside romaji, with
 the one word Do_Not_Display_Welcome_Panel, and writes no record; a bad practice time gets the
 drill's message; --help and -h print the usage, --version the version, and exit 0 without
@@ -109,8 +109,8 @@ def romaji_from_the_menu():
 
         s.send("key RETURN")
         back = s.snap("back")
-        if any("Rudatype." in line for line in back) or "メニュー頁一" not in back[1]:
-            fail("the menu did not come back on page 0 without its welcome panel:\n" + "\n".join(back))
+        if any("Rudatype." in line for line in back) or "メニュー頁十六" not in back[1]:
+            fail("the menu did not come back on page 15 without its welcome panel:\n" + "\n".join(back))
         s.send("key ESC")
         status, output = s.finish()
         if status != 0:

@@ -242,10 +242,10 @@ def session_test(env, work, pictures):
     check(xdotool(env, "getwindowpid", window) == display_pid, "the same display process owns it")
     check(xdotool(env, "getwindowfocus") == window, "the window keeps the focus through the drill")
 
-    # RETURN on the result pages starts the menu again.
+    # RETURN on the result pages starts the menu again, on the lesson it was left at.
     xdotool(env, "key", "Return")
-    check(shows_picture(env, window, pictures["page0"], "page0-again"),
-          "the menu started again by the drill shows page 0 in the same window")
+    check(shows_picture(env, window, pictures["moved"], "moved-again"),
+          "the menu started again by the drill shows page 0 with the lesson lit, in the same window")
     check(xdotool(env, "search", "--name", "^Rudatype").split() == [window], "still one window, the same")
     check(xdotool(env, "getwindowfocus") == window, "and still focused")
 

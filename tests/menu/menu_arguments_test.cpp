@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -23,6 +24,35 @@ TEST(MenuArguments, OnlyTheTwoWordsExactlyAsWritten) {
         const menu_arguments a = read_menu_arguments(static_cast<int>(argv.size()), argv.data());
         EXPECT_EQ(a.show_welcome, c.show_welcome) << c.words.size();
         EXPECT_EQ(a.keyboard_101, c.keyboard_101) << c.words.size();
+    }
+}
+
+// A place handed back is taken only where the catalogue has it; the layout of one not taken is
+// not taken either.
+TEST(MenuArguments, OpeningPlaceFitsTheCatalogue) {
+    const menu_catalogue& catalogue = build_catalogue();
+    const menu_arguments plain{false, false}, with_101{false, true};
+    struct {
+        std::optional<menu_place> handed;
+        menu_arguments arguments;
+        menu_place opening;
+    } cases[] = {
+        {std::nullopt, plain, {0, 0, false}},
+        {std::nullopt, with_101, {0, 0, true}},
+        {menu_place{12, 3, false}, plain, {12, 3, false}},
+        {menu_place{12, 3, true}, plain, {12, 3, true}},
+        {menu_place{13, 6, false}, with_101, {13, 6, true}},
+        {menu_place{15, 3, true}, plain, {15, 3, true}},
+        {menu_place{15, 4, true}, plain, {0, 0, false}},   // page 15 has four items
+        {menu_place{16, 0, true}, plain, {0, 0, false}},   // there are 16 pages
+        {menu_place{999, 999, true}, with_101, {0, 0, true}},
+    };
+    for (const auto& c : cases) {
+        const menu_place p = opening_place(catalogue, c.arguments, c.handed);
+        const std::string shown = c.handed ? menu_place_text(*c.handed) : "none";
+        EXPECT_EQ(p.page, c.opening.page) << shown;
+        EXPECT_EQ(p.item, c.opening.item) << shown;
+        EXPECT_EQ(p.keyboard_101, c.opening.keyboard_101) << shown;
     }
 }
 

@@ -97,6 +97,7 @@ def native_road(folder):
     road = Road(s)
     road.snap("welcome")
     road.wait(8)
+    road.snap("page0")
     road.key("ROLLUP")
     page = road.snap("page1")
     if "メニュー頁二" not in page[1]:
@@ -118,8 +119,8 @@ def native_road(folder):
     road.snap("results")
     road.key("RETURN")
     back = road.snap("menu-again")
-    if "メニュー頁一" not in back[1]:
-        fail("RETURN on the results did not bring the menu back:\n" + "\n".join(back))
+    if "メニュー頁二" not in back[1]:
+        fail("RETURN on the results did not bring the menu back on the lesson's page:\n" + "\n".join(back))
     road.key("ESC")
     status, printed = s.finish()
     if status != 0:
@@ -196,8 +197,8 @@ def native_kana_road(folder):
     road.snap("kana-results-2")
     road.key("RETURN")
     road.key("KANA")
-    road.key("ROLLDOWN")
-    road.key("DOWN")
+    # The menu is back on the last page with 仮名 lit: ローマ字 is the item above it.
+    road.key("UP")
     road.key("RETURN")
     road.snap("romaji-courses")
     road.key("RETURN")
@@ -207,7 +208,7 @@ def native_kana_road(folder):
     road.snap("romaji-results")
     road.key("RETURN")
     back = road.snap("menu-after-romaji")
-    if "メニュー頁一" not in back[1]:
+    if "メニュー頁十六" not in back[1]:
         fail("RETURN on the romaji results did not bring the menu back:\n" + "\n".join(back))
     road.key("ESC")
     status, printed = s.finish()
@@ -289,7 +290,7 @@ def started_again(browser, snapshots):
         fail("the message of the ended menu stays over the welcome panel")
     browser.evaluate("rudatype.advanceClock(8)")
     browser.wait_idle("the menu after the welcome panel")
-    problem = differences(snapshot_png(snapshots, "menu-again"), browser.canvas_rgb())
+    problem = differences(snapshot_png(snapshots, "page0"), browser.canvas_rgb())
     if problem:
         fail("the menu started again is not the first menu page (a key typed while no program ran held the "
              "welcome panel?): " + problem)

@@ -734,6 +734,7 @@
     }
     module.ENV.PATH = "/bin";
     if (pictureSetting) module.ENV.RUDATYPE_KEYBOARD_PICTURE = pictureSetting;
+    Object.assign(module.ENV, run.handed);
     for (const [path, bytes] of storage.files) {
       fs.mkdirTree(path.slice(0, path.lastIndexOf("/")) || "/");
       fs.writeFile(path, bytes);
@@ -762,13 +763,27 @@
       closeRequested: () => leaving,
       declareKey: (code, usage, heldBit, lockBit) => keys.declare(code, usage, heldBit, lockBit),
       argumentBytes: () => run.argv,
-      startProgram: (module, path, words) => replaceProgram(run, path, words),
+      startProgram: (module, path, words, environment) => replaceProgram(run, path, words, environment),
       keepFile: (path, bytes) => keepFile(run, path, bytes),
       fileName,
     };
   }
 
-  async function startProgram(name, words) {
+  // What a program hands the next one in the environment across exec, as far as the page carries
+  // it: the menu's place and layout, which the drill and romaji hand back to the menu. The
+  // platform's own hand-overs stay behind: the page keeps its back end and clock itself.
+  const carriedVariables = ["RUDATYPE_HANDOVER_MENU_PLACE"];
+
+  function carried(environment) {
+    const handed = {};
+    for (const entry of environment) {
+      const at = entry.indexOf("=");
+      if (at > 0 && carriedVariables.includes(entry.slice(0, at))) handed[entry.slice(0, at)] = entry.slice(at + 1);
+    }
+    return handed;
+  }
+
+  async function startProgram(name, words, handed = {}) {
     let loaded;
     try {
       loaded = await loadProgram(name);
@@ -776,7 +791,7 @@
       showOverScreen(`Rudatype cannot start ${name}: ${e.message}. Reload the page to try again.`, false);
       return;
     }
-    const run = { name, argv: argumentBytes(words), module: null, ended: false, seen: new Map() };
+    const run = { name, argv: argumentBytes(words), handed, module: null, ended: false, seen: new Map() };
     running = run;
     ended = null;
     loaded
@@ -804,7 +819,7 @@
 
   // exec: the running program ends once the next one is ready to start, so a start that fails
   // leaves it running, as a failed exec does.
-  async function replaceProgram(run, pathBytes, words) {
+  async function replaceProgram(run, pathBytes, words, environment) {
     const name = programOfPath(pathBytes);
     if (!name || run.ended) return false;
     const started = performance.now();
@@ -816,7 +831,7 @@
     run.ended = true;
     if (waiter && waiter.run === run) waiter = null;
     timing.handOverStart = started;
-    startProgram(name, words);
+    startProgram(name, words, carried(environment));
     return true;
   }
 
