@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "menu/catalogue.h"
 #include "menu/fill_patterns.h"
 
 namespace {
@@ -66,7 +67,7 @@ constexpr int vertical_label_rows = 7;
 
 int16_t last_tab_width = 0;
 
-bool vertical_tab(int page) { return page >= 12 && page <= 14; }
+bool vertical_tab(int page) { return page_tab_style(page) == tab_upright; }
 
 struct tab_place {
     int label_row;     // first row of the label
@@ -224,14 +225,14 @@ void draw_page_tab(int page, int row, int column) {
     int width = 14;
     if (vertical_tab(page)) {
         width = vertical_label_rows;
-    } else if (page <= 9) {
+    } else if (page_tab_style(page) == tab_units) {
         console_putc(' ');
         console_puts("メニュー頁");
-        print_numeral(page);
+        print_numeral(page_tab_numeral(page));
         console_putc(' ');
     } else {
         console_puts("メニュー頁十");
-        print_numeral(page - 10);
+        print_numeral(page_tab_numeral(page));
     }
     const tab_place t = place_tab(page, row, column, width);
     if (vertical_tab(page)) {
@@ -240,7 +241,7 @@ void draw_page_tab(int page, int row, int column) {
             print_character_at(vertical_label, r);
         }
         set_text_position(t.label_row + vertical_label_rows - 1, t.label_column);
-        print_numeral(page - 10);
+        print_numeral(page_tab_numeral(page));
     }
 
     set_draw_colour(colour_red);

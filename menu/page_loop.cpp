@@ -10,11 +10,10 @@ int16_t previous_page = -1;
 
 constexpr int tab_places[4][2] = {{2, 10}, {2, 58}, {24, 10}, {24, 58}};
 
-// Pages 12 to 14 have upright tabs: a move between them and the pages around them removes the
-// old tabs first, since the new ones would not cover them.
+// Upright tabs do not cover lying ones, nor lying ones upright ones: a move between the two
+// removes the old tabs first.
 bool tab_orientation_changes(int from, int to) {
-    return (from == 11 && to == 12) || (from == 12 && to == 11) || (from == 14 && to == 15) ||
-           (from == 15 && to == 14);
+    return from >= 0 && (page_tab_style(from) == tab_upright) != (page_tab_style(to) == tab_upright);
 }
 
 void draw_tabs(int page) {

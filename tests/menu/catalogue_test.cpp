@@ -78,6 +78,7 @@ TEST(Catalogue, TitlesAndColumns) {
 TEST(Catalogue, SectionsShareCaptionsAndDifferInCommands) {
     const menu_catalogue& catalogue = build_catalogue();
     const menu_section want[5] = {{1, 2}, {3, 5}, {6, 8}, {9, 11}, {12, 14}};
+    ASSERT_EQ(catalogue.section_count, 5);
     for (int s = 0; s < 5; ++s) {
         const menu_section& section = catalogue.sections[s];
         EXPECT_EQ(section.first, want[s].first);
@@ -92,6 +93,15 @@ TEST(Catalogue, SectionsShareCaptionsAndDifferInCommands) {
     EXPECT_EQ(section_of_page(catalogue, 0), nullptr);
     EXPECT_EQ(section_of_page(catalogue, 15), nullptr);
     EXPECT_EQ(section_of_page(catalogue, 7), &catalogue.sections[2]);
+}
+
+// Pages 0 to 9 are named by one numeral, 10 and up by 十 and one; 12 to 14 stand upright.
+TEST(Catalogue, TabStyles) {
+    for (int p = 0; p < 16; ++p) {
+        const tab_style want = p <= 9 ? tab_units : p >= 12 && p <= 14 ? tab_upright : tab_tens;
+        EXPECT_EQ(page_tab_style(p), want) << "page " << p;
+        EXPECT_EQ(page_tab_numeral(p), p <= 9 ? p : p - 10) << "page " << p;
+    }
 }
 
 TEST(Catalogue, CommandsOfTheRoadAndTheLongestLesson) {
