@@ -5,26 +5,34 @@
 
 #include "romaji/word_table.h"
 
+constexpr course courses[] = {
+    {"あ行", "あいうえお", kana_row_rule},   {"か行", "かきくけこ", kana_row_rule},
+    {"さ行", "さしすせそ", kana_row_rule},   {"た行", "たちつてと", kana_row_rule},
+    {"な行", "なにぬねの", kana_row_rule},   {"は行", "はひふへほ", kana_row_rule},
+    {"ま行", "まみむめも", kana_row_rule},   {"や行", "やゆよ", kana_row_rule},
+    {"ら行", "らりるれろ", kana_row_rule},   {"わ行", "わをん", kana_row_rule},
+    {"濁音・半濁音", "がざだばぱ", voiced_rule}, {"拗音", "ゃゅょ", contracted_rule},
+    {"促音", "っ", small_tsu_rule},          {"長音", "ー", long_vowel_rule},
+    {"カタカナ語", "アイウエオ", katakana_rule}, {"日常の言葉", "漢字かな", everyday_rule},
+};
+const int course_count = sizeof courses / sizeof courses[0];
+
 namespace {
 
-const char16_t* const kana_rows[] = {
-    u"あいうえお", u"かきくけこ", u"さしすせそ", u"たちつてと", u"なにぬねの",
-    u"はひふへほ", u"まみむめも", u"やゆよ",     u"らりるれろ", u"わをん",
-};
-constexpr int kana_row_count = sizeof kana_rows / sizeof kana_rows[0];
+// The kana-row courses are numbered from 0 in table order: a word of row r's course is made of
+// the kana of rows 0 to r.
+constexpr int row_of_course(int c) {
+    int row = 0;
+    for (int k = 0; k < c; ++k)
+        if (courses[k].rule == kana_row_rule) ++row;
+    return row;
+}
+constexpr int kana_row_count = row_of_course(sizeof courses / sizeof courses[0]);
+static_assert(kana_row_count <= 32, "a word's rows are bits of one unsigned");
 
 const char16_t voiced_kana[] = u"がぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽ";
 const char16_t contracting_kana[] = u"ゃゅょ";
 const char16_t small_tsu_kana[] = u"っ";
-
-enum course_kind { row_course, voiced_course, contracted_course, small_tsu_course, long_vowel_course,
-                   katakana_course, everyday_course };
-
-// The courses in screen order: the kana rows first, one course each.
-const course_kind kinds[] = {row_course, row_course, row_course, row_course, row_course, row_course,
-                             row_course, row_course, row_course, row_course, voiced_course,
-                             contracted_course, small_tsu_course, long_vowel_course, katakana_course,
-                             everyday_course};
 
 bool holds(const char16_t* set, char16_t kana) {
     for (const char16_t* k = set; *k; ++k)
@@ -48,15 +56,20 @@ struct kana_classes {
 
 kana_classes make_kana_classes() {
     kana_classes classes;
+    for (int8_t& c : classes.of) c = other_kana;
+    // Each row's kana are written once, in its course.
+    for (int c = 0; c < course_count; ++c) {
+        if (courses[c].rule != kana_row_rule) continue;
+        for (char16_t k : kana_of_shift_jis(courses[c].kana))
+            if (k >= first_kana_code && k <= last_kana_code)
+                classes.of[k - first_kana_code] = static_cast<int8_t>(row_of_course(c));
+    }
     for (char16_t k = first_kana_code; k <= last_kana_code; ++k) {
-        int8_t c = other_kana;
-        for (int row = 0; row < kana_row_count; ++row)
-            if (holds(kana_rows[row], k)) c = static_cast<int8_t>(row);
+        int8_t& c = classes.of[k - first_kana_code];
         if (holds(voiced_kana, k)) c = voiced_class;
         if (holds(contracting_kana, k)) c = contracting_class;
         if (holds(small_tsu_kana, k)) c = small_tsu_class;
         if (k == long_vowel_mark) c = long_vowel_class;
-        classes.of[k - first_kana_code] = c;
     }
     return classes;
 }
@@ -82,29 +95,14 @@ bool takes_row(int row, const word_makeup& m) {
     return !m.voiced && !m.contracted && !m.small_tsu && !m.long_vowel && !m.other && (m.rows >> row) == 1u;
 }
 
-}  // namespace
-
-const course courses[] = {
-    {"あ行", "あいうえお"},     {"か行", "かきくけこ"},     {"さ行", "さしすせそ"},
-    {"た行", "たちつてと"},     {"な行", "なにぬねの"},     {"は行", "はひふへほ"},
-    {"ま行", "まみむめも"},     {"や行", "やゆよ"},         {"ら行", "らりるれろ"},
-    {"わ行", "わをん"},         {"濁音・半濁音", "がざだばぱ"}, {"拗音", "ゃゅょ"},
-    {"促音", "っ"},             {"長音", "ー"},             {"カタカナ語", "アイウエオ"},
-    {"日常の言葉", "漢字かな"},
-};
-const int course_count = sizeof courses / sizeof courses[0];
-static_assert(sizeof kinds / sizeof kinds[0] == sizeof courses / sizeof courses[0]);
-
-namespace {
-
 bool takes(int c, const word_makeup& m, const kana_text& reading) {
-    switch (kinds[c]) {
-        case row_course: return takes_row(c, m);
-        case voiced_course: return m.voiced && !m.contracted && !m.small_tsu && !m.long_vowel && !m.other;
-        case contracted_course: return m.contracted && !m.small_tsu && !m.long_vowel && !m.other;
-        case small_tsu_course: return m.small_tsu && !m.long_vowel && !m.other;
-        case long_vowel_course: return m.long_vowel;
-        case katakana_course: {
+    switch (courses[c].rule) {
+        case kana_row_rule: return takes_row(row_of_course(c), m);
+        case voiced_rule: return m.voiced && !m.contracted && !m.small_tsu && !m.long_vowel && !m.other;
+        case contracted_rule: return m.contracted && !m.small_tsu && !m.long_vowel && !m.other;
+        case small_tsu_rule: return m.small_tsu && !m.long_vowel && !m.other;
+        case long_vowel_rule: return m.long_vowel;
+        case katakana_rule: {
             bool any = false;
             for (char16_t kana : reading) {
                 if (!is_katakana(kana) && kana != long_vowel_mark) return false;
@@ -112,7 +110,7 @@ bool takes(int c, const word_makeup& m, const kana_text& reading) {
             }
             return any;
         }
-        case everyday_course: return true;
+        case everyday_rule: return true;
     }
     return false;
 }

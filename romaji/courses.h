@@ -3,13 +3,28 @@
 // everyday words. Each takes the words of the word table that fit it.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "romaji/kana.h"
 
+// What decides the words a course takes (course_takes).
+enum course_rule : uint8_t {
+    kana_row_rule,    // the plain kana of its row and the rows before it, one of its row at least
+    voiced_rule,      // voiced and half-voiced kana among plain ones
+    contracted_rule,  // small ゃゅょ, with voiced kana or without
+    small_tsu_rule,   // the small っ, with all the above
+    long_vowel_rule,  // the long-vowel mark
+    katakana_rule,    // katakana alone
+    everyday_rule,    // any word
+};
+
+// One course as the course screen lists it; the table of them is the romaji program's courses.
 struct course {
-    const char* name;    // Shift-JIS, as the course screen shows it
-    const char* kana;    // Shift-JIS: the kana the course brings in, shown beside the name
+    const char* name;  // Shift-JIS, as the course screen shows it
+    const char* kana;  // Shift-JIS: the kana the course brings in, shown beside the name; for a
+                       // kana-row course, its row, which the rule takes the words of
+    course_rule rule;
 };
 
 extern const course courses[];
