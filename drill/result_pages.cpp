@@ -12,8 +12,27 @@
 namespace {
 
 const char* const labels[] = {"文字", "質問回数", "正答率"};
-constexpr int cell_width = 5;
+constexpr int cell_columns = 5;
 constexpr int grid_right_column = 76;
+
+// In text rows: a block is the characters, the times asked and the rate, each with a row under
+// it; the last block's last row is the screen's last.
+constexpr int block_rows = 6;
+constexpr int bottom_row = 25;
+constexpr int asked_row_offset = 2, rate_row_offset = 4;
+
+constexpr int cell_w = text_cell_width_px, cell_h = text_cell_height_px;
+// The frame's outline stands this many pixels out from the grid's text: left of the labels'
+// column, above the first block's row, right of the last cell and below the last block.
+constexpr int frame_left_px = 18, frame_top_px = 25, frame_right_px = 2, frame_bottom_px = 23;
+constexpr int frame_band = 5;
+// The rules run inside the band; a label or block rule is three pixels thick, through the middle
+// of its column or row; a cell rule through the middle of the cell's first column.
+constexpr int rule_thickness = 3;
+constexpr int half_cell_w = cell_w / 2, half_cell_h = cell_h / 2;
+// The page name's box stands on the grid's frame, two rows high, as wide as the name.
+constexpr int page_name_height_px = 2 * cell_h;
+constexpr int page_name_band = 4;
 const char blank_cell[] = "     ";
 
 int label_width() {
@@ -30,7 +49,8 @@ struct grid_box {
 };
 
 grid_box grid_rectangle(int left, int top, int w, int cols, int blocks) {
-    return {8 * left - 18, 16 * top - 25, 8 * (left + w + cell_width * cols) + 2, 16 * (top + 6 * blocks) - 23};
+    return {cell_w * left - frame_left_px, cell_h * top - frame_top_px,
+            cell_w * (left + w + cell_columns * cols) + frame_right_px, cell_h * (top + block_rows * blocks) - frame_bottom_px};
 }
 
 // Every second pixel from the start to the end inclusive, in the drawing colour.
@@ -57,16 +77,16 @@ result_geometry result_geometry_for(int n, int most_blocks) {
     result_geometry g{};
     g.label_width = label_width();
     if (n <= 0) return g;
-    if (cell_width * n + g.label_width <= grid_right_column) {
+    if (cell_columns * n + g.label_width <= grid_right_column) {
         g.cols = n;
         g.blocks = 1;
     } else {
-        g.cols = (grid_right_column - g.label_width) / cell_width;
+        g.cols = (grid_right_column - g.label_width) / cell_columns;
         int rows_needed = (n + g.cols - 1) / g.cols;
         g.blocks = rows_needed < most_blocks ? rows_needed : most_blocks;
     }
-    g.top = 25 - 6 * g.blocks;
-    g.left = centred_column(cell_width * g.cols + g.label_width);
+    g.top = bottom_row - block_rows * g.blocks;
+    g.left = centred_column(cell_columns * g.cols + g.label_width);
     int page_size = g.blocks * g.cols;
     g.pages = (n + page_size - 1) / page_size;
     return g;
@@ -98,23 +118,30 @@ void format_rate_cell(int32_t correct, int32_t asked, char out[6]) {
 
 void draw_result_frame(int left, int top, int w, int cols, int blocks) {
     grid_box box = grid_rectangle(left, top, w, cols, blocks);
-    draw_pixel_box(box.x1, box.y1, box.x2, box.y2, 5, colour_yellow, colour_magenta, colour_black);
+    draw_pixel_box({box.x1, box.y1, box.x2, box.y2, frame_band, colour_yellow, colour_magenta, colour_black});
+    const int inner_x1 = box.x1 + frame_band, inner_x2 = box.x2 - frame_band;
+    const int inner_y1 = box.y1 + frame_band, inner_y2 = box.y2 - frame_band;
+    // The label rule through the middle of the column between the labels and the first cell.
+    const int label_rule_x = cell_w * (left + w) - half_cell_w - rule_thickness / 2;
     set_draw_colour(colour_magenta);
-    draw_rectangle(shape_filled, 8 * (left + w) - 5, box.y1 + 5, 8 * (left + w) - 3, box.y2 - 5);
+    draw_rectangle(shape_filled, label_rule_x, inner_y1, label_rule_x + rule_thickness - 1, inner_y2);
     set_text_colour(colour_cyan);
     for (int k = 0; k < blocks; ++k) {
-        int r = top + 6 * k;
-        if (k > 0) draw_rectangle(shape_filled, box.x1 + 5, 16 * (r - 2) + 7, box.x2 - 5, 16 * (r - 2) + 9);
+        int r = top + block_rows * k;
+        // The block rule through the middle of the empty row above the block.
+        const int block_rule_y = cell_h * (r - 2) + half_cell_h - rule_thickness / 2;
+        if (k > 0) draw_rectangle(shape_filled, inner_x1, block_rule_y, inner_x2, block_rule_y + rule_thickness - 1);
         set_text_position(r, left);
         console_puts(labels[0]);
-        dotted_horizontal(box.x1 + 5, box.x2 - 5, 16 * r + 8);
-        set_text_position(r + 2, left);
+        dotted_horizontal(inner_x1, inner_x2, cell_h * r + half_cell_h);
+        set_text_position(r + asked_row_offset, left);
         console_puts(labels[1]);
-        dotted_horizontal(box.x1 + 5, box.x2 - 5, 16 * (r + 2) + 8);
-        set_text_position(r + 4, left);
+        dotted_horizontal(inner_x1, inner_x2, cell_h * (r + asked_row_offset) + half_cell_h);
+        set_text_position(r + rate_row_offset, left);
         console_puts(labels[2]);
     }
-    for (int i = 1; i < cols; ++i) dotted_vertical(8 * (left + w + cell_width * i) - 4, box.y1 + 5, box.y2 - 5);
+    for (int i = 1; i < cols; ++i)
+        dotted_vertical(cell_w * (left + w + cell_columns * i) - half_cell_w, inner_y1, inner_y2);
 }
 
 void show_result_page_of_forms(const char* forms, int remaining, const tally* tallies_from_first, int left,
@@ -122,7 +149,7 @@ void show_result_page_of_forms(const char* forms, int remaining, const tally* ta
     int column = left + w;
     int k = 0;
     for (; k < blocks; ++k) {
-        int r = top + 6 * k;
+        int r = top + block_rows * k;
         int from = k * cols;
         int in_row = remaining - from;
         if (in_row > cols) in_row = cols;
@@ -137,7 +164,7 @@ void show_result_page_of_forms(const char* forms, int remaining, const tally* ta
         for (int i = in_row; i < cols; ++i) console_puts(blank_cell);
 
         set_text_colour(colour_white);
-        set_text_position(r + 2, column);
+        set_text_position(r + asked_row_offset, column);
         for (int i = 0; i < in_row; ++i) {
             const tally& t = tallies_from_first[from + i];
             char cell[6];
@@ -146,7 +173,7 @@ void show_result_page_of_forms(const char* forms, int remaining, const tally* ta
         }
         for (int i = in_row; i < cols; ++i) console_puts(blank_cell);
 
-        set_text_position(r + 4, column);
+        set_text_position(r + rate_row_offset, column);
         for (int i = 0; i < in_row; ++i) {
             const tally& t = tallies_from_first[from + i];
             char cell[6];
@@ -162,10 +189,10 @@ void show_result_page_of_forms(const char* forms, int remaining, const tally* ta
     }
     // A fuller page before this one may have left blocks that this one does not reach.
     for (; k < blocks; ++k) {
-        int r = top + 6 * k;
+        int r = top + block_rows * k;
         blank_row(r, column, cols);
-        blank_row(r + 2, column, cols);
-        blank_row(r + 4, column, cols);
+        blank_row(r + asked_row_offset, column, cols);
+        blank_row(r + rate_row_offset, column, cols);
     }
 }
 
@@ -185,8 +212,10 @@ int show_result_pages_of_forms(const char* forms, int n, const tally* tallies, i
         draw_result_frame(g.left, g.top, g.label_width, g.cols, g.blocks);
         if (g.pages < most_pages) names[g.pages - 1] = "最終頁";
         if (g.pages > 1)
-            draw_pixel_box(8 * g.left - 18, 16 * g.top - 57, 8 * (g.left + static_cast<int>(std::strlen(names[0]))) + 2,
-                           16 * g.top - 25, 4, colour_yellow, colour_magenta, colour_black);
+            draw_pixel_box({cell_w * g.left - frame_left_px, cell_h * g.top - frame_top_px - page_name_height_px,
+                            cell_w * (g.left + static_cast<int>(std::strlen(names[0]))) + frame_right_px,
+                            cell_h * g.top - frame_top_px, page_name_band, colour_yellow, colour_magenta,
+                            colour_black});
     }
 
     int page = 0;

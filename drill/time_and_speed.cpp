@@ -36,6 +36,18 @@ void show_time_and_speed(double elapsed, int32_t count, int length) {
     show_time_and_speed_texts(time_text, speed_text);
 }
 
+namespace {
+
+// The box around rows 2 to 4 at the top of the screen: the time on row 2, the speed on row 4,
+// a dotted rule through the middle of row 3 between them.
+constexpr int time_row = 2, rule_row = 3, speed_row = 4;
+constexpr int box_top_px = 10, box_bottom_px = 70;
+// In pixels from the text: the outline stands 7 left of the first column and 7 right of the last.
+constexpr int box_left_px = text_cell_width_px + 7, box_right_px = 1;
+constexpr int box_band = 2;
+
+}  // namespace
+
 void show_time_and_speed_texts(const char* time_text, const char* speed_text) {
     int time_length = static_cast<int>(std::strlen(time_text));
     int speed_length = static_cast<int>(std::strlen(speed_text));
@@ -43,14 +55,17 @@ void show_time_and_speed_texts(const char* time_text, const char* speed_text) {
     int left = time_column < speed_column ? time_column : speed_column;
     int width = time_length > speed_length ? time_length : speed_length;
 
-    draw_pixel_box(8 * left - 15, 10, 8 * (left + width) - 1, 70, 2, colour_magenta, colour_cyan, colour_black);
+    const pixel_box box = {text_cell_width_px * left - box_left_px, box_top_px,
+                           text_cell_width_px * (left + width) - box_right_px, box_bottom_px,
+                           box_band, colour_magenta, colour_cyan, colour_black};
+    draw_pixel_box(box);
     set_draw_colour(colour_cyan);
-    move_to(8 * left - 13, 40);
+    move_to(box.x1 + box_band, text_cell_height_px * (rule_row - 1) + text_cell_height_px / 2);
     screen_point start = get_pen_position();
-    for (int x = start.x; x <= 8 * (left + width) - 3; x += 2) set_pixel(x, start.y);
+    for (int x = start.x; x <= box.x2 - box_band; x += 2) set_pixel(x, start.y);
 
-    set_text_position(2, time_column);
+    set_text_position(time_row, time_column);
     console_puts(time_text);
-    set_text_position(4, speed_column);
+    set_text_position(speed_row, speed_column);
     console_puts(speed_text);
 }

@@ -11,6 +11,9 @@
 #include "screen/screen.h"
 #include "screen/screen_machine.h"
 
+static_assert(text_cell_width_px == cell_width_px && text_cell_height_px == cell_height_px,
+              "the programs' text cell is the machine's");
+
 namespace {
 
 struct pixel_rectangle {
@@ -105,27 +108,27 @@ void draw_text_box(int top_row, int left_column, int bottom_row, int right_colum
     if (interior_colour == -1)
         draw_pixel_frame(r.x1, r.y1, r.x2, r.y2, band, band_colour, border_colour);
     else
-        draw_pixel_box(r.x1, r.y1, r.x2, r.y2, band, band_colour, border_colour, interior_colour);
+        draw_pixel_box({r.x1, r.y1, r.x2, r.y2, band, band_colour, border_colour, interior_colour});
 }
 
-void draw_pixel_box(int x1, int y1, int x2, int y2, int band, int band_colour, int border_colour,
-                    int interior_colour) {
+void draw_pixel_box(const pixel_box& box) {
+    const int x1 = box.x1, y1 = box.y1, x2 = box.x2, y2 = box.y2, band = box.band;
     pointer_hide();
     kept_drawing_state kept = keep_drawing_state();
-    if (shape_is_known(x1, y1, x2, y2, band, border_colour)) {
+    if (shape_is_known(x1, y1, x2, y2, band, box.border_colour)) {
         // The outlines, the ring and the inside cover the box: each is painted over black at once
         // instead of the whole box first being cleared to black.
-        draw_outlines(x1, y1, x2, y2, band, border_colour);
-        set_draw_colour(band_colour);
+        draw_outlines(x1, y1, x2, y2, band, box.border_colour);
+        set_draw_colour(box.band_colour);
         fill_known_band(x1, y1, x2, y2, band);
-        set_draw_colour(interior_colour);
+        set_draw_colour(box.interior_colour);
         fill_known_inside(x1, y1, x2, y2, band);
     } else {
         clear_to_black({x1, y1, x2, y2}, kept);
         restore_pattern(kept);
-        draw_outlines_and_band(x1, y1, x2, y2, band, band_colour, border_colour);
-        set_draw_colour(interior_colour);
-        flood_fill((x1 + x2) / 2, (y1 + y2) / 2, border_colour);
+        draw_outlines_and_band(x1, y1, x2, y2, band, box.band_colour, box.border_colour);
+        set_draw_colour(box.interior_colour);
+        flood_fill((x1 + x2) / 2, (y1 + y2) / 2, box.border_colour);
     }
     set_draw_colour(kept.colour);
     pointer_show();

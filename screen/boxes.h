@@ -7,8 +7,15 @@
 
 void draw_text_box(int top_row, int left_column, int bottom_row, int right_column, int h_margin,
                    int v_margin, int band, int band_colour, int border_colour, int interior_colour);
-void draw_pixel_box(int x1, int y1, int x2, int y2, int band, int band_colour, int border_colour,
-                    int interior_colour);
+// A box at pixel coordinates: the corners of its outer outline, the band between the outlines,
+// and its three colours.
+struct pixel_box {
+    int x1, y1, x2, y2;
+    int band;
+    int band_colour, border_colour, interior_colour;
+};
+
+void draw_pixel_box(const pixel_box& box);
 void draw_pixel_frame(int x1, int y1, int x2, int y2, int band, int band_colour, int border_colour);
 void fill_text_panel(int top_row, int left_column, int bottom_row, int right_column, int h_margin,
                      int v_margin, int band, int colour, const uint8_t* pattern, int blank_text);

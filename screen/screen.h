@@ -31,6 +31,10 @@ constexpr int shift_key_bit = 0x01;
 constexpr int kana_lock_bit = 0x04;
 constexpr int ctrl_key_bit = 0x10;
 
+// A text cell in pixels: column c spans x = 8(c - 1) to 8c - 1, row r y = 16(r - 1) to 16r - 1.
+constexpr int text_cell_width_px = 8;
+constexpr int text_cell_height_px = 16;
+
 // Texts are centred on this column: a text of n bytes starts at centre_column - n / 2.
 constexpr int centre_column = 41;
 constexpr int centred_column(int length) { return centre_column - length / 2; }

@@ -67,7 +67,7 @@ void expect_box(int x1, int y1, int x2, int y2, int band, int border, int untouc
 
 TEST(PixelBox, ClearsThenDrawsOutlinesBandAndInside) {
     fresh_machine_painted(5);
-    draw_pixel_box(100, 100, 200, 160, 4, green, white, blue);
+    draw_pixel_box({100, 100, 200, 160, 4, green, white, blue});
     expect_box(100, 100, 200, 160, 4, white, 5, [](int, int) { return int(green); },
                [](int, int) { return int(blue); });
 }
@@ -76,7 +76,7 @@ TEST(PixelBox, NarrowBandsPaintNoBand) {
     for (int band : {0, 1}) {
         SCOPED_TRACE("band " + std::to_string(band));
         fresh_machine_painted(5);
-        draw_pixel_box(50, 40, 120, 90, band, green, white, cyan);
+        draw_pixel_box({50, 40, 120, 90, band, green, white, cyan});
         EXPECT_EQ(count_colour(green, 0, 0, screen_width_px - 1, screen_height_px - 1), 0);
         expect_box(50, 40, 120, 90, band, white, 5, [](int, int) { return -1; },
                    [](int, int) { return int(cyan); });
@@ -88,7 +88,7 @@ TEST(PixelBox, DottedPatternLeavesBlackBetweenTheDots) {
         SCOPED_TRACE("interior " + std::to_string(interior));
         fresh_machine_painted(5);
         set_fill_mask(dotted);
-        draw_pixel_box(61, 33, 190, 98, 6, yellow, white, interior);
+        draw_pixel_box({61, 33, 190, 98, 6, yellow, white, interior});
         auto band_dots = [](int x, int y) {
             return pattern_paints(dotted, x, y) ? int(yellow) : 0;
         };
@@ -149,7 +149,7 @@ TEST(PixelBox, PaintsWhatFloodFillsFromItsSeedsPaint) {
             std::vector<uint8_t> flooded(&machine.graphics[0][0], &machine.graphics[0][0] + sizeof machine.graphics);
             busy_plane();
             set_fill_mask(pattern);
-            draw_pixel_box(c.x1, c.y1, c.x2, c.y2, c.band, c.band_colour, c.border, c.interior);
+            draw_pixel_box({c.x1, c.y1, c.x2, c.y2, c.band, c.band_colour, c.border, c.interior});
             EXPECT_EQ(std::memcmp(flooded.data(), machine.graphics, sizeof machine.graphics), 0);
         }
 }
@@ -238,7 +238,7 @@ TEST(Boxes, LeaveTheCallersDrawingStateAsItWas) {
     const routine_case routines[] = {
         {"draw_text_box", [] { draw_text_box(3, 5, 6, 20, 2, 2, 3, green, white, red); }},
         {"draw_text_box frame", [] { draw_text_box(3, 5, 6, 20, 2, 2, 3, green, white, -1); }},
-        {"draw_pixel_box", [] { draw_pixel_box(10, 10, 90, 60, 4, green, white, red); }},
+        {"draw_pixel_box", [] { draw_pixel_box({10, 10, 90, 60, 4, green, white, red}); }},
         {"draw_pixel_frame", [] { draw_pixel_frame(10, 10, 90, 60, 4, green, white); }},
         {"fill_text_panel", [] { fill_text_panel(3, 5, 6, 20, 2, 2, 3, red, dotted, 1); }},
         {"fill_text_panel solid", [] { fill_text_panel(3, 5, 6, 20, 2, 2, 3, red, nullptr, 0); }},
