@@ -164,6 +164,23 @@ constexpr int most_items() {
 // One more entry for the empty caption that ends the list.
 constexpr int most_pairs = most_items() + 1;
 
+// How a page is laid out, in text rows and columns. Lines of items start on row 6, 4 rows apart,
+// or 3 when the last would fall below row 23; the title stands a line below the last, on row 24
+// at the lowest. A caption of up to 12 bytes is centred in a cell of 16 columns, a longer one
+// with 2 columns either side.
+constexpr int first_line_row = 6;
+constexpr int line_spacing = 4, compressed_line_spacing = 3;
+constexpr int lowest_line_row = 23;
+constexpr int lowest_title_row = 24;
+constexpr int short_caption_bytes = 12, short_caption_cell = 16, caption_padding = 4;
+// The page is then centred on row 13 (its first and last row add up to 26), unless it is within
+// a row of that already.
+constexpr int centre_row_sum = 26, centring_tolerance = 2;
+
+// The seed of an item's highlight: the centre of its first caption cell.
+int16_t seed_x(int column) { return static_cast<int16_t>(column * text_cell_width_px - text_cell_width_px / 2); }
+int16_t seed_y(int row) { return static_cast<int16_t>(row * text_cell_height_px - text_cell_height_px / 2); }
+
 // The rows of a page's first and last line of items. They move with the items, and they stand
 // in for them where the page has lost its item array, so that its title stays in its place.
 struct line_rows {
@@ -173,7 +190,7 @@ struct line_rows {
 void move_page_rows(menu_page* page, line_rows* lines, int rows) {
     for (int k = 0; k < page->item_count; ++k) {
         page->items[k].row = static_cast<int16_t>(page->items[k].row + rows);
-        page->items[k].y = static_cast<int16_t>(page->items[k].y + 16 * rows);
+        page->items[k].y = static_cast<int16_t>(page->items[k].y + text_cell_height_px * rows);
     }
     if (page->title) page->title_row = static_cast<int16_t>(page->title_row + rows);
     lines->first += rows;
@@ -210,44 +227,47 @@ void add_menu_page(int columns, const char* title, menu_page* page, const menu_p
 
     const int a = columns;
     const int line_count = a > 0 ? (n + a - 1) / a : 0;
-    line_rows lines = {6, 6 + 4 * (line_count - 1)};
+    line_rows lines = {first_line_row, first_line_row + line_spacing * (line_count - 1)};
     for (int k = 0; k < page->item_count; ++k) {
         menu_item& item = page->items[k];
         const int length = static_cast<int>(std::strlen(pairs[k].caption));
         // Each caption is centred in a cell of its own width, and the cells of a line on the centre.
-        const int width = length <= 12 ? 16 : length + 4;
-        item.row = static_cast<int16_t>((k / a) * 4 + 6);
+        const int width = length <= short_caption_bytes ? short_caption_cell : length + caption_padding;
+        item.row = static_cast<int16_t>((k / a) * line_spacing + first_line_row);
         item.column = static_cast<int16_t>((k % a) * width + ((1 - a) * width) / 2 - length / 2 + centre_column);
-        item.x = static_cast<int16_t>(item.column * 8 - 4);
-        item.y = static_cast<int16_t>(item.row * 16 - 8);
+        item.x = seed_x(item.column);
+        item.y = seed_y(item.row);
         item.caption = LoadString(pairs[k].caption);
         item.command = LoadString(pairs[k].command);
     }
     if (line_count == 0 && !title) return;
 
     // Lines 4 rows apart would run off the screen: close them up to 3 rows.
+    constexpr int closed_up = line_spacing - compressed_line_spacing;
     bool compressed = false;
-    if (lines.last > 23) {
+    if (lines.last > lowest_line_row) {
         compressed = true;
         for (int k = 0; k < page->item_count; ++k) {
-            page->items[k].row = static_cast<int16_t>(page->items[k].row - k / a);
-            page->items[k].y = static_cast<int16_t>(page->items[k].y - 16 * (k / a));
+            page->items[k].row = static_cast<int16_t>(page->items[k].row - closed_up * (k / a));
+            page->items[k].y = static_cast<int16_t>(page->items[k].y - text_cell_height_px * closed_up * (k / a));
         }
-        lines.last -= line_count - 1;
+        lines.last -= closed_up * (line_count - 1);
     }
 
     // A title without any line of items takes the first line's place.
-    const int title_row = line_count == 0 ? lines.first : lines.last + 4 - (compressed ? 1 : 0);
+    const int title_row =
+        line_count == 0 ? lines.first : lines.last + (compressed ? compressed_line_spacing : line_spacing);
     if (title) {
         page->title = LoadString(title);
         page->title_row = static_cast<int16_t>(title_row);
         page->title_column = static_cast<int16_t>(centred_column(static_cast<int>(std::strlen(title))));
-        if (title_row > 24) move_page_rows(page, &lines, -(title_row - 24));
+        if (title_row > lowest_title_row) move_page_rows(page, &lines, -(title_row - lowest_title_row));
     }
 
     const int top = line_count == 0 ? page->title_row : lines.first;
     const int bottom = title ? page->title_row : lines.last;
-    if (std::abs(bottom + top - 26) > 2) move_page_rows(page, &lines, (26 - bottom - top) / 2);
+    if (std::abs(bottom + top - centre_row_sum) > centring_tolerance)
+        move_page_rows(page, &lines, (centre_row_sum - bottom - top) / 2);
 }
 
 const menu_catalogue& build_catalogue() {

@@ -9,8 +9,23 @@ namespace {
 
 constexpr int wave_radius = 12;
 constexpr double wave_arc_angle = 1.5;
-constexpr int left_wave_arcs = 25;
-constexpr int right_wave_arcs = 26;
+
+// One side of the frame: four waves, from the screen edge inward, with the outer ribbon between
+// the first two, the dotted band between the second and third and the inner ribbon between the
+// third and fourth; each is filled from a seed this many pixels left of the centre of the wave
+// on its outer edge. The right side has one arc more, as it starts one arc higher.
+struct frame_side {
+    int waves_x[4];
+    int seed_offsets[3];
+    int arcs;
+};
+constexpr frame_side left_side = {{13, 18, 34, 39}, {10, 4, 10}, 25};
+constexpr frame_side right_side = {{627, 622, 606, 601}, {14, 20, 14}, 26};
+constexpr int waves_top_y = -1;
+
+// A pixel of each strip between a screen edge and its outer ribbon, and one of the middle.
+constexpr screen_point left_strip_seed = {6, 5}, right_strip_seed = {634, 5};
+constexpr screen_point middle_seed = {320, 380};
 
 // The ribbons' edges and the middle's crosses are green, so every fill of the frame stops at
 // green; the bands between the ribbons are yellow.
@@ -61,6 +76,29 @@ void fill_beside(const wave_result& w, int d, int boundary) {
     flood_fill(w.centre.x - d, w.centre.y + 2 * w.step.y, boundary);
 }
 
+// One side, from the screen edge inward. Each ribbon or band is filled while its two edges have
+// the colour the fill stops at; the inner edge is then drawn again in the next colour. Gives the
+// step of the side's second wave, by which the right side starts one arc higher.
+screen_point draw_frame_side(const frame_side& side, int y) {
+    set_draw_colour(frame_colour);
+    const wave_result outer = frame_wave(side.waves_x[0], y, side.arcs);
+    const wave_result second = frame_wave(side.waves_x[1], y, side.arcs);
+    fill_beside(outer, side.seed_offsets[0], frame_colour);
+
+    set_fill_mask(dotted_pattern);
+    set_draw_colour(band_colour);
+    const wave_result band = frame_wave(side.waves_x[1], y, side.arcs);
+    frame_wave(side.waves_x[2], y, side.arcs);
+    fill_beside(band, side.seed_offsets[1], band_colour);
+
+    set_fill_mask(solid_pattern);
+    set_draw_colour(frame_colour);
+    const wave_result inner = frame_wave(side.waves_x[2], y, side.arcs);
+    frame_wave(side.waves_x[3], y, side.arcs);
+    fill_beside(inner, side.seed_offsets[2], frame_colour);
+    return second.step;
+}
+
 const char numerals[] = "一二三四五六七八九十";
 const char vertical_label[] = "メニュ｜頁十";
 constexpr int vertical_label_rows = 7;
@@ -76,28 +114,37 @@ struct tab_place {
     int inside_x, inside_y;
 };
 
+constexpr int lying_label_columns = 14;
+// An upright label is one full-width character wide.
+constexpr int upright_label_columns = 2;
+// The ring stands this many pixels out from the label's cells, across and up and down.
+constexpr int ring_margin_x = 17, ring_margin_y = 11;
+// Tabs right of this column or below this row are placed from their other end: an upright label
+// on the right stands in the column this many further right, one at the bottom ends on its row.
+constexpr int middle_column = 40, middle_row = 13;
+constexpr int upright_right_shift = 12;
+
+// The label's cells: width columns and one row lying, or width rows of one character upright.
+// The ring is drawn around them, its inside filled from their middle.
 tab_place place_tab(int page, int row, int column, int width) {
     tab_place t{};
+    int columns = width, rows = 1;
+    t.label_row = row;
+    t.label_column = column;
     if (vertical_tab(page)) {
-        t.label_column = column < 40 ? column : column + 12;
-        t.label_row = row < 13 ? row : row - (width - 1);
-        const int top = t.label_row - 1, left = t.label_column - 1;
-        t.x1 = 8 * left - 17;
-        t.y1 = 16 * top - 11;
-        t.x2 = 8 * (left + 2) + 17;
-        t.y2 = 16 * (top + width) + 11;
-        t.inside_x = 8 * (left + 1);
-        t.inside_y = 16 * top + 56;
-    } else {
-        t.label_row = row;
-        t.label_column = column;
-        t.x1 = 8 * (column - 1) - 17;
-        t.y1 = 16 * (row - 1) - 11;
-        t.x2 = 8 * (column + width - 1) + 17;
-        t.y2 = 16 * row + 11;
-        t.inside_x = 8 * (column - 1) + 4 * width;
-        t.inside_y = 16 * row - 8;
+        columns = upright_label_columns;
+        rows = width;
+        if (column >= middle_column) t.label_column = column + upright_right_shift;
+        if (row >= middle_row) t.label_row = row - (width - 1);
     }
+    const int left_px = text_cell_width_px * (t.label_column - 1), top_px = text_cell_height_px * (t.label_row - 1);
+    const int right_px = left_px + text_cell_width_px * columns, bottom_px = top_px + text_cell_height_px * rows;
+    t.x1 = left_px - ring_margin_x;
+    t.y1 = top_px - ring_margin_y;
+    t.x2 = right_px + ring_margin_x;
+    t.y2 = bottom_px + ring_margin_y;
+    t.inside_x = (left_px + right_px) / 2;
+    t.inside_y = (top_px + bottom_px) / 2;
     return t;
 }
 
@@ -170,49 +217,15 @@ void draw_wave(int kind, int radius, double arc_angle, int forward, int count, s
 }
 
 void draw_menu_frame() {
-    // Left side, from the screen edge inward. Each ribbon or band is filled while its two edges
-    // have the colour the fill stops at; the inner edge is then drawn again in the next colour.
-    set_draw_colour(frame_colour);
-    const wave_result w13 = frame_wave(13, -1, left_wave_arcs);
-    const wave_result w18_first = frame_wave(18, -1, left_wave_arcs);
-    fill_beside(w13, 10, frame_colour);
-
-    set_fill_mask(dotted_pattern);
-    set_draw_colour(band_colour);
-    const wave_result w18 = frame_wave(18, -1, left_wave_arcs);
-    frame_wave(34, -1, left_wave_arcs);
-    fill_beside(w18, 4, band_colour);
-
-    set_fill_mask(solid_pattern);
-    set_draw_colour(frame_colour);
-    const wave_result w34 = frame_wave(34, -1, left_wave_arcs);
-    frame_wave(39, -1, left_wave_arcs);
-    fill_beside(w34, 10, frame_colour);
-
     // The right side starts one arc higher, so at every height its waves bulge the other way.
-    const int right_y = -1 - w18_first.step.y;
-    set_draw_colour(frame_colour);
-    const wave_result w627 = frame_wave(627, right_y, right_wave_arcs);
-    frame_wave(622, right_y, right_wave_arcs);
-    fill_beside(w627, 14, frame_colour);
-
-    set_fill_mask(dotted_pattern);
-    set_draw_colour(band_colour);
-    const wave_result w622 = frame_wave(622, right_y, right_wave_arcs);
-    frame_wave(606, right_y, right_wave_arcs);
-    fill_beside(w622, 20, band_colour);
-
-    set_fill_mask(solid_pattern);
-    set_draw_colour(frame_colour);
-    const wave_result w606 = frame_wave(606, right_y, right_wave_arcs);
-    frame_wave(601, right_y, right_wave_arcs);
-    fill_beside(w606, 14, frame_colour);
+    const screen_point step = draw_frame_side(left_side, waves_top_y);
+    draw_frame_side(right_side, waves_top_y - step.y);
 
     set_fill_mask(diagonal_pattern);
-    flood_fill(6, 5, frame_colour);
-    flood_fill(634, 5, frame_colour);
+    flood_fill(left_strip_seed.x, left_strip_seed.y, frame_colour);
+    flood_fill(right_strip_seed.x, right_strip_seed.y, frame_colour);
     set_fill_mask(cross_pattern);
-    flood_fill(320, 380, frame_colour);
+    flood_fill(middle_seed.x, middle_seed.y, frame_colour);
 }
 
 void draw_page_tab(int page, int row, int column) {
@@ -222,7 +235,7 @@ void draw_page_tab(int page, int row, int column) {
     }
     set_text_position(row, column);
     set_text_colour(colour_yellow);
-    int width = 14;
+    int width = lying_label_columns;
     if (vertical_tab(page)) {
         width = vertical_label_rows;
     } else if (page_tab_style(page) == tab_units) {
