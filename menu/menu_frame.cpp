@@ -154,7 +154,12 @@ void print_character_at(const char* text, int index) {
     console_puts(character);
 }
 
-void print_numeral(int index) { print_character_at(numerals, index); }
+constexpr int numeral_count = (sizeof numerals - 1) / 2;
+
+// A numeral the table does not have leaves its place empty rather than read past the table.
+void print_numeral(int index) {
+    if (index >= 0 && index < numeral_count) print_character_at(numerals, index);
+}
 
 void erase_page_tab(int page, int row, int column) {
     const int width = last_tab_width;
