@@ -198,7 +198,8 @@ void show_result_page_of_forms(const char* forms, int remaining, const tally* ta
 
 int show_result_pages(const char* pool, const tally* tallies) {
     std::string forms = display_forms(pool);
-    return show_result_pages_of_forms(forms.c_str(), static_cast<int>(forms.size() / 2), tallies, 3);
+    constexpr int drill_most_blocks = 3;
+    return show_result_pages_of_forms(forms.c_str(), static_cast<int>(forms.size() / 2), tallies, drill_most_blocks);
 }
 
 int show_result_pages_of_forms(const char* forms, int n, const tally* tallies, int most_blocks) {
