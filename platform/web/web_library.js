@@ -1,5 +1,5 @@
 // The calls of web_page.h, as emscripten links them into each program's module. Each passes
-// the call on to the page (Module.page, given by page/rudatype.js when it starts the module),
+// the call on to the page (Module.page, given by page/programs.js when it starts the module),
 // which outlives the module; the ones that wait suspend the program (Asyncify) until the page
 // wakes it.
 //

@@ -1,5 +1,5 @@
 // What a program compiled to WebAssembly asks of the page it runs in (web_library.js passes each
-// call on to the page's script, page/rudatype.js). The page owns everything that outlives one
+// call on to the page's scripts, page/programs.js). The page owns everything that outlives one
 // program: the canvas, the host keys typed and not yet read, the shift keys held, the kana lock,
 // the clock and the files kept in the browser. A program replacing itself therefore hands
 // nothing over; the next one finds all of it where the last one left it.

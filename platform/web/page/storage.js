@@ -1,0 +1,156 @@
+// The files the programs wrote, as the page keeps them: in a database every tab of the page
+// shares (IndexedDB in the browser, browser_storage.js), with a copy in memory that the programs
+// start from and the file list shows. Nothing here touches the browser itself: the database,
+// the notes that outlive a page being left (localStorage) and the news to the other tabs
+// (BroadcastChannel) are handed in, so that tests can run two tabs against one storage.
+//
+// database: readAll() → [[path, bytes]], and
+//   update(keys, decide) → one transaction that reads keys, hands their values (a Map) to
+//   decide, and writes the [key, value] pairs decide gives (value undefined: the key deleted);
+//   it settles once the writes are kept or refused. Transactions of all tabs run one at a time.
+// notes: names() and getItem, setItem, removeItem, as localStorage's (any of them may throw).
+// news: post(path, bytes) tells the other tabs a file was kept; listen(heard) hears theirs.
+
+// Files written while the page is being left are noted in localStorage too (see noteUnsaved).
+const notePrefix = "rudatype.unsaved:";
+const noBytes = new Uint8Array(0);
+
+export function sameBytes(a, b) {
+  if (!a || !b || a.length !== b.length) return false;
+  for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+  return true;
+}
+
+// A file's bytes to keep: the program's, unless another writer changed the file (current)
+// since the program read it (base) and the program only appended to it; what it appended then
+// goes after what is there now, as two programs appending to one file do natively.
+export function merged(current, base, bytes) {
+  if (!current || sameBytes(current, bytes) || sameBytes(current, base)) return bytes;
+  if (bytes.length < base.length || !sameBytes(bytes.subarray(0, base.length), base)) return bytes;
+  const appended = new Uint8Array(current.length + bytes.length - base.length);
+  appended.set(current);
+  appended.set(bytes.subarray(base.length), current.length);
+  return appended;
+}
+
+// A failed write in words: the browser names the two usual causes only by their error names.
+export function whyNotKept(error) {
+  if (error && error.name === "QuotaExceededError") return "the browser's storage for this page is full";
+  if (error && error.name === "SecurityError") return "the browser does not let this page keep files";
+  return error && error.message ? error.message : String(error);
+}
+
+function bytesAsText(bytes) {
+  let text = "";
+  for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  return text;
+}
+
+// openDatabase(lost) resolves with the database, or rejects when the browser keeps none; it
+// calls lost(why) when the database goes away later (site data cleared). changed() is called
+// whenever the files or the storage's problem change.
+export function createStorage({ openDatabase, notes, news, changed = () => {} }) {
+  const storage = {
+    database: null,
+    problem: "",
+    files: new Map(), // absolute path: Uint8Array
+    underway: 0, // keeps not yet done
+    settled: false, // the notes of the last visit are taken in
+
+    async open() {
+      try {
+        this.database = await openDatabase((why) => {
+          this.database = null;
+          this.problem = why;
+          changed();
+        });
+        for (const [path, bytes] of await this.database.readAll()) this.files.set(path, bytes);
+      } catch (e) {
+        this.database = null;
+        this.problem = whyNotKept(e);
+      }
+      // The other tabs of the page tell of every file kept, so that the list and the
+      // downloads hold what the storage holds.
+      news.listen((path, bytes) => {
+        this.files.set(path, bytes);
+        changed();
+      });
+      changed();
+    },
+
+    // Keeps the bytes a program wrote to a file that held base when it read it (undefined: the
+    // file was new to it; null: the bytes replace the file whatever it holds). Resolves with
+    // the file's bytes as kept, rejects when they could not be kept.
+    async keep(path, bytes, base) {
+      if (!this.database) throw new Error(this.problem);
+      this.underway += 1;
+      try {
+        let kept = bytes;
+        await this.database.update([path], (values) => {
+          if (base !== null) kept = merged(values.get(path), base || noBytes, bytes);
+          return [[path, kept]];
+        });
+        this.files.set(path, kept);
+        changed();
+        news.post(path, kept);
+        return kept;
+      } finally {
+        this.underway -= 1;
+      }
+    },
+
+    // Files written while the page is being left: IndexedDB may not finish before the page is
+    // gone, so each is noted in localStorage too, which writes at once, and taken into the
+    // database the next time the page opens. The note holds the length of what the program
+    // read, a colon and the bytes it wrote.
+    noteUnsaved(path, bytes, base) {
+      try {
+        notes.setItem(notePrefix + path, `${base ? base.length : 0}:${bytesAsText(bytes)}`);
+      } catch (e) {
+        // No room or no localStorage: IndexedDB is all there is.
+      }
+    },
+
+    // The notes left by pages that were left, taken into the database.
+    async takeUnsaved() {
+      let names = [];
+      try {
+        names = notes.names();
+      } catch (e) {
+        return;
+      }
+      for (const name of names) if (name.startsWith(notePrefix)) await this.takeNote(name, name.slice(notePrefix.length));
+    },
+
+    async takeNote(name, path) {
+      try {
+        const text = notes.getItem(name) || "";
+        const length = /^([0-9]+):/.exec(text);
+        if (!length) {
+          notes.removeItem(name); // not a note of this page's
+          return;
+        }
+        const bytes = Uint8Array.from(text.slice(length[0].length), (c) => c.charCodeAt(0));
+        await this.keep(path, bytes, bytes.subarray(0, Math.min(+length[1], bytes.length)));
+        notes.removeItem(name);
+      } catch (e) {
+        // Kept in localStorage for the next time.
+      }
+    },
+  };
+  return storage;
+}
+
+// A file a program closed after writing (run.seen: the files as the program last saw them):
+// null when the storage already holds these bytes, else the keep, which rejects as the keep
+// does. Where another tab had written the file meanwhile, the program's own copy becomes the
+// file as kept, so that what it appends next goes after that too.
+export function keepProgramFile(storage, run, path, bytes, leaving) {
+  const base = run.seen.get(path);
+  if (sameBytes(storage.files.get(path), bytes) && sameBytes(base, bytes)) return null;
+  if (leaving) storage.noteUnsaved(path, bytes, base);
+  return storage.keep(path, bytes, base).then((stored) => {
+    run.seen.set(path, stored);
+    if (stored !== bytes && !run.ended) run.module.FS.writeFile(path, stored);
+  });
+}
