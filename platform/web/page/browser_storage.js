@@ -47,6 +47,10 @@ export async function openIndexedDb(lost) {
       const [keys, values] = await Promise.all([requestDone(store.getAllKeys()), requestDone(store.getAll())]);
       return keys.map((key, i) => [key, asStored(values[i])]);
     },
+    async read(key) {
+      const value = await requestDone(db.transaction(storeName, "readonly").objectStore(storeName).get(key));
+      return value === undefined ? undefined : asStored(value);
+    },
     update(keys, decide) {
       const transaction = db.transaction(storeName, "readwrite");
       const store = transaction.objectStore(storeName);
@@ -76,7 +80,8 @@ export const localNotes = {
   removeItem: (name) => localStorage.removeItem(name),
 };
 
-// The news of a file kept: its path and the bytes kept.
+// The news of a file kept: its path, and the bytes kept for the pages of earlier versions,
+// which take them as they come.
 export function broadcastNews() {
   if (!globalThis.BroadcastChannel) return { post() {}, listen() {} };
   const channel = new BroadcastChannel(newsChannel);
@@ -86,4 +91,10 @@ export function broadcastNews() {
       channel.onmessage = (event) => heard(event.data.path, event.data.bytes);
     },
   };
+}
+
+// A name no other note has, in this tab or another.
+export function newNoteId() {
+  if (globalThis.crypto && crypto.randomUUID) return crypto.randomUUID();
+  return `${Date.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
 }

@@ -11,7 +11,7 @@
 // rudatype.advanceClock, for tests and pictures), ?picture=off (no keyboard picture under the
 // screen; the programs draw it, with the key to type lit, unless told so).
 
-import { broadcastNews, localNotes, openIndexedDb } from "./browser_storage.js";
+import { broadcastNews, localNotes, newNoteId, openIndexedDb } from "./browser_storage.js";
 import { createClock } from "./clock.js";
 import { createFiles } from "./files.js";
 import { createKeys } from "./keys.js";
@@ -46,7 +46,7 @@ function createPage(settings) {
   page.layout = createLayout(page);
   page.files = createFiles(page);
   page.storage = createStorage({
-    openDatabase: openIndexedDb, notes: localNotes, news: broadcastNews(), changed: () => page.files.show(),
+    openDatabase: openIndexedDb, notes: localNotes, news: broadcastNews(), changed: () => page.files.show(), newId: newNoteId,
   });
   const names = document.body.dataset.programs.split(/\s+/).filter(Boolean);
   page.programs = createPrograms(page, { names, menuWords: settings.menuWords, picture: settings.picture });

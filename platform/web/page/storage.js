@@ -4,15 +4,20 @@
 // the notes that outlive a page being left (localStorage) and the news to the other tabs
 // (BroadcastChannel) are handed in, so that tests can run two tabs against one storage.
 //
-// database: readAll() → [[path, bytes]], and
+// database: readAll() → [[key, bytes]], read(key) → bytes or undefined, and
 //   update(keys, decide) → one transaction that reads keys, hands their values (a Map) to
 //   decide, and writes the [key, value] pairs decide gives (value undefined: the key deleted);
 //   it settles once the writes are kept or refused. Transactions of all tabs run one at a time.
 // notes: names() and getItem, setItem, removeItem, as localStorage's (any of them may throw).
 // news: post(path, bytes) tells the other tabs a file was kept; listen(heard) hears theirs.
 
-// Files written while the page is being left are noted in localStorage too (see noteUnsaved).
-const notePrefix = "rudatype.unsaved:";
+// Files are kept under their absolute paths; a key that is no path marks a note taken in.
+const fileKeyStart = "/";
+const takenMarkPrefix = "rudatype.note-taken:";
+// Files written while the page is being left are noted in localStorage too (see noteUnsaved):
+// each note under its own name, and the notes of pages before the names had one.
+const notePrefix = "rudatype.unsaved/";
+const unnamedNotePrefix = "rudatype.unsaved:";
 const noBytes = new Uint8Array(0);
 
 export function sameBytes(a, b) {
@@ -46,49 +51,75 @@ function bytesAsText(bytes) {
   return text;
 }
 
+// A note's name: its id (null for a note without one) and the file's path.
+function readNoteName(name) {
+  if (name.startsWith(unnamedNotePrefix)) return { id: null, path: name.slice(unnamedNotePrefix.length) };
+  if (!name.startsWith(notePrefix)) return null;
+  const rest = name.slice(notePrefix.length);
+  const colon = rest.indexOf(":");
+  return colon > 0 ? { id: rest.slice(0, colon), path: rest.slice(colon + 1) } : null;
+}
+
 // openDatabase(lost) resolves with the database, or rejects when the browser keeps none; it
 // calls lost(why) when the database goes away later (site data cleared). changed() is called
-// whenever the files or the storage's problem change.
-export function createStorage({ openDatabase, notes, news, changed = () => {} }) {
+// whenever the files or the storage's problem change; newId() gives a name no other note has.
+export function createStorage({ openDatabase, notes, news, changed = () => {}, newId }) {
   const storage = {
     database: null,
     problem: "",
     files: new Map(), // absolute path: Uint8Array
     underway: 0, // keeps not yet done
     settled: false, // the notes of the last visit are taken in
+    takenMarks: [], // the marks of notes taken in, as the database held them when opened
 
     async open() {
+      // News heard before the database is open is in what it then reads.
+      news.listen((path) => this.hear(path));
       try {
         this.database = await openDatabase((why) => {
           this.database = null;
           this.problem = why;
           changed();
         });
-        for (const [path, bytes] of await this.database.readAll()) this.files.set(path, bytes);
+        for (const [key, bytes] of await this.database.readAll()) {
+          if (key.startsWith(fileKeyStart)) this.files.set(key, bytes);
+          else if (key.startsWith(takenMarkPrefix)) this.takenMarks.push(key);
+        }
       } catch (e) {
         this.database = null;
         this.problem = whyNotKept(e);
       }
-      // The other tabs of the page tell of every file kept, so that the list and the
-      // downloads hold what the storage holds.
-      news.listen((path, bytes) => {
-        this.files.set(path, bytes);
-        changed();
-      });
+      changed();
+    },
+
+    // Another tab kept a file: it is read again from the database, which holds the last
+    // writer's bytes whatever order the news arrives in.
+    async hear(path) {
+      if (!this.database) return;
+      const bytes = await this.database.read(path);
+      if (!bytes) return;
+      this.files.set(path, bytes);
       changed();
     },
 
     // Keeps the bytes a program wrote to a file that held base when it read it (undefined: the
-    // file was new to it; null: the bytes replace the file whatever it holds). Resolves with
-    // the file's bytes as kept, rejects when they could not be kept.
-    async keep(path, bytes, base) {
+    // file was new to it; null: the bytes replace the file whatever it holds). With note, the
+    // id of the note of these bytes (noteUnsaved), the bytes are kept only if the note has not
+    // been taken in yet, and the database marks it taken. Resolves with the file's bytes as
+    // kept, rejects when they could not be kept.
+    async keep(path, bytes, base, note = null) {
       if (!this.database) throw new Error(this.problem);
       this.underway += 1;
       try {
+        const mark = note && takenMarkPrefix + note;
         let kept = bytes;
-        await this.database.update([path], (values) => {
+        await this.database.update(mark ? [path, mark] : [path], (values) => {
+          if (mark && values.get(mark)) {
+            kept = values.get(path) || bytes;
+            return [];
+          }
           if (base !== null) kept = merged(values.get(path), base || noBytes, bytes);
-          return [[path, kept]];
+          return mark ? [[path, kept], [mark, true]] : [[path, kept]];
         });
         this.files.set(path, kept);
         changed();
@@ -101,17 +132,36 @@ export function createStorage({ openDatabase, notes, news, changed = () => {} })
 
     // Files written while the page is being left: IndexedDB may not finish before the page is
     // gone, so each is noted in localStorage too, which writes at once, and taken into the
-    // database the next time the page opens. The note holds the length of what the program
-    // read, a colon and the bytes it wrote.
+    // database the next time a page opens, unless its keep got there first (the database then
+    // holds its mark). The note holds the length of what the program read, a colon and the
+    // bytes it wrote. Gives the note's id, or null where nothing could be noted.
     noteUnsaved(path, bytes, base) {
+      const id = newId();
       try {
-        notes.setItem(notePrefix + path, `${base ? base.length : 0}:${bytesAsText(bytes)}`);
+        notes.setItem(`${notePrefix}${id}:${path}`, `${base ? base.length : 0}:${bytesAsText(bytes)}`);
+        return id;
       } catch (e) {
-        // No room or no localStorage: IndexedDB is all there is.
+        return null; // no room or no localStorage: IndexedDB is all there is
       }
     },
 
-    // The notes left by pages that were left, taken into the database.
+    // The keep of a note's bytes is done: the note and then its mark go.
+    forgetNote(path, id) {
+      try {
+        notes.removeItem(`${notePrefix}${id}:${path}`);
+      } catch (e) {
+        return; // the note stays, and so must its mark
+      }
+      this.forgetMarks([takenMarkPrefix + id]);
+    },
+
+    forgetMarks(marks) {
+      if (!this.database || !marks.length) return;
+      this.database.update(marks, () => marks.map((mark) => [mark, undefined])).catch(() => {});
+    },
+
+    // The notes left by pages that were left, taken into the database. A mark whose note is
+    // gone is no longer needed: the note is removed only after its mark was written.
     async takeUnsaved() {
       let names = [];
       try {
@@ -119,10 +169,15 @@ export function createStorage({ openDatabase, notes, news, changed = () => {} })
       } catch (e) {
         return;
       }
-      for (const name of names) if (name.startsWith(notePrefix)) await this.takeNote(name, name.slice(notePrefix.length));
+      const ids = new Set(names.map(readNoteName).filter(Boolean).map((note) => note.id));
+      this.forgetMarks(this.takenMarks.filter((mark) => !ids.has(mark.slice(takenMarkPrefix.length))));
+      for (const name of names) {
+        const note = readNoteName(name);
+        if (note) await this.takeNote(name, note);
+      }
     },
 
-    async takeNote(name, path) {
+    async takeNote(name, { id, path }) {
       try {
         const text = notes.getItem(name) || "";
         const length = /^([0-9]+):/.exec(text);
@@ -131,7 +186,7 @@ export function createStorage({ openDatabase, notes, news, changed = () => {} })
           return;
         }
         const bytes = Uint8Array.from(text.slice(length[0].length), (c) => c.charCodeAt(0));
-        await this.keep(path, bytes, bytes.subarray(0, Math.min(+length[1], bytes.length)));
+        await this.keep(path, bytes, bytes.subarray(0, Math.min(+length[1], bytes.length)), id);
         notes.removeItem(name);
       } catch (e) {
         // Kept in localStorage for the next time.
@@ -148,8 +203,9 @@ export function createStorage({ openDatabase, notes, news, changed = () => {} })
 export function keepProgramFile(storage, run, path, bytes, leaving) {
   const base = run.seen.get(path);
   if (sameBytes(storage.files.get(path), bytes) && sameBytes(base, bytes)) return null;
-  if (leaving) storage.noteUnsaved(path, bytes, base);
-  return storage.keep(path, bytes, base).then((stored) => {
+  const note = leaving ? storage.noteUnsaved(path, bytes, base) : null;
+  return storage.keep(path, bytes, base, note).then((stored) => {
+    if (note) storage.forgetNote(path, note);
     run.seen.set(path, stored);
     if (stored !== bytes && !run.ended) run.module.FS.writeFile(path, stored);
   });
