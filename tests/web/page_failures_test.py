@@ -150,6 +150,7 @@ def said_over_screen(browser):
 def bad_settings(browser, server):
     for query, expected in (("scale=0", "scale=0: give a whole number from 1 to 16"),
                             ("keyboard=dvorak", "keyboard=dvorak: give jis or us"),
+                            ("RUDATYPE_KEYBOARD=dvorak", "RUDATYPE_KEYBOARD=dvorak: give jis or us"),
                             ("clock=-5", "clock=-5: give a whole number of seconds since 1970"),
                             ("args=-101%00", "args=-101\x00: give the menu's words in printable ASCII")):
         browser.open(server.url + "?" + query)

@@ -1,5 +1,5 @@
 // The programs' clock: the browser's, or one that stands at a time given in the address
-// (clock=) for tests and pictures.
+// (RUDATYPE_CLOCK) for tests and pictures.
 //
 // The clock that stands still moves only when it is told to, and then first to the end of the
 // wait the program is in, as the headless back end's virtual clock moves through a wait at

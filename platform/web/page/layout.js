@@ -1,4 +1,4 @@
-// The host keyboard's layout, JIS or US: told by the address (keyboard=) or the page's
+// The host keyboard's layout, JIS or US: told by the address (RUDATYPE_KEYBOARD) or the page's
 // choice, which is remembered, else read from the browser or guessed.
 
 const hostLayoutUs = 0;
