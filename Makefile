@@ -33,9 +33,11 @@ build: packages
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The page: build/web, a static folder any web server can serve (the native build makes it too).
+# grep reads the whole list of targets: with -q it would stop at the first match, and the build
+# tool, still writing, would report a broken pipe.
 web: packages
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	@cmake --build $(BUILD) --target help | grep -qw web || { echo "no page can be built: emscripten is missing"; exit 1; }
+	@cmake --build $(BUILD) --target help | grep -w web >/dev/null || { echo "no page can be built: emscripten is missing"; exit 1; }
 	cmake --build $(BUILD) -j $(JOBS) --target web
 	@echo "The page is in $(BUILD)/web"
 
