@@ -5,31 +5,8 @@
 
 import { fileName } from "./cp932.js";
 import { homeFolder, shownName } from "./files.js";
+import { createLoader } from "./loader.js";
 import { keepProgramFile, whyNotKept } from "./storage.js";
-
-function loadScript(name) {
-  return new Promise((resolve, reject) => {
-    const script = document.createElement("script");
-    script.src = `${name}.js`;
-    script.onload = () => (window[`rudatype_${name}`] ? resolve(window[`rudatype_${name}`]) : reject(new Error(`${name}.js defines no program`)));
-    script.onerror = () => reject(new Error(`cannot load ${name}.js`));
-    document.head.append(script);
-  });
-}
-
-async function compileWasm(name) {
-  const response = fetch(`${name}.wasm`);
-  if (WebAssembly.compileStreaming) {
-    try {
-      return await WebAssembly.compileStreaming(response);
-    } catch (e) {
-      // Served with another type than application/wasm: compile from the bytes.
-    }
-  }
-  const answer = await fetch(`${name}.wasm`);
-  if (!answer.ok) throw new Error(`cannot load ${name}.wasm: ${answer.status}`);
-  return WebAssembly.compile(await answer.arrayBuffer());
-}
 
 // What a program hands the next one in the environment across exec, as far as the page carries
 // it: the menu's place and layout, which the drill and romaji hand back to the menu. The
@@ -61,7 +38,7 @@ function argumentBytes(words) {
 // built into the page; menuWords: the menu's command line; picture: the keyboard picture's
 // setting ("", "on" or "off").
 export function createPrograms(page, { names, menuWords, picture }) {
-  const loads = new Map(); // name: Promise of { factory, wasm }
+  const loader = createLoader(names);
 
   const programs = {
     // { name, argv, handed: the environment carried to it, module, ended, seen: the files as
@@ -71,25 +48,8 @@ export function createPrograms(page, { names, menuWords, picture }) {
     ended: null, // { name, status } of the last program, once the last one has ended
     leaving: false, // the page is being closed or left
 
-    // Each program is fetched and compiled once; a failed load is tried again the next time.
-    load(name) {
-      if (!loads.has(name)) {
-        const loading = Promise.all([loadScript(name), compileWasm(name)]).then(([factory, wasm]) => ({ factory, wasm }));
-        loading.catch(() => loads.delete(name));
-        loads.set(name, loading);
-      }
-      return loads.get(name);
-    },
-
     loadAll() {
-      for (const name of names) this.load(name).catch(() => {});
-    },
-
-    // The module a program file of /bin stands for: the one of its name.
-    ofPath(pathBytes) {
-      const path = String.fromCharCode(...pathBytes);
-      const match = /^\/bin\/([a-z]+)$/.exec(path);
-      return match && names.includes(match[1]) ? match[1] : null;
+      for (const name of names) loader.load(name).catch(() => {});
     },
 
     prepareFiles(run, module) {
@@ -151,7 +111,7 @@ export function createPrograms(page, { names, menuWords, picture }) {
     async start(name, words, handed = {}) {
       let loaded;
       try {
-        loaded = await this.load(name);
+        loaded = await loader.load(name);
       } catch (e) {
         page.screen.showOver(`Rudatype cannot start ${name}: ${e.message}. Reload the page to try again.`, false);
         return;
@@ -190,11 +150,11 @@ export function createPrograms(page, { names, menuWords, picture }) {
     // exec: the running program ends once the next one is ready to start, so a start that fails
     // leaves it running, as a failed exec does.
     async replace(run, pathBytes, words, environment) {
-      const name = this.ofPath(pathBytes);
+      const name = loader.ofPath(pathBytes);
       if (!name || run.ended) return false;
       const started = performance.now();
       try {
-        await this.load(name);
+        await loader.load(name);
       } catch (e) {
         return false;
       }
