@@ -89,10 +89,13 @@ def page_figures():
 
 
 def page_bytes():
+    """Each file's gzip size, by its path in the page's folder (the page's own scripts in page/)."""
     sizes = {}
-    for name in sorted(os.listdir(WEB)):
-        with open(os.path.join(WEB, name), "rb") as f:
-            sizes[name] = len(gzip.compress(f.read(), 9))
+    for folder, _, names in sorted(os.walk(WEB)):
+        for name in sorted(names):
+            path = os.path.join(folder, name)
+            with open(path, "rb") as f:
+                sizes[os.path.relpath(path, WEB)] = len(gzip.compress(f.read(), 9))
     return sizes
 
 
