@@ -211,8 +211,9 @@ async function check(world, outcomes, order) {
 }
 
 // Every order of the two tabs' scripts, from a database that holds the file start (null: no
-// file) and two tabs whose pages have opened on it and taken the steps before.
-async function everyOrder({ start, before = {}, a, b, outcomes, answeredApart = [] }) {
+// file) and two tabs whose pages have opened on it and taken the steps before; with left, the
+// bytes a page left behind as a note after that, having read the file as it was at start.
+async function everyOrder({ start, before = {}, left = null, a, b, outcomes, answeredApart = [] }) {
   let orders = 0;
   for (let order = []; order; ++orders) {
     const world = createWorld();
@@ -220,6 +221,7 @@ async function everyOrder({ start, before = {}, a, b, outcomes, answeredApart = 
     world.answersLater = new Set(answeredApart);
     const slots = ["A", "B"].map((name) => ({ name, script: [steps.opens, ...(before[name] || [])], at: 0, done: true }));
     await run(world, slots);
+    if (left !== null) world.notes.set(`rudatype.unsaved/left:${path}`, `${start.length}:${left}`);
     for (const [slot, script] of [[slots[0], a], [slots[1], b]]) Object.assign(slot, { script, at: 0 });
     const trail = await run(world, slots, order);
     await check(world, outcomes, trail.map(([, , what]) => what));
@@ -266,6 +268,11 @@ const cases = [
     start: "base|", before: { A: [steps.starts, steps.leaves] }, a: [steps.appends("a"), steps.gone], b: [steps.reloads],
     answeredApart: ["A"],
     outcomes: ["base|a"],
+  },
+  {
+    what: "both tabs opened again on a note left, one then appending",
+    start: "base|", left: "base|a", a: [steps.reloads], b: [steps.reloads, steps.starts, steps.appends("b")],
+    outcomes: ["base|ab"],
   },
   {
     what: "both tabs left while their programs append, one of them gone",
