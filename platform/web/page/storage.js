@@ -96,7 +96,12 @@ export function createStorage({ openDatabase, notes, news, changed = () => {}, n
     // writer's bytes whatever order the news arrives in.
     async hear(path) {
       if (!this.database) return;
-      const bytes = await this.database.read(path);
+      let bytes;
+      try {
+        bytes = await this.database.read(path);
+      } catch (e) {
+        return; // the database went away meanwhile, which lost() tells
+      }
       if (!bytes) return;
       this.files.set(path, bytes);
       changed();
