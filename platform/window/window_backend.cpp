@@ -31,6 +31,9 @@ namespace {
 
 constexpr int window_open_wait_ms = 20000;
 constexpr int shift_answer_wait_ms = 200;
+// A display of this version answers a hello on a handed connection at once; one of the version
+// before the hello never does.
+constexpr int handed_hello_wait_ms = 3000;
 
 struct connection_state {
     int fd = -1;
@@ -66,7 +69,7 @@ void send_message(const void* data, size_t size) {
     }
 }
 
-void take_event(const display_event& event) {
+void take_event(const display_message& event) {
     switch (event.type) {
     case message_key:
         display_link.keys.push_back({event.code, event.shift_state});
@@ -78,23 +81,70 @@ void take_event(const display_event& event) {
     }
 }
 
+enum class received { message, nothing, other_form, ended };
+
+// One message of the display; with MSG_DONTWAIT in flags, nothing when none waits.
+received receive_event(int flags, display_message* event) {
+    static uint8_t bytes[largest_message];
+    for (;;) {
+        ssize_t got = recv(display_link.fd, bytes, sizeof bytes, flags);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return received::nothing;
+        if (got <= 0) return received::ended;
+        return read_display_message(bytes, static_cast<size_t>(got), event) ? received::message : received::other_form;
+    }
+}
+
 // Reads what the display sent, waiting up to timeout_ms (-1: without end) for the first
-// message. False when nothing came.
-bool read_events(int timeout_ms) {
+// message.
+void read_events(int timeout_ms) {
     pollfd p[2] = {{display_link.fd, POLLIN, 0}, {ending_signal_descriptor(), POLLIN, 0}};
     int ready = poll(p, 2, timeout_ms);
     end_if_signalled();
-    if (ready <= 0 || !p[0].revents) return false;
-    bool any = false;
+    if (ready <= 0 || !p[0].revents) return;
     for (;;) {
-        display_event event;
-        ssize_t got = recv(display_link.fd, &event, sizeof event, MSG_DONTWAIT);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return any;
-        if (got <= 0) display_lost();
-        if (static_cast<size_t>(got) == sizeof event) take_event(event);
-        any = true;
+        display_message event;
+        switch (receive_event(MSG_DONTWAIT, &event)) {
+        case received::message: take_event(event); break;
+        case received::other_form: break;
+        case received::nothing: return;
+        case received::ended: display_lost();
+        }
     }
+}
+
+enum class hello_answer { ready, refused, none };
+
+// Says hello and waits up to wait_ms for the display's answer: ready, of this version, or the
+// reason it gives for having no window. Keys the display sent before its answer are kept.
+hello_answer greet_display(int wait_ms, std::string* why) {
+    const auto hello = hello_message();
+    if (send(display_link.fd, hello.data(), hello.size(), MSG_NOSIGNAL) < 0) return hello_answer::none;
+    const int64_t deadline = now_ms() + wait_ms;
+    for (int64_t left = wait_ms; left > 0; left = deadline - now_ms()) {
+        pollfd p[2] = {{display_link.fd, POLLIN, 0}, {ending_signal_descriptor(), POLLIN, 0}};
+        if (poll(p, 2, static_cast<int>(left)) <= 0) continue;
+        if (p[1].revents) return hello_answer::none;  // the caller ends the program as asked
+        display_message event;
+        const received got = receive_event(0, &event);
+        if (got == received::ended) return hello_answer::none;
+        if (got != received::message) continue;
+        if (event.type == message_failed) {
+            why->assign(event.text, event.text_length);
+            return hello_answer::refused;
+        }
+        if (event.type != message_ready) {
+            take_event(event);
+            continue;
+        }
+        if (event.version != display_protocol_version) {
+            *why = other_version_text(display_protocol_version, event.version);
+            return hello_answer::refused;
+        }
+        display_link.shift_state = event.shift_state;
+        return hello_answer::ready;
+    }
+    return hello_answer::none;
 }
 
 // The awaited character goes before the frame that shows its question, and the display lights
@@ -104,16 +154,16 @@ void present_if_changed() {
     const int expected = platform_expected_character();
     const bool expected_changed = !display_link.expected_sent || expected != display_link.sent_expected;
     if (expected_changed) {
-        const expected_character_message message{message_expected_character, 0, static_cast<int16_t>(expected)};
-        send_message(&message, sizeof message);
+        const auto message = expected_character_message(expected);
+        send_message(message.data(), message.size());
         display_link.expected_sent = true;
         display_link.sent_expected = expected;
     }
     const uint32_t frames_before = display_link.sent.frame_number;
     send_frame_changes(*shown, display_link.sent, send_message);
     if (expected_changed && display_link.sent.frame_number == frames_before) {
-        const present_message present{message_present, {}, ++display_link.sent.frame_number};
-        send_message(&present, sizeof present);
+        const auto present = present_message(++display_link.sent.frame_number);
+        send_message(present.data(), present.size());
     }
 }
 
@@ -198,7 +248,7 @@ bool start_display(std::string* why) {
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    const std::string failure = std::string(1, char(message_failed)) + "cannot start " + path;
+    const std::string failure = failed_message("cannot start " + path);
     std::fflush(nullptr);
     pid_t child = fork();
     if (child < 0) {
@@ -211,18 +261,13 @@ bool start_display(std::string* why) {
     close(pair[1]);
     display_link.fd = pair[0];
 
-    pollfd p[2] = {{display_link.fd, POLLIN, 0}, {ending_signal_descriptor(), POLLIN, 0}};
-    uint8_t answer[512];
-    ssize_t got = 0;
-    if (poll(p, 2, window_open_wait_ms) > 0 && p[0].revents) got = recv(display_link.fd, answer, sizeof answer, 0);
-    if (got > 0 && answer[0] == message_ready) return true;
-    *why = "the display program did not answer";
-    if (got > 0 && answer[0] == message_failed)
-        why->assign(reinterpret_cast<const char*>(answer + 1), static_cast<size_t>(got - 1));
+    const hello_answer answer = greet_display(window_open_wait_ms, why);
+    if (answer == hello_answer::ready) return true;
+    if (answer == hello_answer::none) *why = "the display program did not answer";
     close(display_link.fd);
     display_link.fd = -1;
     // A display that never answered may still be stuck connecting: it is not waited on.
-    if (got <= 0) kill(child, SIGKILL);
+    if (answer == hello_answer::none) kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     // Asked to end while the window opened: the program ends, it does not go on in the terminal.
     end_if_signalled();
@@ -232,7 +277,18 @@ bool start_display(std::string* why) {
 bool open_window(const machine_state& m, std::string* why) {
     shown = &m;
     std::optional<std::string> handed = take_handed(handed_window);
-    if (handed && adopt_handed_connection(*handed)) return true;
+    if (handed && adopt_handed_connection(*handed)) {
+        std::string refused;
+        if (greet_display(handed_hello_wait_ms, &refused) == hello_answer::ready) return true;
+        end_if_signalled();
+        // The display left open is of another version (or stuck): it ends as its connection
+        // does, and a display of this version takes its place.
+        if (refused.empty()) refused = "the display program left open did not answer: it is of another version";
+        std::fprintf(stderr, "window: %s; opening a new window\n", refused.c_str());
+        close(display_link.fd);
+        display_link.fd = -1;
+        display_link.keys.clear();
+    }
     return start_display(why);
 }
 
@@ -254,8 +310,8 @@ bool key_waiting_window() {
 
 // Asks the display, so that a SHIFT held down with RETURN counts even when no key event said so.
 uint8_t shift_state_window() {
-    uint8_t query = message_query_shift;
-    send_message(&query, sizeof query);
+    const auto query = query_shift_message();
+    send_message(query.data(), query.size());
     int64_t deadline = now_ms() + shift_answer_wait_ms;
     // Only the answer ends the wait: keys and acknowledgements may come before it.
     for (;;) {
@@ -264,11 +320,10 @@ uint8_t shift_state_window() {
         if (left <= 0) break;
         pollfd p{display_link.fd, POLLIN, 0};
         if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-        display_event event;
-        ssize_t got = recv(display_link.fd, &event, sizeof event, 0);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) display_lost();
-        if (static_cast<size_t>(got) != sizeof event) continue;
+        display_message event;
+        const received got = receive_event(0, &event);
+        if (got == received::ended) display_lost();
+        if (got != received::message) continue;
         take_event(event);
         if (event.type == message_shift) break;
     }

@@ -14,7 +14,7 @@ struct sent_frame {
     bool frame_sent;           // every row up to sent_generation; nothing before the first frame
     uint64_t sent_generation;
     uint32_t frame_number;
-    screen_state_message sent_state;
+    screen_state sent_state;
 };
 
 // Calls send for each message, then notes in sent what the display has. Sends nothing when the

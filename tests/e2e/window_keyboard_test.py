@@ -194,9 +194,11 @@ def full_hd_shown(env, window, shot):
           "the picture is 640 pixels wide, at scale 1")
 
 
-# The messages between a program and the display program, as the programs send them: type first.
-GRAPHICS_ROWS, PRESENT, QUERY_SHIFT, EXPECTED_CHARACTER = 1, 4, 5, 6
+# The messages between a program and the display program, as the programs send them: type first,
+# then the fields, little-endian (window_protocol.h).
+GRAPHICS_ROWS, PRESENT, QUERY_SHIFT, EXPECTED_CHARACTER, HELLO = 1, 4, 5, 6, 7
 READY, SHIFT = 16, 19
+PROTOCOL_VERSION = 2
 
 
 def answer_of(link, wanted):
@@ -221,13 +223,14 @@ def awaited_key_test(env):
                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     display_end.close()
     try:
+        link.send(struct.pack("<BH", HELLO, PROTOCOL_VERSION))
         if not answer_of(link, READY):
             check(False, "the display program opens its window: %r" % shown.stderr.read(300))
             return
         window = find_window(env)
         at = Placement(0, SCREEN_ROWS, 1)
-        link.send(struct.pack("<BBh", EXPECTED_CHARACTER, 0, ord("a")))
-        link.send(struct.pack("<BBHH", GRAPHICS_ROWS, 0, 0, 1) + bytes(640))
+        link.send(struct.pack("<Bh", EXPECTED_CHARACTER, ord("a")))
+        link.send(struct.pack("<BHH", GRAPHICS_ROWS, 0, 1) + bytes(640))
         # Each answer comes after the display has taken everything sent before the question, and
         # the second after it has shown what it would show of it.
         for _ in range(2):
@@ -236,7 +239,7 @@ def awaited_key_test(env):
         lit_early = shot_where(env, window, lambda s: lit_keys(s, at), timeout=2)
         check(answered and lit_early is None, "the awaited key is not lit while its frame is not whole (%r)"
               % (lit_early and lit_keys(lit_early, at)))
-        link.send(struct.pack("<BBBBI", PRESENT, 0, 0, 0, 1))
+        link.send(struct.pack("<BI", PRESENT, 1))
         lit = shot_where(env, window, lambda s: lit_keys(s, at))
         check(lit is not None and lit_keys(lit, at) == {"a"}, "the frame's present message lights its key (%r)"
               % (lit and lit_keys(lit, at)))

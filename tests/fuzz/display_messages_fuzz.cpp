@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (length > size) length = size;
         static display_screen before;
         before = screen;
-        if (take_program_message(screen, data, length) == outcome_ignored &&
+        program_message read;
+        if (take_program_message(screen, data, length, &read) == outcome_ignored &&
             std::memcmp(&before, &screen, sizeof screen) != 0)
             std::abort();
         band_run runs[text_rows];

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/keys/expected_key.h"
+#include "platform/keys/keyboard.h"
 #include "platform/machine/compose.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/raster.h"
@@ -36,7 +38,8 @@ std::string send_changes() {
     std::string types;
     for (const auto& message : messages) {
         types += static_cast<char>('0' + message[0]);
-        take_program_message(screen, message.data(), message.size());
+        program_message read;
+        take_program_message(screen, message.data(), message.size(), &read);
     }
     return types;
 }
@@ -188,35 +191,96 @@ TEST_F(DisplayScreen, MessagesOfAnotherFormChangeNothing) {
     compose_into(window);
     const display_screen before = screen;
 
+    // A rows message as the program writes it, its first_row and row_count then set and its
+    // size made `payload` bytes past the header.
     auto rows = [](uint8_t type, int first, int count, size_t payload) {
-        std::vector<uint8_t> m(sizeof(rows_header) + payload);
-        const rows_header header{type, 0, static_cast<uint16_t>(first), static_cast<uint16_t>(count)};
-        std::memcpy(m.data(), &header, sizeof header);
+        std::vector<uint8_t> m(largest_message);
+        if (type == message_graphics_rows) write_graphics_rows(m.data(), machine.graphics, 0, 1);
+        else write_text_rows(m.data(), machine.text, 0, 1);
+        m[1] = static_cast<uint8_t>(first & 0xFF), m[2] = static_cast<uint8_t>(first >> 8);
+        m[3] = static_cast<uint8_t>(count & 0xFF), m[4] = static_cast<uint8_t>(count >> 8);
+        m.resize(rows_header_bytes + payload);
+        return m;
+    };
+    auto with_byte = [](std::vector<uint8_t> m, size_t at, uint8_t value) {
+        m[at] = value;
         return m;
     };
     const std::vector<uint8_t> bad[] = {
         {},
         {message_graphics_rows},
-        rows(message_graphics_rows, 399, 2, 2 * screen_width_px),        // past the last row
-        rows(message_graphics_rows, 0, 1, screen_width_px - 1),          // a row cut short
-        rows(message_graphics_rows, 0, 0, 0),                            // no rows
-        rows(message_text_rows, 24, 2, 2 * sizeof(machine.text[0])),     // past the last text row
-        rows(message_text_rows, 0, 1, sizeof(machine.text[0]) + 1),      // a byte too many
-        {message_screen_state, 1, 0, 0, 1},                              // text row 0
-        {message_screen_state, 1, 0, 26, 1},                             // text row 26
-        {message_screen_state, 1, 0, 1, 81},                             // column 81
-        {message_screen_state, 1, 0, 1},                                 // short
-        {message_present, 0, 0},                                         // short
-        {message_query_shift, 0},                                        // long
-        {0xEE, 1, 2, 3},                                                 // of no known type
+        rows(message_graphics_rows, 399, 2, 2 * screen_width_px),                 // past the last row
+        rows(message_graphics_rows, 0, 1, screen_width_px - 1),                   // a row cut short
+        rows(message_graphics_rows, 0, 0, 0),                                     // no rows
+        rows(message_text_rows, 24, 2, 2 * text_row_bytes),                       // past the last text row
+        rows(message_text_rows, 0, 1, text_row_bytes + 1),                        // a byte too many
+        with_byte(rows(message_text_rows, 0, 1, text_row_bytes), 5 + 1, 32),      // attribute 32
+        with_byte(rows(message_text_rows, 0, 1, text_row_bytes), 5 + 3 * 79 + 2, 3),  // a kind of none
+        {message_screen_state, 1, 0, 0, 1},                                       // text row 0
+        {message_screen_state, 1, 0, 26, 1},                                      // text row 26
+        {message_screen_state, 1, 0, 1, 81},                                      // column 81
+        {message_screen_state, 2, 0, 1, 1},                                       // shown neither 0 nor 1
+        {message_screen_state, 1, 0, 1},                                          // short
+        {message_present, 0, 0},                                                  // short
+        {message_query_shift, 0},                                                 // long
+        {message_hello, 2},                                                       // short
+        {message_expected_character, 0x41, 0, 0},                                 // long
+        {message_key, 0x41, 0, 0},                                                // the display's
+        {0xEE, 1, 2, 3},                                                          // of no known type
     };
     for (const auto& message : bad) {
-        EXPECT_EQ(take_program_message(screen, message.data(), message.size()), outcome_ignored)
+        program_message read;
+        EXPECT_EQ(take_program_message(screen, message.data(), message.size(), &read), outcome_ignored)
             << "message of " << message.size() << " bytes, type " << (message.empty() ? -1 : message[0]);
         EXPECT_EQ(std::memcmp(&screen, &before, sizeof screen), 0);
     }
-    const uint8_t query = message_query_shift;
-    EXPECT_EQ(take_program_message(screen, &query, 1), outcome_shift_asked);
+}
+
+// What the display does not keep in its planes: the hello, the character awaited, the question
+// for the shift state, each as its encoder wrote it.
+TEST_F(DisplayScreen, MessagesBesideThePlanesAreReadAsWritten) {
+    program_message read;
+    const auto hello = hello_message(0x1234);
+    ASSERT_EQ(take_program_message(screen, hello.data(), hello.size(), &read), outcome_hello);
+    EXPECT_EQ(read.version, 0x1234);
+    for (int character : {nothing_expected, 0x41, 0x7FFF, -0x8000}) {
+        const auto expected = expected_character_message(character);
+        ASSERT_EQ(take_program_message(screen, expected.data(), expected.size(), &read), outcome_expected_character);
+        EXPECT_EQ(read.expected_character, character);
+    }
+    const auto query = query_shift_message();
+    EXPECT_EQ(take_program_message(screen, query.data(), query.size(), &read), outcome_shift_asked);
+    EXPECT_FALSE(screen.frame_open) << "none of them is a part of a frame";
+}
+
+// The display's messages as the program reads them, and what is not one of them.
+TEST(DisplayMessages, AreReadAsWrittenAndOthersRefused) {
+    display_message read;
+    const auto ready = ready_message(caps_locked | kana_locked, 0x0203);
+    ASSERT_TRUE(read_display_message(ready.data(), ready.size(), &read));
+    EXPECT_EQ(read.type, message_ready);
+    EXPECT_EQ(read.version, 0x0203);
+    EXPECT_EQ(read.shift_state, caps_locked | kana_locked);
+    const auto key = key_message(0x1C0D, shift_held);
+    ASSERT_TRUE(read_display_message(key.data(), key.size(), &read));
+    EXPECT_EQ(read.code, 0x1C0D);
+    EXPECT_EQ(read.shift_state, shift_held);
+    const auto shift = shift_message(ctrl_held);
+    ASSERT_TRUE(read_display_message(shift.data(), shift.size(), &read));
+    EXPECT_EQ(read.type, message_shift);
+    EXPECT_EQ(read.shift_state, ctrl_held);
+    const auto closed = closed_message();
+    ASSERT_TRUE(read_display_message(closed.data(), closed.size(), &read));
+    EXPECT_EQ(read.type, message_closed);
+    const std::string failed = failed_message("no display");
+    ASSERT_TRUE(read_display_message(reinterpret_cast<const uint8_t*>(failed.data()), failed.size(), &read));
+    EXPECT_EQ(std::string(read.text, read.text_length), "no display");
+
+    const std::vector<uint8_t> bad[] = {
+        {}, {message_ready, 2, 0}, {message_key, 1, 2, 3, 4}, {message_shift}, {message_closed, 0}, {message_hello, 2, 0},
+    };
+    for (const auto& message : bad)
+        EXPECT_FALSE(read_display_message(message.data(), message.size(), &read)) << message.size() << " bytes";
 }
 
 }  // namespace

@@ -68,15 +68,14 @@ struct display_state {
 
 display_state display;
 
-void send_event(uint8_t type, uint8_t shift_state, uint16_t code = 0) {
-    display_event event{type, shift_state, code};
-    while (send(display.options.connection, &event, sizeof event, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+template <size_t size>
+void send_message(const wire_message<size>& message) {
+    while (send(display.options.connection, message.data(), message.size(), MSG_NOSIGNAL) < 0 && errno == EINTR) {
     }
 }
 
 void send_failure(const std::string& why) {
-    std::string message(1, static_cast<char>(message_failed));
-    message += why;
+    const std::string message = failed_message(why);
     send(display.options.connection, message.data(), message.size(), MSG_NOSIGNAL);
 }
 
@@ -100,24 +99,30 @@ bool blink_visible_now() { return (SDL_GetTicks() / blink_half_period_ms) % 2 ==
 
 // --- the program's side of the connection ----------------------------------------------------
 
+// A program of another version is refused, and the display ends: the program that finds its
+// handed connection refused starts a display of its own version.
+void take_hello(const program_message& hello) {
+    if (hello.version == display_protocol_version) {
+        send_message(ready_message(shift_state_now()));
+        return;
+    }
+    send_failure(other_version_text(hello.version, display_protocol_version));
+    display.connection_ended = true;
+}
+
 // Takes every message waiting on the connection, without waiting for more.
 void read_connection() {
-    static uint8_t message[largest_message];
-    for (;;) {
-        ssize_t got = recv(display.options.connection, message, sizeof message, MSG_DONTWAIT);
+    static uint8_t bytes[largest_message];
+    while (!display.connection_ended) {
+        ssize_t got = recv(display.options.connection, bytes, sizeof bytes, MSG_DONTWAIT);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
         if (got <= 0) {
             display.connection_ended = true;
             return;
         }
-        expected_character_message expected;
-        if (message[0] == message_expected_character && static_cast<size_t>(got) == sizeof expected) {
-            std::memcpy(&expected, message, sizeof expected);
-            display.awaited_character = expected.character;
-            continue;
-        }
-        switch (take_program_message(display.screen, message, static_cast<size_t>(got))) {
+        program_message message;
+        switch (take_program_message(display.screen, bytes, static_cast<size_t>(got), &message)) {
         // The key of a question lights with the frame that shows the question, not before it
         // while the screen still shows the one before.
         case outcome_frame_complete:
@@ -125,9 +130,31 @@ void read_connection() {
             display.expected_character = display.awaited_character;
             break;
         case outcome_shift_asked: display.shift_asked = true; break;
+        case outcome_expected_character: display.awaited_character = message.expected_character; break;
+        case outcome_hello: take_hello(message); break;
         default: break;  // a part of a frame, or a message of another form: nothing to do yet
         }
     }
+}
+
+// The program that started the display sent its hello before the display began; a program of
+// the version before the hello sends nothing until the window is open. False, said to the
+// program, when the program is of another version.
+bool program_of_this_version() {
+    constexpr int hello_wait_ms = 10000;
+    constexpr uint16_t version_without_hello = 1;
+    pollfd p{display.options.connection, POLLIN, 0};
+    uint8_t bytes[largest_message];
+    ssize_t got = 0;
+    while (poll(&p, 1, hello_wait_ms) > 0 && (got = recv(p.fd, bytes, sizeof bytes, 0)) < 0 && errno == EINTR) {
+    }
+    program_message hello;
+    const bool read = got > 0 && read_program_message(bytes, static_cast<size_t>(got), &hello) &&
+                      hello.type == message_hello;
+    const uint16_t version = read ? hello.version : version_without_hello;
+    if (version == display_protocol_version) return true;
+    send_failure(other_version_text(version, display_protocol_version));
+    return false;
 }
 
 // --- the window ------------------------------------------------------------------------------
@@ -218,7 +245,7 @@ void handle_key_down(const SDL_KeyboardEvent& key) {
     }
     key_press press;
     if (translate_host_key(display.layout, scancode, shift_state_now(), &press))
-        send_event(message_key, press.shift_state, press.code);
+        send_message(key_message(press.code, press.shift_state));
 }
 
 void handle_event(const SDL_Event& event) {
@@ -228,7 +255,7 @@ void handle_event(const SDL_Event& event) {
             display.closing = true;
             display.close_deadline = SDL_GetTicks() + unanswered_close_ms;
             SDL_HideWindow(display.window);
-            send_event(message_closed, 0);
+            send_message(closed_message());
         }
         break;
     case SDL_KEYDOWN:
@@ -283,7 +310,7 @@ void display_loop() {
     for (;;) {
         read_connection();
         take_events();
-        if (display.shift_asked) send_event(message_shift, shift_state_now());
+        if (display.shift_asked) send_message(shift_message(shift_state_now()));
         display.shift_asked = false;
         if (display.connection_ended) return;
         if (display.closing && SDL_TICKS_PASSED(SDL_GetTicks(), display.close_deadline)) return;
@@ -353,11 +380,12 @@ int main(int argc, char** argv) {
     reset_display_screen(display.screen);
     display.expected_character = display.awaited_character = nothing_expected;
     reset_display_keyboard(display.keyboard);
+    if (!program_of_this_version()) return 1;
     if (!open_window()) {
         SDL_Quit();
         return 1;
     }
-    send_event(message_ready, shift_state_now());
+    send_message(ready_message(shift_state_now()));
     display_loop();
     SDL_Quit();
     return 0;

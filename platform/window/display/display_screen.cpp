@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "platform/machine/compose.h"
-#include "platform/window/window_protocol.h"
 
 namespace {
 
@@ -22,57 +21,32 @@ void mark_bands(display_screen& screen, int first, int last) {
     for (int band = first; band <= last; ++band) screen.band_changed[band] = true;
 }
 
-template <typename header_type>
-bool read_header(const uint8_t* message, size_t size, header_type* header) {
-    if (size < sizeof *header) return false;
-    std::memcpy(header, message, sizeof *header);
-    return true;
+void take_graphics_rows(display_screen& screen, const program_message& message) {
+    copy_graphics_rows(message, screen.graphics);
+    const int last_row = message.first_row + message.row_count - 1;
+    mark_bands(screen, message.first_row / cell_height_px, last_row / cell_height_px);
 }
 
-bool take_graphics_rows(display_screen& screen, const uint8_t* message, size_t size) {
-    rows_header header;
-    if (!read_header(message, size, &header)) return false;
-    const size_t bytes = size_t{header.row_count} * screen_width_px;
-    if (header.row_count == 0 || header.first_row + header.row_count > screen_height_px ||
-        size != sizeof header + bytes)
-        return false;
-    std::memcpy(screen.graphics[header.first_row], message + sizeof header, bytes);
-    mark_bands(screen, header.first_row / cell_height_px, (header.first_row + header.row_count - 1) / cell_height_px);
-    return true;
-}
-
-bool take_text_rows(display_screen& screen, const uint8_t* message, size_t size) {
-    rows_header header;
-    if (!read_header(message, size, &header)) return false;
-    const size_t bytes = size_t{header.row_count} * sizeof screen.text[0];
-    if (header.row_count == 0 || header.first_row + header.row_count > text_rows || size != sizeof header + bytes)
-        return false;
-    std::memcpy(screen.text[header.first_row], message + sizeof header, bytes);
-    for (int row = header.first_row; row < header.first_row + header.row_count; ++row)
+void take_text_rows(display_screen& screen, const program_message& message) {
+    copy_text_rows(message, screen.text);
+    for (int row = message.first_row; row < message.first_row + message.row_count; ++row)
         screen.band_blinks[row] = row_blinks(screen.text[row]);
-    mark_bands(screen, header.first_row, header.first_row + header.row_count - 1);
-    return true;
+    mark_bands(screen, message.first_row, message.first_row + message.row_count - 1);
 }
 
 void mark_cursor_band(display_screen& screen) {
     if (screen.cursor_shown) screen.band_changed[screen.text_row - 1] = true;
 }
 
-bool take_screen_state(display_screen& screen, const uint8_t* message, size_t size) {
-    screen_state_message state;
-    if (size != sizeof state) return false;
-    std::memcpy(&state, message, sizeof state);
-    if (state.text_row < 1 || state.text_row > text_rows || state.text_column < 1 || state.text_column > text_columns)
-        return false;
-    if ((state.graphics_shown != 0) != screen.graphics_shown) mark_bands(screen, 0, text_rows - 1);
-    screen.graphics_shown = state.graphics_shown != 0;
+void take_screen_state(display_screen& screen, const screen_state& state) {
+    if (state.graphics_shown != screen.graphics_shown) mark_bands(screen, 0, text_rows - 1);
+    screen.graphics_shown = state.graphics_shown;
     // The cursor's old band loses it, its new band gets it.
     mark_cursor_band(screen);
-    screen.cursor_shown = state.cursor_shown != 0;
+    screen.cursor_shown = state.cursor_shown;
     screen.text_row = state.text_row;
     screen.text_column = state.text_column;
     mark_cursor_band(screen);
-    return true;
 }
 
 void draw_cursor(const display_screen& screen, uint8_t* band) {
@@ -118,21 +92,19 @@ void reset_display_screen(display_screen& screen) {
     mark_bands(screen, 0, text_rows - 1);
 }
 
-message_outcome take_program_message(display_screen& screen, const uint8_t* message, size_t size) {
-    if (size == 0) return outcome_ignored;
-    bool taken = false;
-    switch (message[0]) {
-    case message_graphics_rows: taken = take_graphics_rows(screen, message, size); break;
-    case message_text_rows: taken = take_text_rows(screen, message, size); break;
-    case message_screen_state: taken = take_screen_state(screen, message, size); break;
-    case message_present:
-        if (size != sizeof(present_message)) return outcome_ignored;
-        screen.frame_open = false;
-        return outcome_frame_complete;
-    case message_query_shift: return size == 1 ? outcome_shift_asked : outcome_ignored;
-    default: break;
+message_outcome take_program_message(display_screen& screen, const uint8_t* bytes, size_t size,
+                                     program_message* read) {
+    if (!read_program_message(bytes, size, read)) return outcome_ignored;
+    switch (read->type) {
+    case message_graphics_rows: take_graphics_rows(screen, *read); break;
+    case message_text_rows: take_text_rows(screen, *read); break;
+    case message_screen_state: take_screen_state(screen, read->state); break;
+    case message_present: screen.frame_open = false; return outcome_frame_complete;
+    case message_query_shift: return outcome_shift_asked;
+    case message_hello: return outcome_hello;
+    case message_expected_character: return outcome_expected_character;
+    default: return outcome_ignored;
     }
-    if (!taken) return outcome_ignored;
     screen.frame_open = true;
     return outcome_taken;
 }

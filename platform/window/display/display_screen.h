@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/machine/machine.h"
+#include "platform/window/window_protocol.h"
 
 struct display_screen {
     uint8_t graphics[screen_height_px][screen_width_px];
@@ -27,14 +28,18 @@ struct display_screen {
 void reset_display_screen(display_screen& screen);
 
 enum message_outcome : uint8_t {
-    outcome_taken,           // a part of a frame
-    outcome_frame_complete,  // the frame is whole: the changed bands may be shown
-    outcome_shift_asked,     // the program asks for the shift state
-    outcome_ignored,         // not a message of this form; nothing changed
+    outcome_taken,               // a part of a frame
+    outcome_frame_complete,      // the frame is whole: the changed bands may be shown
+    outcome_shift_asked,         // the program asks for the shift state
+    outcome_hello,               // a program begins: read->version is its protocol version
+    outcome_expected_character,  // read->expected_character is what the program waits for
+    outcome_ignored,             // not a message of this form; nothing changed
 };
 
-// Takes one message of the program (window_protocol.h).
-message_outcome take_program_message(display_screen& screen, const uint8_t* message, size_t size);
+// Reads one message of the program (window_protocol.h) into read and takes what it says of the
+// screen.
+message_outcome take_program_message(display_screen& screen, const uint8_t* message, size_t size,
+                                     program_message* read);
 
 // Whether anything on the screen blinks: blinking cells or the cursor.
 bool screen_blinks(const display_screen& screen);
