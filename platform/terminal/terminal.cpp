@@ -23,7 +23,7 @@
 #include "platform/system/signals.h"
 #include "platform/terminal/terminal_frame.h"
 #include "platform/terminal/terminal_keys.h"
-#include "platform/terminal/terminal_pixels.h"
+#include "platform/terminal/picture_mode.h"
 #include "platform/terminal/terminal_probe.h"
 
 namespace {
@@ -40,26 +40,34 @@ constexpr int probe_timeout_ms = 1000;
 // with the title the terminal had when the session started (saved then, see save_title_sequence).
 const char enter_sequence[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[>4;1m\x1b[0m\x1b[2J";
 const char leave_sequence[] = "\x1b[>4m\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l\x1b[23;0t";
-// Before it, where the screen was shown in pixels: the kitty images removed, or the cursor put
-// back below the next sixel image.
-volatile sig_atomic_t shown_in = pixels_none;
+// Everything the back end keeps between calls. The fields a signal handler reads or sets are of
+// sig_atomic_t.
+struct terminal_state {
+    const machine_state* shown = nullptr;
+    termios user_settings;
+    volatile sig_atomic_t taken = 0;  // in raw mode, to be given back
+    // How the screen was shown, for what removes its pixels when the terminal is given back.
+    volatile sig_atomic_t shown_in = pixels_none;
+    volatile sig_atomic_t resized = 0;
 
-const machine_state* shown = nullptr;
-termios user_settings;
-volatile sig_atomic_t terminal_taken = 0;
+    terminal_keys keys;
+    std::deque<key_press> key_queue;
+    std::string unread_bytes;  // an escape sequence or UTF-8 character not complete yet
+    int64_t last_byte_ms = 0;
+    uint8_t read_shift = 0;
+    bool repaint_asked = false;  // CTRL-L
 
-terminal_keys keys;
-std::deque<key_press> key_queue;
-std::string unread_bytes;  // an escape sequence or UTF-8 character not complete yet
-int64_t last_byte_ms = 0;
-uint8_t read_shift = 0;
+    terminal_traits traits = {};
+    terminal_frame frame;
+    bool shown_once = false;
+    terminal_keys shown_keys = {};
+    std::string status;  // the status line shown
+    // Kept from call to call, so that a frame or a key costs no allocation.
+    std::string output;  // the frame's bytes
+    std::vector<key_press> presses;
+};
 
-terminal_traits traits = {};
-terminal_frame frame;
-bool shown_once = false;
-terminal_keys shown_keys = {};
-volatile sig_atomic_t window_resized = 0;
-bool repaint_asked = false;  // CTRL-L
+terminal_state term;
 
 void write_all(const char* data, size_t length) {
     while (length > 0) {
@@ -78,15 +86,15 @@ void write_all(const char* data, size_t length) {
 
 // Safe in a signal handler, as a crash needs it: only write, poll and tcsetattr.
 void give_terminal_back() {
-    if (!terminal_taken) return;
-    terminal_taken = 0;
-    if (shown_in == pixels_kitty) write_all(kitty_delete_images, std::strlen(kitty_delete_images));
-    if (shown_in == pixels_sixel) write_all(sixel_end_sequence, std::strlen(sixel_end_sequence));
+    if (!term.taken) return;
+    term.taken = 0;
+    const char* end = picture_mode_for(static_cast<pixel_protocol>(term.shown_in)).end_sequence;
+    write_all(end, std::strlen(end));
     write_all(leave_sequence, sizeof leave_sequence - 1);
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &user_settings);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &term.user_settings);
 }
 
-void on_resize(int) { window_resized = 1; }
+void on_resize(int) { term.resized = 1; }
 
 void catch_resizes() {
     struct sigaction resize = {};
@@ -104,17 +112,17 @@ constexpr int cell_size_digits = 3, largest_cell_size = 999;
 std::string encode_hand_over() {
     static const char hex[] = "0123456789abcdef";
     std::string text;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&user_settings);
-    for (size_t i = 0; i < sizeof user_settings; ++i) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&term.user_settings);
+    for (size_t i = 0; i < sizeof term.user_settings; ++i) {
         text += hex[bytes[i] >> 4];
         text += hex[bytes[i] & 15];
     }
-    text += keys.kana_lock ? ":1" : ":0";
-    text += static_cast<char>('0' + traits.ambiguous);
-    text += static_cast<char>('0' + traits.half_kana);
-    text += static_cast<char>('0' + traits.pixels);
+    text += term.keys.kana_lock ? ":1" : ":0";
+    text += static_cast<char>('0' + term.traits.ambiguous);
+    text += static_cast<char>('0' + term.traits.half_kana);
+    text += static_cast<char>('0' + term.traits.pixels);
     char size[2 * cell_size_digits + 1];
-    std::snprintf(size, sizeof size, "%03d%03d", traits.cell_width_px, traits.cell_height_px);
+    std::snprintf(size, sizeof size, "%03d%03d", term.traits.cell_width_px, term.traits.cell_height_px);
     text += size;
     return text;
 }
@@ -140,11 +148,11 @@ bool decode_hand_over(const char* text, termios* settings, bool* kana_lock) {
     constexpr size_t hex_length = 2 * sizeof(termios);
     const char* rest = text + hex_length;
     if (std::strlen(text) != hex_length + 5 + 2 * cell_size_digits || rest[0] != ':') return false;
-    if (!decode_width(rest[2], &traits.ambiguous) || !decode_width(rest[3], &traits.half_kana)) return false;
+    if (!decode_width(rest[2], &term.traits.ambiguous) || !decode_width(rest[3], &term.traits.half_kana)) return false;
     if (rest[4] < '0' || rest[4] > '0' + pixels_kitty) return false;
-    traits.pixels = static_cast<pixel_protocol>(rest[4] - '0');
-    if (!decode_cell_size(rest + 5, &traits.cell_width_px) ||
-        !decode_cell_size(rest + 5 + cell_size_digits, &traits.cell_height_px))
+    term.traits.pixels = static_cast<pixel_protocol>(rest[4] - '0');
+    if (!decode_cell_size(rest + 5, &term.traits.cell_width_px) ||
+        !decode_cell_size(rest + 5 + cell_size_digits, &term.traits.cell_height_px))
         return false;
     auto* bytes = reinterpret_cast<uint8_t*>(settings);
     for (size_t i = 0; i < sizeof(termios); ++i) {
@@ -190,48 +198,48 @@ void probe_terminal() {
         uint8_t buffer[256];
         const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
         if (n <= 0) break;
-        read_probe_answers(buffer, static_cast<size_t>(n), &pending, &answers, &unread_bytes);
+        read_probe_answers(buffer, static_cast<size_t>(n), &pending, &answers, &term.unread_bytes);
     }
-    unread_bytes += pending;
-    traits.ambiguous = answers.ambiguous;
-    traits.half_kana = answers.half_kana;
-    traits.pixels = pixels_chosen(current_settings().terminal_graphics, answers);
-    traits.cell_width_px = cell_width_px_default;
-    traits.cell_height_px = cell_height_px_default;
+    term.unread_bytes += pending;
+    term.traits.ambiguous = answers.ambiguous;
+    term.traits.half_kana = answers.half_kana;
+    term.traits.pixels = pixels_chosen(current_settings().terminal_graphics, answers);
+    term.traits.cell_width_px = cell_width_px_default;
+    term.traits.cell_height_px = cell_height_px_default;
     winsize size = {};
     if (answers.cell_width > 0 && answers.cell_height > 0) {
-        traits.cell_width_px = answers.cell_width;
-        traits.cell_height_px = answers.cell_height;
+        term.traits.cell_width_px = answers.cell_width;
+        term.traits.cell_height_px = answers.cell_height;
     } else if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0 &&
                size.ws_xpixel >= size.ws_col && size.ws_ypixel >= size.ws_row) {
         // Not told, but the terminal said its size in pixels along with its size in cells.
-        traits.cell_width_px = size.ws_xpixel / size.ws_col;
-        traits.cell_height_px = size.ws_ypixel / size.ws_row;
+        term.traits.cell_width_px = size.ws_xpixel / size.ws_col;
+        term.traits.cell_height_px = size.ws_ypixel / size.ws_row;
     }
-    if (traits.cell_width_px > largest_cell_size) traits.cell_width_px = largest_cell_size;
-    if (traits.cell_height_px > largest_cell_size) traits.cell_height_px = largest_cell_size;
+    if (term.traits.cell_width_px > largest_cell_size) term.traits.cell_width_px = largest_cell_size;
+    if (term.traits.cell_height_px > largest_cell_size) term.traits.cell_height_px = largest_cell_size;
 }
 
 bool open_terminal(const machine_state& m, std::string* why) {
-    shown = &m;
+    term.shown = &m;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         *why = "standard input and output are not both a terminal";
         return false;
     }
-    keys = {current_settings().layout, false, 0};
+    term.keys = {current_settings().layout, false, 0};
     std::optional<std::string> handed = take_handed(handed_terminal);
     bool kana_lock = false;
-    const bool carried_on = handed && decode_hand_over(handed->c_str(), &user_settings, &kana_lock);
+    const bool carried_on = handed && decode_hand_over(handed->c_str(), &term.user_settings, &kana_lock);
     if (carried_on) {
-        keys.kana_lock = kana_lock;
-    } else if (tcgetattr(STDIN_FILENO, &user_settings) != 0) {
+        term.keys.kana_lock = kana_lock;
+    } else if (tcgetattr(STDIN_FILENO, &term.user_settings) != 0) {
         *why = std::string("cannot read the terminal settings: ") + std::strerror(errno);
         return false;
     }
 
     // Raw, but CTRL-C still ends the program; CTRL-Z is a key, since a stopped program would
     // leave the terminal raw.
-    termios raw = user_settings;
+    termios raw = term.user_settings;
     raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_cflag |= CS8;
@@ -242,9 +250,9 @@ bool open_terminal(const machine_state& m, std::string* why) {
     raw.c_cc[VTIME] = 0;
     catch_resizes();
     restore_terminal_on_crash(give_terminal_back);
-    terminal_taken = 1;
+    term.taken = 1;
     if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
-        terminal_taken = 0;
+        term.taken = 0;
         *why = std::string("cannot set the terminal to raw mode: ") + std::strerror(errno);
         return false;
     }
@@ -253,10 +261,10 @@ bool open_terminal(const machine_state& m, std::string* why) {
         write_all(save_title_sequence, std::strlen(save_title_sequence));
         probe_terminal();
     }
-    traits.true_colour = current_settings().true_colour;
-    traits.sextants = current_settings().terminal_has_sextants;
-    shown_in = traits.pixels;
-    shown_once = false;
+    term.traits.true_colour = current_settings().true_colour;
+    term.traits.sextants = current_settings().terminal_has_sextants;
+    term.shown_in = term.traits.pixels;
+    term.shown_once = false;
     return true;
 }
 
@@ -268,57 +276,54 @@ void undo_hand_over_terminal() { withdraw_handed(handed_terminal); }
 std::string status_line() {
     char line[128];
     std::snprintf(line, sizeof line, " kana lock (F12): %s   next key with SHIFT (F7): %s   with CTRL (F8): %s",
-                  keys.kana_lock ? "ON" : "off", (keys.latches & shift_held) ? "ON" : "off",
-                  (keys.latches & ctrl_held) ? "ON" : "off");
+                  term.keys.kana_lock ? "ON" : "off", (term.keys.latches & shift_held) ? "ON" : "off",
+                  (term.keys.latches & ctrl_held) ? "ON" : "off");
     return line;
 }
 
 void present_if_changed() {
     // The size is asked only when the terminal said it changed (SIGWINCH) or at the start.
-    const bool resized = !shown_once || window_resized;
-    const bool status_moved = keys.kana_lock != shown_keys.kana_lock || keys.latches != shown_keys.latches;
-    const bool unchanged = shown_once && shown->generation == frame.shown_generation;
-    if (unchanged && !resized && !repaint_asked && !status_moved) return;
-    static std::string status = status_line();
-    if (status_moved) status = status_line();
+    const bool resized = !term.shown_once || term.resized;
+    const bool status_moved = term.keys.kana_lock != term.shown_keys.kana_lock || term.keys.latches != term.shown_keys.latches;
+    const bool unchanged = term.shown_once && term.shown->generation == term.frame.shown_generation;
+    if (unchanged && !resized && !term.repaint_asked && !status_moved) return;
+    if (!term.shown_once || status_moved) term.status = status_line();
     if (resized) {
-        window_resized = 0;
+        term.resized = 0;
         winsize size = {};
         int width = text_columns, height = text_rows;
         if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
             width = size.ws_col;
             height = size.ws_row;
         }
-        if (!shown_once)
-            start_terminal_frame(&frame, traits, width, height);
+        if (!term.shown_once)
+            start_terminal_frame(&term.frame, term.traits, width, height);
         else
-            repaint_terminal_frame(&frame, width, height);
-    } else if (repaint_asked) {
-        repaint_terminal_frame(&frame, frame.width, frame.height);
+            repaint_terminal_frame(&term.frame, width, height);
+    } else if (term.repaint_asked) {
+        repaint_terminal_frame(&term.frame, term.frame.width, term.frame.height);
     }
-    repaint_asked = false;
+    term.repaint_asked = false;
 
-    static std::string out;
-    out.clear();
-    update_terminal_frame(&frame, *shown, status, &out);
-    write_all(out.data(), out.size());
-    shown_once = true;
-    shown_keys = keys;
+    term.output.clear();
+    update_terminal_frame(&term.frame, *term.shown, term.status, &term.output);
+    write_all(term.output.data(), term.output.size());
+    term.shown_once = true;
+    term.shown_keys = term.keys;
 }
 
 void translate_unread(bool complete) {
-    // Kept from call to call, so that a key costs no allocation.
-    static std::vector<key_press> presses;
+    std::vector<key_press>& presses = term.presses;
     presses.clear();
-    size_t used = translate_terminal_bytes(&keys, reinterpret_cast<const uint8_t*>(unread_bytes.data()),
-                                           unread_bytes.size(), complete, &presses);
-    unread_bytes.erase(0, used);
+    size_t used = translate_terminal_bytes(&term.keys, reinterpret_cast<const uint8_t*>(term.unread_bytes.data()),
+                                           term.unread_bytes.size(), complete, &presses);
+    term.unread_bytes.erase(0, used);
     for (const key_press& p : presses) {
         // CTRL-L paints the whole screen again, as it does in other terminal programs.
         if ((p.code & 0xFF) == control_l)
-            repaint_asked = true;
+            term.repaint_asked = true;
         else
-            key_queue.push_back(p);
+            term.key_queue.push_back(p);
     }
 }
 
@@ -331,11 +336,11 @@ void translate_unread(bool complete) {
 // Reads what the terminal sent within timeout_ms (-1: no limit) into the key queue.
 // An escape sequence or character waits for its rest, or a string is being skipped: both end
 // with the escape timeout.
-bool input_unfinished() { return !unread_bytes.empty() || keys.skipping != skip_nothing; }
+bool input_unfinished() { return !term.unread_bytes.empty() || term.keys.skipping != skip_nothing; }
 
 void read_terminal(int timeout_ms) {
     if (input_unfinished()) {
-        int left = static_cast<int>(escape_timeout_ms - (milliseconds(CLOCK_MONOTONIC) - last_byte_ms));
+        int left = static_cast<int>(escape_timeout_ms - (milliseconds(CLOCK_MONOTONIC) - term.last_byte_ms));
         if (left <= 0) {
             translate_unread(true);
             return;
@@ -349,25 +354,25 @@ void read_terminal(int timeout_ms) {
         char buffer[512];
         ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
         if (n > 0) {
-            unread_bytes.append(buffer, static_cast<size_t>(n));
-            last_byte_ms = milliseconds(CLOCK_MONOTONIC);
+            term.unread_bytes.append(buffer, static_cast<size_t>(n));
+            term.last_byte_ms = milliseconds(CLOCK_MONOTONIC);
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
             terminal_gone();
         }
     }
     if (!input_unfinished()) return;
     translate_unread(false);
-    if (input_unfinished() && milliseconds(CLOCK_MONOTONIC) - last_byte_ms >= escape_timeout_ms)
+    if (input_unfinished() && milliseconds(CLOCK_MONOTONIC) - term.last_byte_ms >= escape_timeout_ms)
         translate_unread(true);
 }
 
 key_press terminal_wait_key() {
     while (true) {
         present_if_changed();
-        if (!key_queue.empty()) {
-            key_press p = key_queue.front();
-            key_queue.pop_front();
-            read_shift = p.shift_state;
+        if (!term.key_queue.empty()) {
+            key_press p = term.key_queue.front();
+            term.key_queue.pop_front();
+            term.read_shift = p.shift_state;
             return p;
         }
         read_terminal(-1);
@@ -377,11 +382,11 @@ key_press terminal_wait_key() {
 bool terminal_key_waiting() {
     present_if_changed();
     read_terminal(0);
-    return !key_queue.empty();
+    return !term.key_queue.empty();
 }
 
 uint8_t terminal_shift_state() {
-    return static_cast<uint8_t>((read_shift & (shift_held | ctrl_held | grph_held)) | (keys.kana_lock ? kana_locked : 0));
+    return static_cast<uint8_t>((term.read_shift & (shift_held | ctrl_held | grph_held)) | (term.keys.kana_lock ? kana_locked : 0));
 }
 
 // Keys typed meanwhile wait in the queue.

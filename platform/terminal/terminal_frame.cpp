@@ -11,61 +11,19 @@
 #include "platform/text/cp932_utf8.h"
 #include "platform/text/sjis.h"
 #include "platform/terminal/append_number.h"
-#include "platform/terminal/terminal_pixels.h"
+#include "platform/terminal/picture_mode.h"
+#include "platform/terminal/terminal_output.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
-
 const char save_title_sequence[] = "\x1b[22;0t";
-// After an image the cursor stands to its right, on its last row, not below it: an image on the
-// terminal's last row then does not scroll the screen.
-const char sixel_start_sequence[] = "\x1b[?8452h";
-const char sixel_end_sequence[] = "\x1b[?8452l";
 const char restore_title_sequence[] = "\x1b[23;0t";
 
 namespace {
 
 constexpr uint8_t reverse_attribute = 0x08, blink_attribute = 0x10;
-
-uint64_t as_word(const screen_cell& c) {
-    uint64_t w;
-    std::memcpy(&w, &c, sizeof w);
-    return w;
-}
-
-bool same(const screen_cell& a, const screen_cell& b) { return as_word(a) == as_word(b); }
-
-constexpr screen_cell unknown_cell = {0, 0, 0, 0, look_unknown};
-
-screen_cell cell_of_utf8(const char* bytes, uint8_t length, uint8_t foreground, uint8_t background, uint8_t look) {
-    screen_cell c{0, length, foreground, background, look};
-    std::memcpy(&c.utf8, bytes, length);
-    return c;
-}
-
-// The UTF-8 bytes of a code point, first byte lowest, as a screen cell holds them.
-screen_cell cell_of_code_point(uint32_t cp, uint8_t foreground, uint8_t background) {
-    uint32_t bytes;
-    uint8_t length;
-    if (cp < 0x80) {
-        bytes = cp;
-        length = 1;
-    } else if (cp < 0x800) {
-        bytes = (0xC0 | (cp >> 6)) | (0x80 | (cp & 0x3F)) << 8;
-        length = 2;
-    } else if (cp < 0x10000) {
-        bytes = (0xE0 | (cp >> 12)) | (0x80 | ((cp >> 6) & 0x3F)) << 8 | (0x80 | (cp & 0x3F)) << 16;
-        length = 3;
-    } else {
-        bytes = (0xF0 | (cp >> 18)) | (0x80 | ((cp >> 12) & 0x3F)) << 8 | (0x80 | ((cp >> 6) & 0x3F)) << 16 |
-                (0x80 | (cp & 0x3F)) << 24;
-        length = 4;
-    }
-    // A blank shows no text colour.
-    return {bytes, length, cp == ' ' ? any_colour : foreground, background, 0};
-}
 
 const screen_cell black_blank = cell_of_code_point(' ', white, black);
 
@@ -85,22 +43,16 @@ struct column_spans {
 
 picture_characters pictures_allowed(const terminal_traits& t) { return {t.ambiguous == width_one, t.sextants}; }
 
-// A blank cell over a kitty image: the terminal's own background, which shows the image.
-constexpr screen_cell kitty_blank = {' ', 1, any_colour, default_colour, 0};
+cell_picture picture_of_cell(const terminal_frame* f, int row, int column) {
+    return choose_cell_picture(&f->graphics[row * cell_height_px][column * cell_width_px], screen_width_px,
+                               pictures_allowed(f->traits));
+}
 
-// The cell as blank cells show it: its picture in characters; or, in sixels, a mark that its
-// pixels changed (a new count, so that it differs from what the terminal shows); or, over a
-// kitty image, a blank that shows the image. Text in the cell stands on the picture's colour.
-void take_picture(terminal_frame* f, int row, int column) {
-    const cell_picture p = choose_cell_picture(&f->graphics[row * cell_height_px][column * cell_width_px],
-                                               screen_width_px, pictures_allowed(f->traits));
-    if (f->pixels == pixels_sixel && row <= f->last_sixel_row)
-        f->pictures[row][column] = {++f->pixel_changes, 0, any_colour, any_colour, look_pixels};
-    else if (f->pixels == pixels_kitty)
-        f->pictures[row][column] = kitty_blank;
-    else
-        f->pictures[row][column] = cell_of_code_point(p.glyph, p.foreground, p.background);
-    f->text_backgrounds[row][column] = p.text_background;
+// The cell as blank cells show it, as the picture mode has it (picture_mode.h); text in the cell
+// stands on the picture's colour.
+void take_picture(terminal_frame* f, int row, int column, const cell_picture& picture) {
+    f->pictures[row][column] = f->mode->picture_cell(f, row, column, picture);
+    f->text_backgrounds[row][column] = picture.text_background;
     f->band_changed[row] = true;
 }
 
@@ -217,17 +169,15 @@ void look_at_graphics(terminal_frame* f, const machine_state& m, bool everything
         }
         if (!any) continue;
         int previous = -2;
+        cell_picture picture{};
         for (int w = 0; w < 2; ++w)
             for (uint64_t bits = changed.word[w]; bits != 0; bits &= bits - 1) {
                 const int column = 64 * w + __builtin_ctzll(bits);
-                // A box's fill or a band repeats one cell along the row: its picture is taken
+                // A box's fill or a band repeats one cell along the row: its picture is chosen
                 // once.
-                if (previous == column - 1 && f->pixels != pixels_sixel && same_cell_pixels(f, row, previous, column)) {
-                    f->pictures[row][column] = f->pictures[row][previous];
-                    f->text_backgrounds[row][column] = f->text_backgrounds[row][previous];
-                } else {
-                    take_picture(f, row, column);
-                }
+                if (previous != column - 1 || !same_cell_pixels(f, row, previous, column))
+                    picture = picture_of_cell(f, row, column);
+                take_picture(f, row, column, picture);
                 spans->widen(row, column, column);
                 previous = column;
             }
@@ -276,7 +226,7 @@ void build_text_row(terminal_frame* f, const machine_state& m, int row, column_s
     const text_cell* cells = m.text[row];
     screen_cell* out = f->wanted[row];
     const bool kana_unsure = f->traits.half_kana != width_one;
-    const bool under_image = f->pixels == pixels_kitty && f->graphics_shown;
+    const bool under_image = f->mode->text_over_pixels && f->graphics_shown;
     int first = spans->first[row], last = spans->last[row];
     if (first > 0 && cells[first].kind == cell_trail) --first;
     if (last + 1 < text_columns && cells[last].kind == cell_lead) ++last;
@@ -287,7 +237,7 @@ void build_text_row(terminal_frame* f, const machine_state& m, int row, column_s
         const uint8_t behind = f->text_backgrounds[row][column];
         const bool reverse = cell.attribute & reverse_attribute;
         const uint8_t blink = cell.attribute & blink_attribute ? look_blink : 0;
-        // Over a kitty image a character stands on the image itself; a reversed one covers it.
+        // Over an image a character stands on the image itself; a reversed one covers it.
         const uint8_t paper = under_image ? default_colour : behind;
         const uint8_t foreground = reverse ? behind : colour, background = reverse ? colour : paper;
         const utf8_char* glyph = nullptr;
@@ -323,135 +273,6 @@ void build_text_row(terminal_frame* f, const machine_state& m, int row, column_s
 
 // --- Talking to the terminal --------------------------------------------------------------
 
-int digits_of(int n) { return n < 10 ? 1 : n < 100 ? 2 : 3; }
-
-void move_cursor(terminal_frame* f, std::string* out, int row, int column) {
-    if (f->cursor_row == row && f->cursor_column == column) return;
-    if (f->cursor_row == row && f->cursor_column >= 0) {
-        if (column == 0) {
-            out->push_back('\r');
-        } else if (column > f->cursor_column && digits_of(column - f->cursor_column) < digits_of(column + 1)) {
-            out->append("\x1b[");
-            if (column - f->cursor_column > 1) append_number(out, column - f->cursor_column);
-            out->push_back('C');
-        } else {
-            out->append("\x1b[");
-            append_number(out, column + 1);
-            out->push_back('G');
-        }
-    } else if (f->cursor_row >= 0 && row == f->cursor_row + 1 && column == 0) {
-        out->append("\r\n");  // with output processing off, a line feed only moves down
-    } else {
-        out->append("\x1b[");
-        append_number(out, row + 1);
-        if (column > 0) {
-            out->push_back(';');
-            append_number(out, column + 1);
-        }
-        out->push_back('H');
-    }
-    f->cursor_row = row;
-    f->cursor_column = column;
-}
-
-void append_colour(terminal_frame* f, std::string* out, int base, uint8_t colour) {
-    if (colour == default_colour) {
-        append_number(out, base + 9);
-    } else if (f->traits.true_colour) {
-        append_number(out, base + 8);
-        out->append(";2");
-        for (uint32_t channel : {16u, 8u, 0u}) {
-            out->push_back(';');
-            append_number(out, static_cast<int>((colour_rgb[colour] >> channel) & 0xFF));
-        }
-    } else {
-        append_number(out, base + ansi_colour(colour));
-    }
-}
-
-void set_rendition(terminal_frame* f, std::string* out, const screen_cell& c) {
-    const bool blink = c.look & look_blink;
-    const bool foreground = c.foreground != any_colour && c.foreground != f->foreground;
-    const bool background = c.background != f->background;
-    if (!foreground && !background && blink == f->blink) return;
-    out->append("\x1b[");
-    bool first = true;
-    auto separate = [&] {
-        if (!first) out->push_back(';');
-        first = false;
-    };
-    if (blink != f->blink) {
-        separate();
-        out->append(blink ? "5" : "25");
-        f->blink = blink;
-    }
-    if (foreground) {
-        separate();
-        append_colour(f, out, 30, c.foreground);
-        f->foreground = c.foreground;
-    }
-    if (background) {
-        separate();
-        append_colour(f, out, 40, c.background);
-        f->background = c.background;
-    }
-    out->push_back('m');
-}
-
-void append_utf8(std::string* out, const screen_cell& c) {
-    char bytes[4];
-    std::memcpy(bytes, &c.utf8, sizeof bytes);
-    out->append(bytes, c.length);
-}
-
-// Writes the cell wanted at (row, column), both halves of a pair, and says where the cursor is.
-void send_cell(terminal_frame* f, std::string* out, int row, int column, const screen_cell* wanted) {
-    const screen_cell& c = wanted[column];
-    const bool pair = (c.look & look_pair) && column + 1 < f->width;
-    if ((c.look & look_pair) && !pair) {
-        // Half a character does not fit at the terminal's edge: a blank in its colours.
-        screen_cell blank = cell_of_code_point(' ', c.foreground, c.background);
-        move_cursor(f, out, row, column);
-        set_rendition(f, out, blank);
-        out->push_back(' ');
-    } else {
-        move_cursor(f, out, row, column);
-        set_rendition(f, out, c);
-        if (pair && (c.look & look_not_wide) && f->traits.ambiguous != width_one) {
-            // Both cells painted first, so that whatever width the terminal gives the sign no
-            // cell keeps what it showed before; then the sign over them.
-            out->append("  \x1b[");
-            append_number(out, column + 1);
-            out->push_back('G');
-            append_utf8(out, c);
-            f->cursor_column = -1;
-        } else {
-            append_utf8(out, c);
-            if (pair && (c.look & look_not_wide)) out->push_back(' ');
-            f->cursor_column += pair ? 2 : 1;
-            if (c.look & look_width_unsure) f->cursor_column = -1;
-        }
-    }
-    // With line wrap off the cursor stays in the last column.
-    if (f->cursor_column >= f->width) f->cursor_column = -1;
-    f->sent[row][column] = c;
-    if (pair) f->sent[row][column + 1] = wanted[column + 1];
-}
-
-// Sends the cells from column on that are to be shown in sixels and differ from what the
-// terminal shows, as one image; gives the last of them.
-int send_pixels(terminal_frame* f, std::string* out, int row, const screen_cell* wanted, int text_row, int column,
-                int last, const bool* dirty) {
-    int end = column;
-    while (end + 1 <= last && dirty[end + 1] && (wanted[end + 1].look & look_pixels)) ++end;
-    move_cursor(f, out, row, column);
-    append_sixel_band(f->graphics, text_row, column, end, f->traits.cell_width_px, f->traits.cell_height_px, out);
-    for (int c = column; c <= end; ++c) f->sent[row][c] = wanted[c];
-    // Where a terminal leaves the cursor after an image is its own affair.
-    f->cursor_row = f->cursor_column = -1;
-    return end;
-}
-
 // Sends the cells of the terminal's row that differ from wanted, over columns first to last of
 // the columns the terminal has.
 void send_row(terminal_frame* f, std::string* out, int row, const screen_cell* wanted, int columns, int text_row = -1,
@@ -478,8 +299,8 @@ void send_row(terminal_frame* f, std::string* out, int row, const screen_cell* w
     for (int column = first; column <= last; ++column) {
         if (!dirty[column]) continue;
         if (wanted[column].look & look_covered) continue;  // sent with its left half
-        if (wanted[column].look & look_pixels) {
-            column = send_pixels(f, out, row, wanted, text_row, column, last, dirty);
+        if (wanted[column].look & look_drawn) {
+            column = f->mode->send_drawn(f, out, {row, text_row, wanted, column, last, dirty});
             continue;
         }
         // A short gap of cells that need no colour change is cheaper written than jumped.
@@ -552,81 +373,66 @@ void repaint_terminal_frame(terminal_frame* f, int width, int height) {
     f->repaint = true;
 }
 
-void update_terminal_frame(terminal_frame* f, const machine_state& m, const std::string& status, std::string* out) {
-    const bool everything = f->repaint;
-    const bool fits = f->width >= text_columns && f->height >= text_rows - 1;
-    if (everything) {
-        out->append("\x1b[0m\x1b[?25l\x1b[H\x1b[2J");
-        // Pixels only where the whole screen has room; a smaller terminal shows what fits in
-        // characters.
-        f->pixels = fits ? f->traits.pixels : pixels_none;
-        // A terminal may scroll the screen for an image that reaches its last row (xterm does,
-        // whatever it is told): the text rows that can be shown there are drawn in characters.
-        f->last_sixel_row = f->height > text_rows ? text_rows - 1 : f->height - 2;
-        if (f->pixels == pixels_sixel) out->append(sixel_start_sequence);
-        for (auto& row : f->sent)
-            for (screen_cell& c : row) c = unknown_cell;
-        f->cursor_row = f->cursor_column = 0;
-        f->foreground = f->background = -1;
-        f->blink = false;
-        f->cursor_visible = false;
-        f->view_top = 1;
-        f->repaint = false;
-    }
-    const size_t body = out->size();
+namespace {
 
-    column_spans spans;
+// Clears the terminal and forgets what it showed: every cell is sent again.
+void begin_repaint(terminal_frame* f, bool fits, std::string* out) {
+    out->append("\x1b[0m\x1b[?25l\x1b[H\x1b[2J");
+    // Pixels only where the whole screen has room; a smaller terminal shows what fits in
+    // characters.
+    f->mode = &picture_mode_for(fits ? f->traits.pixels : pixels_none);
+    f->mode->begin_repaint(f);
+    out->append(f->mode->start_sequence);
+    for (auto& row : f->sent)
+        for (screen_cell& c : row) c = unknown_cell;
+    f->cursor_row = f->cursor_column = 0;
+    f->foreground = f->background = -1;
+    f->blink = false;
+    f->cursor_visible = false;
+    f->view_top = 1;
+    f->repaint = false;
+}
+
+// Takes what changed in the machine into the frame's copy and builds the cells wanted; spans get
+// the columns of each text row to send.
+void look_at_machine(terminal_frame* f, const machine_state& m, bool everything, column_spans* spans) {
     for (int row = 0; row < text_rows; ++row) {
-        spans.first[row] = everything ? 0 : text_columns;
-        spans.last[row] = everything ? text_columns - 1 : -1;
+        spans->first[row] = everything ? 0 : text_columns;
+        spans->last[row] = everything ? text_columns - 1 : -1;
     }
-    look_at_graphics(f, m, everything, &spans);
+    look_at_graphics(f, m, everything, spans);
     for (int row = 0; row < text_rows; ++row) {
         if (everything)
             std::memcpy(f->text[row], m.text[row], sizeof f->text[row]);
         else if (m.text_row_generation[row] > f->shown_generation)
-            look_at_text_row(f, m, row, &spans);
-        if (spans.any(row)) build_text_row(f, m, row, &spans);
+            look_at_text_row(f, m, row, spans);
+        if (spans->any(row)) build_text_row(f, m, row, spans);
     }
     f->shown_generation = m.generation;
+}
 
-    const int columns = f->width < text_columns ? f->width : text_columns;
-    const int rows = f->height < text_rows ? f->height : text_rows;
-    const int top = fits ? view_top(f, m) : 1;
-    int incoming_row = -1;
-    if (top != f->view_top) {
-        // The whole screen moves up or down one row, and only the row that comes in is sent.
-        out->append(top > f->view_top ? "\x1b[S" : "\x1b[T");
-        if (top > f->view_top) {
-            std::memmove(f->sent[0], f->sent[1], sizeof f->sent[0] * (rows - 1));
-            for (screen_cell& c : f->sent[rows - 1]) c = unknown_cell;
-            incoming_row = rows - 1;
-        } else {
-            std::memmove(f->sent[1], f->sent[0], sizeof f->sent[0] * (rows - 1));
-            for (screen_cell& c : f->sent[0]) c = unknown_cell;
-            incoming_row = 0;
-        }
-        f->view_top = top;
+// Scrolls the whole screen up or down one row to show the text rows from top on; gives the
+// terminal's row that came in, which alone is sent, or -1 when the view stays.
+int scroll_view(terminal_frame* f, int top, int rows, std::string* out) {
+    if (top == f->view_top) return -1;
+    int incoming_row;
+    out->append(top > f->view_top ? "\x1b[S" : "\x1b[T");
+    if (top > f->view_top) {
+        std::memmove(f->sent[0], f->sent[1], sizeof f->sent[0] * (rows - 1));
+        incoming_row = rows - 1;
+    } else {
+        std::memmove(f->sent[1], f->sent[0], sizeof f->sent[0] * (rows - 1));
+        incoming_row = 0;
     }
-    const int note_row = fits ? -1 : rows - 1;
-    for (int row = 0; row < rows; ++row) {
-        const int text_row = row + top - 1;
-        if (row == note_row) continue;
-        if (row == incoming_row)
-            send_row(f, out, row, f->wanted[text_row], columns, text_row);
-        else if (spans.any(text_row))
-            send_row(f, out, row, f->wanted[text_row], columns, text_row, spans.first[text_row], spans.last[text_row]);
-    }
-    if (f->pixels == pixels_kitty && f->graphics_shown)
-        for (int row = 0; row < rows; ++row) {
-            const int text_row = row + top - 1;
-            if (!f->band_changed[text_row] && row != incoming_row) continue;
-            move_cursor(f, out, row, 0);
-            append_kitty_band(f->graphics, text_row, text_columns, out);
-            f->cursor_row = f->cursor_column = -1;
-            f->band_changed[text_row] = false;
-        }
+    for (screen_cell& c : f->sent[incoming_row]) c = unknown_cell;
+    f->view_top = top;
+    return incoming_row;
+}
 
+// The note of a terminal too small, in its last row; the status in row 26 where the terminal has
+// one, else in the title.
+void send_status(terminal_frame* f, bool fits, bool everything, int note_row, int columns, const std::string& status,
+                 std::string* out) {
     if (note_row >= 0 && everything) {
         char note[96];
         std::snprintf(note, sizeof note, "This terminal has %d x %d cells; the screen needs 80 x 24.", f->width,
@@ -646,8 +452,12 @@ void update_terminal_frame(terminal_frame* f, const machine_state& m, const std:
         set_title(f, "Rudatype:", status, out);
     }
     f->status = status;
+}
 
-    // The cursor is hidden while cells are written, so that it is not seen running over them.
+// The cursor at the text position when it is shown and in view; hidden while cells were
+// written after `body`, so that it is not seen running over them.
+void place_cursor(terminal_frame* f, const machine_state& m, int top, int rows, int columns, int note_row, size_t body,
+                  std::string* out) {
     if (out->size() > body && f->cursor_visible) {
         out->insert(body, "\x1b[?25l");
         f->cursor_visible = false;
@@ -665,4 +475,32 @@ void update_terminal_frame(terminal_frame* f, const machine_state& m, const std:
         out->append("\x1b[?25l");
         f->cursor_visible = false;
     }
+}
+
+}  // namespace
+
+void update_terminal_frame(terminal_frame* f, const machine_state& m, const std::string& status, std::string* out) {
+    const bool everything = f->repaint;
+    const bool fits = f->width >= text_columns && f->height >= text_rows - 1;
+    if (everything) begin_repaint(f, fits, out);
+    const size_t body = out->size();
+    column_spans spans;
+    look_at_machine(f, m, everything, &spans);
+
+    const int columns = f->width < text_columns ? f->width : text_columns;
+    const int rows = f->height < text_rows ? f->height : text_rows;
+    const int top = fits ? view_top(f, m) : 1;
+    const int incoming_row = scroll_view(f, top, rows, out);
+    const int note_row = fits ? -1 : rows - 1;
+    for (int row = 0; row < rows; ++row) {
+        const int text_row = row + top - 1;
+        if (row == note_row) continue;
+        if (row == incoming_row)
+            send_row(f, out, row, f->wanted[text_row], columns, text_row);
+        else if (spans.any(text_row))
+            send_row(f, out, row, f->wanted[text_row], columns, text_row, spans.first[text_row], spans.last[text_row]);
+    }
+    f->mode->finish_frame(f, out, rows, top, incoming_row);
+    send_status(f, fits, everything, note_row, columns, status, out);
+    place_cursor(f, m, top, rows, columns, note_row, body, out);
 }

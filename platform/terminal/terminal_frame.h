@@ -15,6 +15,8 @@
 // How many columns a terminal gives a class of characters; unknown until it has been asked.
 enum column_width : uint8_t { width_unknown, width_one, width_two };
 
+struct picture_mode;  // picture_mode.h
+
 // How the graphics plane is shown: in characters, or as pixels in sixels or kitty images.
 // A terminal that does not say the size of its character cell is taken to have the machine's.
 constexpr int cell_width_px_default = cell_width_px, cell_height_px_default = cell_height_px;
@@ -51,7 +53,7 @@ constexpr uint8_t look_pair = 2;        // the left half of a two-column charact
 constexpr uint8_t look_covered = 4;     // the right half of one
 constexpr uint8_t look_not_wide = 8;    // a pair whose character a terminal may draw one column wide
 constexpr uint8_t look_width_unsure = 16;  // a one-column character a terminal may draw wider
-constexpr uint8_t look_pixels = 32;     // the graphics plane's pixels, in sixels; utf8 counts their changes
+constexpr uint8_t look_drawn = 32;      // drawn by the picture mode itself (sixels); utf8 counts their changes
 constexpr uint8_t look_unknown = 0x80;  // nothing known: never equal to a cell that is wanted
 
 constexpr int status_row = text_rows + 1;  // the row below the screen, where there is one
@@ -64,10 +66,10 @@ struct terminal_frame {
     uint64_t shown_generation;
     bool graphics_shown;
     int view_top;       // the text row shown in the terminal's first row, 1 or 2 (80 x 24)
-    pixel_protocol pixels;  // as the traits ask, where the terminal has room for the whole screen
-    uint32_t pixel_changes;  // counts the changes of cells shown in sixels
-    int last_sixel_row;      // the last text row shown in sixels (0-based): no image may reach the terminal's last row
-    bool band_changed[text_rows];  // the graphics under a text row changed since its kitty image
+    const picture_mode* mode;  // as the traits ask, where the terminal has room for the whole screen
+    uint32_t drawn_changes;    // counts the changes of cells the mode draws itself
+    int last_drawn_row;        // the last text row (0-based) the mode may draw itself
+    bool band_changed[text_rows];  // the graphics under a text row changed since the mode drew it
     std::string title;  // the title last set; "" when none was
     std::string status;  // the status last shown
 
@@ -101,6 +103,3 @@ void update_terminal_frame(terminal_frame* f, const machine_state& m, const std:
 // What a terminal whose title was set must get back at the end: the title it had.
 extern const char save_title_sequence[];
 extern const char restore_title_sequence[];
-// What a terminal shown in sixels gets at the start and back at the end.
-extern const char sixel_start_sequence[];
-extern const char sixel_end_sequence[];

@@ -217,19 +217,22 @@ size_t alt_key(terminal_keys* keys, const uint8_t* b, size_t n, std::vector<key_
     return used + 1;
 }
 
+// ESC O and a letter: a key of the keypad in application mode, or a cursor or function key.
+size_t single_shift_key(terminal_keys* keys, const uint8_t* b, size_t n, std::vector<key_press>* out) {
+    if (n < 3) return cut_off;
+    if (b[2] >= 'j' && b[2] <= 'y')
+        typed_character(keys, static_cast<uint8_t>(application_keypad[b[2] - 'j']), 0, out);
+    else if (b[2] == 'X')
+        typed_character(keys, '=', 0, out);
+    else
+        letter_final(keys, b[2], 0, out);
+    return 3;
+}
+
 // Reads the escape sequence at bytes[0] == ESC; gives its length, or cut_off.
 size_t escape_sequence(terminal_keys* keys, const uint8_t* b, size_t n, std::vector<key_press>* out) {
     if (n < 2) return cut_off;
-    if (b[1] == 'O') {
-        if (n < 3) return cut_off;
-        if (b[2] >= 'j' && b[2] <= 'y')
-            typed_character(keys, static_cast<uint8_t>(application_keypad[b[2] - 'j']), 0, out);
-        else if (b[2] == 'X')
-            typed_character(keys, '=', 0, out);
-        else
-            letter_final(keys, b[2], 0, out);
-        return 3;
-    }
+    if (b[1] == 'O') return single_shift_key(keys, b, n, out);
     if (starts_string(b[1])) {
         keys->skipping = skip_string;
         return 2;
