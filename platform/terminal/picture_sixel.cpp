@@ -15,7 +15,8 @@ constexpr char sixel_start_sequence[] = "\x1b[?8452h";
 constexpr char sixel_end_sequence[] = "\x1b[?8452l";
 
 void note_last_image_row(terminal_frame* f) {
-    f->last_drawn_row = f->height > text_rows ? text_rows - 1 : f->height - 2;
+    const int rows_from_screen = f->height - f->origin_row;
+    f->last_drawn_row = rows_from_screen > text_rows ? text_rows - 1 : rows_from_screen - 2;
 }
 
 // A mark that the cell's pixels changed: a new count each time, so that it differs from what the

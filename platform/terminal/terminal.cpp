@@ -281,12 +281,22 @@ std::string status_line() {
     return line;
 }
 
+// The keyboard under the screen: the host's, with the key the program waits for, the kana lock
+// and the keys latched for the next key held down.
+keyboard_view keyboard_now() {
+    const picture_layout layout = term.keys.layout == host_layout_jis ? picture_jis_host : picture_us_host;
+    const uint8_t held = term.keys.latches & (shift_held | ctrl_held);
+    return {layout, platform_expected_character(), static_cast<uint8_t>(held | (term.keys.kana_lock ? kana_locked : 0))};
+}
+
 void present_if_changed() {
     // The size is asked only when the terminal said it changed (SIGWINCH) or at the start.
     const bool resized = !term.shown_once || term.resized;
     const bool status_moved = term.keys.kana_lock != term.shown_keys.kana_lock || term.keys.latches != term.shown_keys.latches;
     const bool unchanged = term.shown_once && term.shown->generation == term.frame.shown_generation;
-    if (unchanged && !resized && !term.repaint_asked && !status_moved) return;
+    term.frame.keyboard = keyboard_now();
+    const bool keyboard_moved = term.frame.keyboard_wanted && !(term.frame.keyboard == term.frame.shown_keyboard);
+    if (unchanged && !resized && !term.repaint_asked && !status_moved && !keyboard_moved) return;
     if (!term.shown_once || status_moved) term.status = status_line();
     if (resized) {
         term.resized = 0;
@@ -296,8 +306,11 @@ void present_if_changed() {
             width = size.ws_col;
             height = size.ws_row;
         }
-        if (!term.shown_once)
+        if (!term.shown_once) {
             start_terminal_frame(&term.frame, term.traits, width, height);
+            term.frame.keyboard_wanted = current_settings().keyboard_picture != keyboard_picture_off;
+            term.frame.keyboard = keyboard_now();
+        }
         else
             repaint_terminal_frame(&term.frame, width, height);
     } else if (term.repaint_asked) {

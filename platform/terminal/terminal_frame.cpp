@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/keys/keyboard.h"
 #include "platform/machine/compose.h"
 #include "platform/text/cp932_utf8.h"
 #include "platform/text/sjis.h"
@@ -222,23 +223,26 @@ void look_at_text_row(terminal_frame* f, const machine_state& m, int row, column
 // background the graphics give it; each blank cell the picture of the graphics under it.
 // Builds the cells of columns first to last, and the other halves of pairs at either end; widens
 // the span to what it built.
-void build_text_row(terminal_frame* f, const machine_state& m, int row, column_spans* spans) {
-    const text_cell* cells = m.text[row];
-    screen_cell* out = f->wanted[row];
+// The text cells of one row and what shows behind them: the colour behind a character in each
+// cell, and the picture of a blank cell.
+struct row_under_text {
+    const uint8_t* backgrounds;
+    const screen_cell* pictures;
+    bool under_image;  // text stands on the terminal's own background, which shows pixels
+};
+
+// Builds the cells of columns first to last of a row, each character as code page 932 maps it.
+void build_cells(const terminal_frame* f, const text_cell* cells, const row_under_text& under, int first, int last,
+                 screen_cell* out) {
     const bool kana_unsure = f->traits.half_kana != width_one;
-    const bool under_image = f->mode->text_over_pixels && f->graphics_shown;
-    int first = spans->first[row], last = spans->last[row];
-    if (first > 0 && cells[first].kind == cell_trail) --first;
-    if (last + 1 < text_columns && cells[last].kind == cell_lead) ++last;
-    spans->widen(row, first, last);
     for (int column = first; column <= last; ++column) {
         const text_cell& cell = cells[column];
         const uint8_t colour = cell.attribute & 7;
-        const uint8_t behind = f->text_backgrounds[row][column];
+        const uint8_t behind = under.backgrounds[column];
         const bool reverse = cell.attribute & reverse_attribute;
         const uint8_t blink = cell.attribute & blink_attribute ? look_blink : 0;
         // Over an image a character stands on the image itself; a reversed one covers it.
-        const uint8_t paper = under_image ? default_colour : behind;
+        const uint8_t paper = under.under_image ? default_colour : behind;
         const uint8_t foreground = reverse ? behind : colour, background = reverse ? colour : paper;
         const utf8_char* glyph = nullptr;
         bool pair = false;
@@ -266,9 +270,22 @@ void build_text_row(terminal_frame* f, const machine_state& m, int row, column_s
         } else if (reverse) {
             out[column] = cell_of_code_point(' ', foreground, background);
         } else {
-            out[column] = f->pictures[row][column];
+            out[column] = under.pictures[column];
         }
     }
+}
+
+// The cells of one text row: each character in its colours over the background the graphics
+// give it; each blank cell the picture of the graphics under it. Builds the cells of the row's
+// span, and the other halves of pairs at either end; widens the span to what it built.
+void build_text_row(terminal_frame* f, const machine_state& m, int row, column_spans* spans) {
+    const text_cell* cells = m.text[row];
+    int first = spans->first[row], last = spans->last[row];
+    if (first > 0 && cells[first].kind == cell_trail) --first;
+    if (last + 1 < text_columns && cells[last].kind == cell_lead) ++last;
+    spans->widen(row, first, last);
+    const row_under_text under{f->text_backgrounds[row], f->pictures[row], f->mode->text_over_pixels && f->graphics_shown};
+    build_cells(f, cells, under, first, last, f->wanted[row]);
 }
 
 // --- Talking to the terminal --------------------------------------------------------------
@@ -375,9 +392,26 @@ void repaint_terminal_frame(terminal_frame* f, int width, int height) {
 
 namespace {
 
+// Where the screen, the keyboard and the status stand in a terminal of this size: the keyboard
+// where it is wanted and the terminal has its rows, the status in a row under them where there is
+// one more, all of it in the middle of a larger terminal.
+void lay_out(terminal_frame* f, bool fits) {
+    f->keyboard_top = f->status_at = -1;
+    int block = text_rows;
+    if (fits && f->keyboard_wanted && f->height >= text_rows + keyboard_cell_rows) {
+        f->keyboard_top = block;
+        block += keyboard_cell_rows;
+    }
+    if (fits && f->height > block) f->status_at = block++;
+    f->kana_corner = fits && f->keyboard_top < 0 && f->status_at < 0;
+    f->origin_row = fits && f->height > block ? (f->height - block) / 2 : 0;
+    f->origin_column = fits && f->width > text_columns ? (f->width - text_columns) / 2 : 0;
+}
+
 // Clears the terminal and forgets what it showed: every cell is sent again.
 void begin_repaint(terminal_frame* f, bool fits, std::string* out) {
     out->append("\x1b[0m\x1b[?25l\x1b[H\x1b[2J");
+    lay_out(f, fits);
     // Pixels only where the whole screen has room; a smaller terminal shows what fits in
     // characters.
     f->mode = &picture_mode_for(fits ? f->traits.pixels : pixels_none);
@@ -385,11 +419,14 @@ void begin_repaint(terminal_frame* f, bool fits, std::string* out) {
     out->append(f->mode->start_sequence);
     for (auto& row : f->sent)
         for (screen_cell& c : row) c = unknown_cell;
-    f->cursor_row = f->cursor_column = 0;
+    // The clear leaves the cursor at the terminal's top-left cell.
+    const bool at_origin = f->origin_row == 0 && f->origin_column == 0;
+    f->cursor_row = f->cursor_column = at_origin ? 0 : -1;
     f->foreground = f->background = -1;
     f->blink = false;
     f->cursor_visible = false;
     f->view_top = 1;
+    f->kana_shown = false;
     f->repaint = false;
 }
 
@@ -429,9 +466,9 @@ int scroll_view(terminal_frame* f, int top, int rows, std::string* out) {
     return incoming_row;
 }
 
-// The note of a terminal too small, in its last row; the status in row 26 where the terminal has
-// one, else in the title.
-void send_status(terminal_frame* f, bool fits, bool everything, int note_row, int columns, const std::string& status,
+// The note of a terminal too small, in its last row; the status in its row where the terminal
+// has one, else in the title.
+void send_status(terminal_frame* f, bool everything, int note_row, int columns, const std::string& status,
                  std::string* out) {
     if (note_row >= 0 && everything) {
         char note[96];
@@ -441,17 +478,72 @@ void send_status(terminal_frame* f, bool fits, bool everything, int note_row, in
         text_cells(note, black, cyan, cells);
         send_row(f, out, note_row, cells, columns);
     }
-    if (fits && f->height > text_rows) {
+    if (f->status_at >= 0) {
         if (everything || status != f->status) {
             screen_cell cells[text_columns];
             text_cells(status.c_str(), white, black, cells);
-            send_row(f, out, status_row - 1, cells, columns);
+            send_row(f, out, f->status_at, cells, columns);
         }
         if (!f->title.empty()) set_title(f, "Rudatype", std::string(), out);
     } else {
         set_title(f, "Rudatype:", status, out);
     }
     f->status = status;
+}
+
+// The keyboard's rows, when the keyboard is shown and changed.
+void send_keyboard(terminal_frame* f, bool everything, std::string* out) {
+    if (f->keyboard_top < 0 || (!everything && f->keyboard == f->shown_keyboard)) return;
+    keyboard_as_text(f->keyboard, f->keyboard_text);
+    static const uint8_t black_backgrounds[text_columns] = {};
+    screen_cell blanks[text_columns], cells[text_columns];
+    for (screen_cell& c : blanks) c = black_blank;
+    for (int row = 0; row < keyboard_cell_rows; ++row) {
+        build_cells(f, f->keyboard_text[row], {black_backgrounds, blanks, false}, 0, text_columns - 1, cells);
+        send_row(f, out, f->keyboard_top + row, cells, text_columns);
+    }
+    f->shown_keyboard = f->keyboard;
+}
+
+// Without a keyboard or a status row, the kana lock while it is on stands in the last two cells
+// of the screen's last row shown, over what the screen has there.
+constexpr int kana_corner_column = text_columns - 2;
+constexpr uint32_t kana_corner_sign = 0x30AB;  // カ
+
+const screen_cell* with_kana_corner(const terminal_frame* f, const screen_cell* wanted, screen_cell* buffer) {
+    if (!(f->keyboard.shift_state & kana_locked)) return wanted;
+    std::memcpy(buffer, wanted, sizeof(screen_cell) * text_columns);
+    screen_cell& sign = buffer[kana_corner_column];
+    sign = cell_of_code_point(kana_corner_sign, black, green);
+    sign.look = look_pair;
+    buffer[kana_corner_column + 1] = {0, 0, black, green, look_covered};
+    return buffer;
+}
+
+// Sends the screen's rows shown: those that scrolled in whole, the others where they changed.
+void send_screen_rows(terminal_frame* f, const column_spans& spans, int rows, int columns, int top, int incoming_row,
+                      int note_row, std::string* out) {
+    const bool kana = f->keyboard.shift_state & kana_locked;
+    const int corner_row = f->kana_corner ? rows - 1 : -1;
+    for (int row = 0; row < rows; ++row) {
+        const int text_row = row + top - 1;
+        if (row == note_row) continue;
+        const screen_cell* wanted = f->wanted[text_row];
+        int first = spans.first[text_row], last = spans.last[text_row];
+        screen_cell corner_cells[text_columns];
+        if (row == corner_row) {
+            wanted = with_kana_corner(f, wanted, corner_cells);
+            if (kana != f->kana_shown) {
+                first = first < kana_corner_column ? first : kana_corner_column;
+                last = text_columns - 1;
+            }
+        }
+        if (row == incoming_row)
+            send_row(f, out, row, wanted, columns, text_row);
+        else if (first <= last)
+            send_row(f, out, row, wanted, columns, text_row, first, last);
+    }
+    f->kana_shown = kana && corner_row >= 0;
 }
 
 // The cursor at the text position when it is shown and in view; hidden while cells were
@@ -492,15 +584,9 @@ void update_terminal_frame(terminal_frame* f, const machine_state& m, const std:
     const int top = fits ? view_top(f, m) : 1;
     const int incoming_row = scroll_view(f, top, rows, out);
     const int note_row = fits ? -1 : rows - 1;
-    for (int row = 0; row < rows; ++row) {
-        const int text_row = row + top - 1;
-        if (row == note_row) continue;
-        if (row == incoming_row)
-            send_row(f, out, row, f->wanted[text_row], columns, text_row);
-        else if (spans.any(text_row))
-            send_row(f, out, row, f->wanted[text_row], columns, text_row, spans.first[text_row], spans.last[text_row]);
-    }
+    send_screen_rows(f, spans, rows, columns, top, incoming_row, note_row, out);
     f->mode->finish_frame(f, out, rows, top, incoming_row);
-    send_status(f, fits, everything, note_row, columns, status, out);
+    send_keyboard(f, everything, out);
+    send_status(f, everything, note_row, columns, status, out);
     place_cursor(f, m, top, rows, columns, note_row, body, out);
 }

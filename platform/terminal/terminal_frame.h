@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/keys/keyboard_picture.h"
 #include "platform/machine/machine.h"
 #include "platform/terminal/cell_picture.h"
+#include "platform/terminal/keyboard_cells.h"
 
 // How many columns a terminal gives a class of characters; unknown until it has been asked.
 enum column_width : uint8_t { width_unknown, width_one, width_two };
@@ -56,7 +58,8 @@ constexpr uint8_t look_width_unsure = 16;  // a one-column character a terminal 
 constexpr uint8_t look_drawn = 32;      // drawn by the picture mode itself (sixels); utf8 counts their changes
 constexpr uint8_t look_unknown = 0x80;  // nothing known: never equal to a cell that is wanted
 
-constexpr int status_row = text_rows + 1;  // the row below the screen, where there is one
+// The rows the frame may use under the screen's 25: the keyboard, then the status.
+constexpr int frame_rows = text_rows + keyboard_cell_rows + 1;
 
 // What the terminal shows, what it should show, and the state of its cursor and colours.
 struct terminal_frame {
@@ -73,12 +76,26 @@ struct terminal_frame {
     std::string title;  // the title last set; "" when none was
     std::string status;  // the status last shown
 
+    // What the back end shows beside the screen, set before each update.
+    bool keyboard_wanted;    // the keyboard under the screen, where the terminal has the rows
+    keyboard_view keyboard;  // as it stands: the key awaited, the locks, the keys held
+
+    // Where things stand in the terminal, chosen at each whole repaint. Rows and columns of the
+    // frame (cursor_row, sent, ...) count from the origin.
+    int origin_row, origin_column;  // the screen's top-left cell, 0-based: centred in a larger terminal
+    int keyboard_top;   // the frame's row where the keyboard starts; -1 without it
+    int status_at;      // the frame's row of the status; -1 without it
+    bool kana_corner;   // with neither: the kana lock shown in the screen's last cells
+    bool kana_shown;    // as the corner shows it
+    keyboard_view shown_keyboard;
+    text_cell keyboard_text[keyboard_cell_rows][text_columns];
+
     uint8_t graphics[screen_height_px][screen_width_px];  // as last looked at
     text_cell text[text_rows][text_columns];               // as last looked at
     screen_cell pictures[text_rows][text_columns];         // of the graphics under blank cells
     uint8_t text_backgrounds[text_rows][text_columns];     // behind text characters
     screen_cell wanted[text_rows][text_columns];           // the text plane over the pictures
-    screen_cell sent[status_row][text_columns];            // what the terminal's rows 1-26 show
+    screen_cell sent[frame_rows][text_columns];            // what the frame's rows show
 
     // The terminal's cursor (0-based; -1 where not known) and graphic rendition.
     int cursor_row, cursor_column;
@@ -94,10 +111,13 @@ void start_terminal_frame(terminal_frame* f, const terminal_traits& traits, int 
 void repaint_terminal_frame(terminal_frame* f, int width, int height);
 
 // Appends to out what brings the terminal from what it shows to the screen of m: the cells that
-// changed, the status (in row 26 when the terminal has one, else in its title) and the cursor at
-// the text position when m.cursor_shown. Nothing when nothing changed. A terminal of 80 x 24
-// shows rows 1-24, or rows 2-25 while the program's latest output on row 25 is there; a smaller
-// one gets what fits and a note asking for more room in its last row.
+// changed, the keyboard under the screen where it is wanted and the terminal has the rows for
+// it, the status (in the row under them when the terminal has one, else in its title, and the
+// kana lock then in the screen's last two cells) and the cursor at the text position when
+// m.cursor_shown. Nothing when nothing changed. A terminal larger than all that shows it in its
+// middle. A terminal of 80 x 24 shows rows 1-24, or rows 2-25 while the program's latest output
+// on row 25 is there; a smaller one gets what fits and a note asking for more room in its last
+// row.
 void update_terminal_frame(terminal_frame* f, const machine_state& m, const std::string& status, std::string* out);
 
 // What a terminal whose title was set must get back at the end: the title it had.

@@ -89,7 +89,7 @@ void append_utf8(std::string* out, const screen_cell& c) {
 void move_cursor(terminal_frame* f, std::string* out, int row, int column) {
     if (f->cursor_row == row && f->cursor_column == column) return;
     if (f->cursor_row == row && f->cursor_column >= 0) {
-        if (column == 0) {
+        if (column == 0 && f->origin_column == 0) {
             out->push_back('\r');
         } else if (column > f->cursor_column && digits_of(column - f->cursor_column) < digits_of(column + 1)) {
             out->append("\x1b[");
@@ -97,17 +97,17 @@ void move_cursor(terminal_frame* f, std::string* out, int row, int column) {
             out->push_back('C');
         } else {
             out->append("\x1b[");
-            append_number(out, column + 1);
+            append_number(out, f->origin_column + column + 1);
             out->push_back('G');
         }
-    } else if (f->cursor_row >= 0 && row == f->cursor_row + 1 && column == 0) {
+    } else if (f->cursor_row >= 0 && row == f->cursor_row + 1 && column == 0 && f->origin_column == 0) {
         out->append("\r\n");  // with output processing off, a line feed only moves down
     } else {
         out->append("\x1b[");
-        append_number(out, row + 1);
-        if (column > 0) {
+        append_number(out, f->origin_row + row + 1);
+        if (f->origin_column + column > 0) {
             out->push_back(';');
-            append_number(out, column + 1);
+            append_number(out, f->origin_column + column + 1);
         }
         out->push_back('H');
     }
@@ -117,7 +117,7 @@ void move_cursor(terminal_frame* f, std::string* out, int row, int column) {
 
 void send_cell(terminal_frame* f, std::string* out, int row, int column, const screen_cell* wanted) {
     const screen_cell& c = wanted[column];
-    const bool pair = (c.look & look_pair) && column + 1 < f->width;
+    const bool pair = (c.look & look_pair) && f->origin_column + column + 1 < f->width;
     if ((c.look & look_pair) && !pair) {
         // Half a character does not fit at the terminal's edge: a blank in its colours.
         screen_cell blank = cell_of_code_point(' ', c.foreground, c.background);
@@ -131,7 +131,7 @@ void send_cell(terminal_frame* f, std::string* out, int row, int column, const s
             // Both cells painted first, so that whatever width the terminal gives the sign no
             // cell keeps what it showed before; then the sign over them.
             out->append("  \x1b[");
-            append_number(out, column + 1);
+            append_number(out, f->origin_column + column + 1);
             out->push_back('G');
             append_utf8(out, c);
             f->cursor_column = -1;
@@ -143,7 +143,7 @@ void send_cell(terminal_frame* f, std::string* out, int row, int column, const s
         }
     }
     // With line wrap off the cursor stays in the last column.
-    if (f->cursor_column >= f->width) f->cursor_column = -1;
+    if (f->origin_column + f->cursor_column >= f->width) f->cursor_column = -1;
     f->sent[row][column] = c;
     if (pair) f->sent[row][column + 1] = wanted[column + 1];
 }

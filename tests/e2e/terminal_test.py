@@ -68,7 +68,7 @@ def wait_for(text, seconds=DEADLINE):
     return wait_until(lambda shown: text in shown, repr(text), seconds)
 
 
-def start(command, cwd=None, env=()):
+def start(command, cwd=None, env=(), size=(80, 26)):
     # After the program, the shell reports its status and the terminal settings, then waits.
     # The inner shell writes its pid and becomes the program, whose status the outer shell reports.
     if os.path.exists(PID_FILE):
@@ -77,7 +77,7 @@ def start(command, cwd=None, env=()):
     # CTRL-C reaches the outer shell too, which must live on to report.
     script = "trap true INT; sh -c %s; echo STATUS=$?; stty -a | tr ' ' '\\n' | grep -x -e echo -e icanon -e -echo -e -icanon; sleep 600" % shlex.quote(run)
     sockets.append(os.path.join(WORK, "tmux%d" % len(sockets)))
-    started = tmux("new-session", "-d", "-s", SESSION, "-x", "80", "-y", "26", "-c", cwd or WORK,
+    started = tmux("new-session", "-d", "-s", SESSION, "-x", str(size[0]), "-y", str(size[1]), "-c", cwd or WORK,
                    "env", "RUDATYPE_DISPLAY=terminal", "LANG=C.UTF-8", *env, "sh", "-c", script)
     if started.returncode != 0:
         raise AssertionError("tmux new-session failed with status %d: %s" % (started.returncode, started.stderr))
@@ -186,6 +186,36 @@ def menu_crashes(signal_number):
     check_restored(shown)
 
 
+def keyboard_and_sizes_test(rudo):
+    """At 120 x 40 the screen stands in the middle with the keyboard under it, the key of the
+    drill's question lit in red; at 80 x 25, with no row for the status, the kana lock shows in
+    the screen's last cells."""
+    start(rudo + " Do_Not_Display_Welcome_Panel", size=(120, 40))
+    shown = wait_for("kana lock (F12)").split("\n")
+    menu_row = next(i for i, line in enumerate(shown) if "メニュー頁一" in line)
+    assert shown[menu_row].startswith(" " * 20) and not shown[menu_row].startswith(" " * 21), shown[menu_row]
+    assert any("Tab" in line and "Q" in line for line in shown[26:]), "\n".join(shown)
+    tmux("send-keys", "-t", SESSION, "Enter")
+    # The drill's question lights its key: a red background (SGR 41) among the keyboard's rows.
+    wait_until(lambda s: "メニュー頁一" not in s, "the drill")
+    wait_until(lambda s: any("[41m" in line for line in screen(colours=True).split("\n")[27:]),
+               "a key lit in red under the screen")
+    tmux("send-keys", "-t", SESSION, "Escape")
+    wait_for("正答率")
+    tmux("send-keys", "-t", SESSION, "Escape")
+    check_restored(wait_for("STATUS=0"))
+
+    start(rudo + " Do_Not_Display_Welcome_Panel", size=(80, 25))
+    wait_for("メニュー頁一")
+    last_line = lambda s: s.rstrip("\n").split("\n")[-1]
+    tmux("send-keys", "-t", SESSION, "F12")
+    wait_until(lambda s: last_line(s).endswith("カ"), "the kana lock in the last cells")
+    tmux("send-keys", "-t", SESSION, "F12")
+    wait_until(lambda s: not last_line(s).endswith("カ"), "the last cells once the lock is off")
+    tmux("send-keys", "-t", SESSION, "Escape")
+    check_restored(wait_for("STATUS=0"))
+
+
 def main():
     rudo = os.path.join(BIN, "rudo")
     try:
@@ -254,6 +284,7 @@ def main():
         assert "rudo: cannot start ruda" in shown, shown
 
         clock_test(os.path.abspath(os.path.join(BIN, "ruda")))
+        keyboard_and_sizes_test(rudo)
     finally:
         end_sessions()
         shutil.rmtree(WORK, ignore_errors=True)

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/keys/keyboard.h"
 #include "platform/text/cp932_utf8.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/raster.h"
@@ -30,8 +31,10 @@ void menu_like_screen() {
     write_at(machine, 14, 10, "※★◎■”’↑… ＡＢ", white);
 }
 
-void start(int width, int height, column_width ambiguous) {
+void start(int width, int height, column_width ambiguous, bool keyboard = false) {
     start_terminal_frame(&frame, {ambiguous, width_one, false, false}, width, height);
+    frame.keyboard_wanted = keyboard;
+    frame.keyboard = {picture_us_host, nothing_expected, 0};
 }
 
 std::string update(const std::string& status = " status") {
@@ -48,22 +51,24 @@ bool is_picture(const std::string& text) {
 // The cells of text rows first_row.. shown from the terminal's row first_shown that the model
 // shows otherwise than the text plane holds them, one a line; "" when all are right. A pair's
 // right half may be blank (the terminal drew its sign narrow) but must have the pair's colours.
-std::string text_differences(const terminal_model& t, int first_row = 1, int first_shown = 0, int rows = 25) {
+std::string text_differences(const terminal_model& t, int first_row = 1, int first_shown = 0, int rows = 25,
+                             int first_column_shown = 0) {
     std::string wrong;
     for (int r = 0; r < rows; ++r) {
         const text_cell* cells = machine.text[first_row - 1 + r];
-        const std::vector<model_cell>& shown = t.grid[first_shown + r];
+        const std::vector<model_cell> shown(t.grid[first_shown + r].begin() + first_column_shown,
+                                            t.grid[first_shown + r].end());
         auto report = [&](int c, const std::string& what) {
             wrong += "row " + std::to_string(first_row + r) + " column " + std::to_string(c + 1) + ": " + what +
                      ", shown '" + shown[c].text + "'\n";
         };
-        for (int c = 0; c < text_columns && c < t.width; ++c) {
+        for (int c = 0; c < text_columns && c < t.width - first_column_shown; ++c) {
             const text_cell& cell = cells[c];
             if (cell.kind == cell_lead && c + 1 < text_columns && cells[c + 1].kind == cell_trail) {
                 const utf8_char& u = cp932_double_utf8(cell.byte, cells[c + 1].byte);
                 const std::string glyph(u.bytes, u.length);
                 if (shown[c].text != glyph) report(c, "wanted '" + glyph + "'");
-                if (c + 1 < t.width) {
+                if (c + 1 < t.width - first_column_shown) {
                     if (shown[c + 1].text != "" && shown[c + 1].text != " ") report(c + 1, "wanted the pair's right half");
                     if (shown[c + 1].background != shown[c].background) report(c + 1, "in another background");
                 }
@@ -246,6 +251,113 @@ TEST(TerminalFrame, ASmallerTerminalGetsWhatFitsAndANote) {
     EXPECT_EQ(t.text_row(11), "This termi");
     EXPECT_EQ(t.grid[11][0].background, ansi_colour(cyan));
     for (int r = 0; r < 12; ++r) EXPECT_EQ(t.text_row(r).find("hidden"), std::string::npos);
+}
+
+// The column of the first cell of the row that shows text, -1 when none does.
+int column_of(const terminal_model& t, int row, const std::string& text) {
+    for (int c = 0; c < t.width; ++c)
+        if (t.grid[row][c].text == text) return c;
+    return -1;
+}
+
+// The keyboard's rows under the screen, as the frame builds them for a US keyboard: two rows a
+// row of keys, the strip under them.
+constexpr int number_row = 25, letter_row = 29, strip_row = 35;
+
+TEST(TerminalFrame, TheKeyboardStandsUnderTheScreenWhereThereAreRows) {
+    menu_like_screen();
+    start(80, 37, width_one, true);
+    frame.keyboard = {picture_us_host, 'a', 0};
+    terminal_model t(80, 37, 1);
+    t.feed(update());
+    EXPECT_EQ(text_differences(t), "") << "the screen as it was, above the keyboard";
+    EXPECT_NE(t.text_row(number_row).find("!    @    #"), std::string::npos) << t.text_row(number_row);
+    EXPECT_EQ(t.text_row(36), " status");
+    EXPECT_EQ(t.title, "");
+    const int a = column_of(t, letter_row, "A"), s = column_of(t, letter_row, "S");
+    ASSERT_GE(a, 0);
+    ASSERT_GE(s, 0);
+    EXPECT_EQ(t.grid[letter_row][a].background, ansi_colour(red)) << "the key to press";
+    EXPECT_EQ(t.grid[letter_row][s].background, ansi_colour(cyan)) << "the ring finger's";
+    EXPECT_EQ(t.grid[letter_row + 1][a + 2].text, "\xEF\xBE\x81") << "its kana, チ";
+    const int kana_light = column_of(t, strip_row, "\xE3\x82\xAB")  /* カ */;
+    ASSERT_GE(kana_light, 0);
+    EXPECT_NE(t.grid[strip_row][kana_light].background, ansi_colour(green));
+
+    // The kana lock turned on: its light, and the key of the character asked lit still.
+    frame.keyboard.shift_state = kana_locked;
+    const std::string change = update();
+    EXPECT_LT(change.size(), 400u) << "the keyboard's cells that changed, not the screen";
+    t.feed(change);
+    EXPECT_EQ(t.grid[strip_row][kana_light].background, ansi_colour(green));
+    EXPECT_EQ(text_differences(t), "");
+    EXPECT_EQ(update(), "");
+
+    // No row for the status under it: the status goes in the title. A row fewer: no keyboard,
+    // the status under the screen as before.
+    start(80, 36, width_one, true);
+    terminal_model no_status(80, 36, 1);
+    no_status.feed(update());
+    EXPECT_EQ(no_status.text_row(strip_row).find("status"), std::string::npos);
+    EXPECT_EQ(no_status.title, "Rudatype: status");
+    start(80, 35, width_one, true);
+    terminal_model low(80, 35, 1);
+    low.feed(update());
+    EXPECT_EQ(low.text_row(4 + 25), " status") << "the screen and the status in the middle";
+    EXPECT_EQ(low.text_row(4 + 26), "");
+}
+
+TEST(TerminalFrame, ALargerTerminalShowsItAllInItsMiddle) {
+    menu_like_screen();
+    machine.cursor_shown = true;
+    struct size_case {
+        int width, height;
+        bool keyboard;
+        int top, left;  // of the screen
+        int status_row;
+    };
+    const size_case cases[] = {
+        {120, 40, false, 7, 20, 32},
+        {120, 40, true, 1, 20, 37},
+        {81, 27, false, 0, 0, 25},
+    };
+    for (const size_case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        text_set_position(machine, 5, 7);
+        start(c.width, c.height, width_one, c.keyboard);
+        terminal_model t(c.width, c.height, 1);
+        t.feed(update());
+        EXPECT_EQ(text_differences(t, 1, c.top, 25, c.left), "");
+        for (int row = 0; row < c.top; ++row) EXPECT_EQ(t.text_row(row), "");
+        EXPECT_EQ(t.text_row(c.status_row), std::string(c.left, ' ') + " status");
+        EXPECT_EQ(t.row, c.top + 4);
+        EXPECT_EQ(t.column, c.left + 6);
+        // A change lands in its place too.
+        write_at(machine, 20, 1, "here", white);
+        t.feed(update());
+        EXPECT_EQ(text_differences(t, 1, c.top, 25, c.left), "");
+        write_at(machine, 20, 1, "    ", white);
+    }
+    machine.cursor_shown = false;
+}
+
+TEST(TerminalFrame, WithoutAStatusRowTheKanaLockShowsInTheScreensLastCells) {
+    for (int height : {24, 25}) {
+        SCOPED_TRACE(height);
+        menu_like_screen();
+        start(80, height, width_one, true);
+        terminal_model t(80, height, 1);
+        t.feed(update());
+        const int top = 1;  // row 25 is blank: at 80 x 24 too the view starts at row 1
+        frame.keyboard.shift_state = kana_locked;
+        t.feed(update());
+        EXPECT_EQ(t.grid[height - 1][78].text, "\xE3\x82\xAB");
+        EXPECT_EQ(t.grid[height - 1][78].background, ansi_colour(green));
+        EXPECT_EQ(text_differences(t, top, 0, height - 1), "") << "the rest of the screen as it is";
+        frame.keyboard.shift_state = 0;
+        t.feed(update());
+        EXPECT_EQ(text_differences(t, top, 0, height), "") << "and all of it once the lock is off";
+    }
 }
 
 }  // namespace
