@@ -254,7 +254,22 @@ line_figure lines_by(const cell_bits& ink, const ink_profile& profile, int total
     };
     const int horizontal = lines_in(rows, row_count), vertical = lines_in(columns, column_count);
     if (horizontal + vertical == 0 || horizontal > most_lines || vertical > most_lines) return {};
-    if (row_count > 4 || column_count > 3) return {};  // a band: the blocks show it
+    // A line thicker than these is a band, which the blocks show; two lines each as thin (the
+    // edges of two boxes one above the other) are still two lines.
+    auto thickest = [](const int* at, int count) {
+        int most = 0;
+        for (int i = 0, run = 0; i < count; ++i) {
+            run = i > 0 && at[i] == at[i - 1] + 1 ? run + 1 : 1;
+            most = run > most ? run : most;
+        }
+        return most;
+    };
+    if (thickest(rows, row_count) > 4 || thickest(columns, column_count) > 3) return {};
+    if (horizontal == 1 && row_count > 4) return {};
+    // One thick line along the cell's edge is the edge of a block, which the blocks show.
+    if (horizontal == 0 && vertical == 1 && column_count >= 3 &&
+        (columns[0] == 0 || columns[column_count - 1] == cell_width_px - 1))
+        return {};
     if (rule.alone && ink_pixels({ink.top & on_lines.top, ink.bottom & on_lines.bottom}) * 8 < total * 7) return {};
     // A pixel of the first line found, for its colour.
     int sample_x = horizontal ? 0 : columns[0], sample_y = horizontal ? rows[0] : 0;
@@ -285,7 +300,10 @@ line_figure find_lines(const cell_bits& ink, int total) {
 // inside) or where the arms are short (a corner near the cell's edge); a run to the edge stands
 // out of any pattern, whose runs are short. Rows (columns) wholly of ink are a band across the
 // cell, not part of an arm down (across) it: a thick edge is no crossing of itself.
-constexpr int shortest_arm_across = 2, shortest_arm_down = cell_height_px / 2 - 1;  // crossing pixel included
+// An arm down from a thick line across the cell counts from the line's last row: a line of three
+// rows in the middle of the cell leaves seven rows above it and six below, and the arm below is
+// as much an arm as the one above.
+constexpr int shortest_arm_across = 2, shortest_arm_down = cell_height_px / 2 - 2;  // crossing pixel included
 
 struct edge_runs {
     int from_left[cell_height_px], from_right[cell_height_px];
@@ -374,10 +392,14 @@ line_figure find_corner(const cell_bits& ink) {
     return best;
 }
 
-// Ink in at least half the rows and half the columns.
+// Ink in at least half the rows and half the columns, and no row wholly of ink: a band across
+// the cell is a shape, not a pattern.
 bool spread_evenly(const cell_bits& ink) {
     int rows = 0;
-    for (int y = 0; y < cell_height_px; ++y) rows += row_ink(ink, y) > 0;
+    for (int y = 0; y < cell_height_px; ++y) {
+        if (row_ink(ink, y) == cell_width_px) return false;
+        rows += row_ink(ink, y) > 0;
+    }
     const uint64_t folded = ink.top | ink.bottom;
     uint8_t columns = 0;
     for (int y = 0; y < 8; ++y) columns |= static_cast<uint8_t>(folded >> (8 * y));

@@ -229,7 +229,28 @@ struct row_under_text {
     const uint8_t* backgrounds;
     const screen_cell* pictures;
     bool under_image;  // text stands on the terminal's own background, which shows pixels
+    const bool* in_highlight;  // blank cells of a highlight, null for none
 };
+
+bool holds_character(const text_cell& cell) { return cell.kind != cell_single || cell.byte != ' '; }
+
+// A highlight drawn in the graphics (a bar of a pattern behind a line of text) gives its text one
+// background; the blank cells between and around its characters, of the same background, are
+// shown as blanks of it, not as the pattern's shade. Gives whether the row has any.
+bool find_highlight_blanks(const text_cell* cells, const uint8_t* backgrounds, bool* in_highlight) {
+    bool any = false;
+    for (int first = 0; first < text_columns;) {
+        int last = first;
+        while (last + 1 < text_columns && backgrounds[last + 1] == backgrounds[first]) ++last;
+        bool text = false;
+        for (int c = first; c <= last && !text; ++c) text = holds_character(cells[c]);
+        const bool highlight = text && backgrounds[first] != black;
+        for (int c = first; c <= last; ++c) in_highlight[c] = highlight;
+        any |= highlight;
+        first = last + 1;
+    }
+    return any;
+}
 
 // Builds the cells of columns first to last of a row, each character as code page 932 maps it.
 void build_cells(const terminal_frame* f, const text_cell* cells, const row_under_text& under, int first, int last,
@@ -269,6 +290,8 @@ void build_cells(const terminal_frame* f, const text_cell* cells, const row_unde
             out[column] = cell_of_utf8(glyph->bytes, glyph->length, foreground, background, look);
         } else if (reverse) {
             out[column] = cell_of_code_point(' ', foreground, background);
+        } else if (under.in_highlight && under.in_highlight[column] && !(under.pictures[column].look & look_drawn)) {
+            out[column] = cell_of_code_point(' ', behind, behind);
         } else {
             out[column] = under.pictures[column];
         }
@@ -283,8 +306,13 @@ void build_text_row(terminal_frame* f, const machine_state& m, int row, column_s
     int first = spans->first[row], last = spans->last[row];
     if (first > 0 && cells[first].kind == cell_trail) --first;
     if (last + 1 < text_columns && cells[last].kind == cell_lead) ++last;
+    const bool under_image = f->mode->text_over_pixels && f->graphics_shown;
+    bool in_highlight[text_columns];
+    // A change anywhere in a highlight may change its blanks at its other end.
+    const bool highlight = !under_image && find_highlight_blanks(cells, f->text_backgrounds[row], in_highlight);
+    if (highlight) first = 0, last = text_columns - 1;
     spans->widen(row, first, last);
-    const row_under_text under{f->text_backgrounds[row], f->pictures[row], f->mode->text_over_pixels && f->graphics_shown};
+    const row_under_text under{f->text_backgrounds[row], f->pictures[row], under_image, highlight ? in_highlight : nullptr};
     build_cells(f, cells, under, first, last, f->wanted[row]);
 }
 
@@ -499,7 +527,7 @@ void send_keyboard(terminal_frame* f, bool everything, std::string* out) {
     screen_cell blanks[text_columns], cells[text_columns];
     for (screen_cell& c : blanks) c = black_blank;
     for (int row = 0; row < keyboard_cell_rows; ++row) {
-        build_cells(f, f->keyboard_text[row], {black_backgrounds, blanks, false}, 0, text_columns - 1, cells);
+        build_cells(f, f->keyboard_text[row], {black_backgrounds, blanks, false, nullptr}, 0, text_columns - 1, cells);
         send_row(f, out, f->keyboard_top + row, cells, text_columns);
     }
     f->shown_keyboard = f->keyboard;

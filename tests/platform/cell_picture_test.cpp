@@ -73,6 +73,17 @@ const pattern_case cases[] = {
     {"a corner where ambiguous signs may be wide", [](int x, int y) { return (y == 7 && x >= 4) || (x == 4 && y >= 7); },
      ' ', false, neutral},
     {"a crossing", [](int x, int y) { return y == 7 || x == 3; }, 0x253C, false, narrow},
+    // The crossings of the result tables: lines three pixels thick, the line across just below
+    // the middle, so that the arm down is a row shorter than the arm up.
+    {"a crossing of thick lines", [](int x, int y) { return (y >= 7 && y <= 9) || (x >= 3 && x <= 5); }, 0x253C,
+     false, narrow},
+    // The edges of two boxes one above the other in one cell, each thick: no block that cuts
+    // into both.
+    {"two thick lines across",
+     [](int, int y) { return (y >= 4 && y <= 6) || (y >= 9 && y <= 12); }, 0x2550, false, narrow},
+    // A box's thick bottom edge with a dotted line ending on it is a band, not a pattern.
+    {"a band with dots above it", [](int x, int y) { return (y >= 4 && y <= 9) || ((y == 0 || y == 2) && x == 4); },
+     0x2583, true, narrow},
     {"half a line, from the middle right", [](int x, int y) { return y == 7 && x >= 4; }, 0x2576, false, narrow},
     {"the menu's cross pattern", [](int x, int y) { return in_pattern(cross, x, y); }, 0x2591, false, narrow},
     {"a dotted fill", [](int x, int y) { return in_pattern(dotted, x, y); }, 0x2591, false, narrow},

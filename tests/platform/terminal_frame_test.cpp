@@ -253,6 +253,37 @@ TEST(TerminalFrame, ASmallerTerminalGetsWhatFitsAndANote) {
     for (int r = 0; r < 12; ++r) EXPECT_EQ(t.text_row(r).find("hidden"), std::string::npos);
 }
 
+// A highlight drawn as a bar of a pattern (romaji's chosen course): the blanks of its text are
+// blanks of the bar's colour, not the pattern's shade; where no text stands on the pattern it
+// keeps its shade.
+TEST(TerminalFrame, TheBlanksOfAHighlightAreBlanks) {
+    reset_machine(machine);
+    show_graphics(machine, true);
+    static const uint8_t chequered[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+    machine.has_fill_pattern = true;
+    std::memcpy(machine.fill_pattern, chequered, sizeof chequered);
+    machine.draw_colour = cyan;
+    raster_rectangle(machine, draw_filled, 80, 4 * 16, 399, 6 * 16 - 1);  // rows 5 and 6, columns 11-50
+    machine.has_fill_pattern = false;
+    write_at(machine, 5, 13, "1 abc     57", yellow);
+    start(80, 26, width_one);
+    terminal_model t(80, 26, 1);
+    t.feed(update());
+    for (int column : {13, 17, 21, 10}) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(t.grid[4][column].text, " ");
+        EXPECT_EQ(t.grid[4][column].background, ansi_colour(cyan));
+    }
+    EXPECT_EQ(t.grid[4][14].text, "a");
+    EXPECT_EQ(t.grid[4][14].background, ansi_colour(cyan));
+    EXPECT_NE(t.grid[5][20].text, " ") << "the bar's row without text keeps the pattern";
+
+    // The highlight moved: its old blanks show the pattern again.
+    write_at(machine, 5, 13, "            ", yellow);
+    t.feed(update());
+    EXPECT_NE(t.grid[4][17].text, " ");
+}
+
 // The column of the first cell of the row that shows text, -1 when none does.
 int column_of(const terminal_model& t, int row, const std::string& text) {
     for (int c = 0; c < t.width; ++c)
