@@ -22,6 +22,7 @@ const picture_mode cells_mode = {
     .picture_cell = picture_in_characters,
     .send_drawn = no_drawn_cells,
     .finish_frame = nothing_after_frame,
+    .draw_picture = nullptr,
 };
 
 const picture_mode& picture_mode_for(pixel_protocol pixels) {

@@ -24,14 +24,25 @@ void send_changed_bands(terminal_frame* f, std::string* out, int rows, int top, 
     }
 }
 
+void draw_kitty_picture(terminal_frame* f, std::string* out, const rgb_picture& picture, int top_row, int rows) {
+    move_cursor(f, out, top_row, 0);
+    append_kitty_rgb(picture, kitty_keyboard_image, text_columns, rows, out);
+    forget_cursor(f);
+}
+
+// A repaint may leave no room for the keyboard: its image goes, to be placed again where there is.
+constexpr char remove_keyboard_image[] = "\x1b_Ga=d,d=I,i=1381256002,q=2\x1b\\";
+static_assert(kitty_keyboard_image == 1381256002);
+
 }  // namespace
 
 const picture_mode kitty_mode = {
-    .start_sequence = "",
+    .start_sequence = remove_keyboard_image,
     .end_sequence = kitty_delete_images,
     .text_over_pixels = true,
     .begin_repaint = no_repaint_notes,
     .picture_cell = blank_over_image,
     .send_drawn = no_drawn_cells,
     .finish_frame = send_changed_bands,
+    .draw_picture = draw_kitty_picture,
 };

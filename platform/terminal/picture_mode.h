@@ -8,6 +8,7 @@
 
 #include "platform/terminal/cell_picture.h"
 #include "platform/terminal/terminal_frame.h"
+#include "platform/terminal/terminal_pixels.h"
 
 // A run of cells of one terminal row that the mode draws itself (look_drawn), to be sent.
 struct drawn_run {
@@ -34,6 +35,10 @@ struct picture_mode {
     // After the cells of a frame: what the mode draws itself of the terminal's rows 0 to
     // rows - 1, which show the text rows from top - 1 on; incoming_row came in by a scroll.
     void (*finish_frame)(terminal_frame* f, std::string* out, int rows, int top, int incoming_row);
+    // Draws a picture (the keyboard's) over the frame's rows top_row to top_row + rows - 1, all
+    // their columns; null for a mode that draws no pictures, whose keyboard is drawn in
+    // characters.
+    void (*draw_picture)(terminal_frame* f, std::string* out, const rgb_picture& picture, int top_row, int rows);
 };
 
 extern const picture_mode cells_mode, sixel_mode, kitty_mode;

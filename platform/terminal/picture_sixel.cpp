@@ -39,6 +39,12 @@ int send_sixel_run(terminal_frame* f, std::string* out, const drawn_run& run) {
     return end;
 }
 
+void draw_sixel_picture(terminal_frame* f, std::string* out, const rgb_picture& picture, int top_row, int rows) {
+    move_cursor(f, out, top_row, 0);
+    append_sixel_rgb(picture, text_columns, rows, f->traits.cell_width_px, f->traits.cell_height_px, out);
+    forget_cursor(f);
+}
+
 }  // namespace
 
 const picture_mode sixel_mode = {
@@ -49,4 +55,5 @@ const picture_mode sixel_mode = {
     .picture_cell = marked_for_pixels,
     .send_drawn = send_sixel_run,
     .finish_frame = nothing_after_frame,
+    .draw_picture = draw_sixel_picture,
 };

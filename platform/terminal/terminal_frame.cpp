@@ -426,9 +426,15 @@ namespace {
 void lay_out(terminal_frame* f, bool fits) {
     f->keyboard_top = f->status_at = -1;
     int block = text_rows;
-    if (fits && f->keyboard_wanted && f->height >= text_rows + keyboard_cell_rows) {
+    // A terminal may scroll for an image that reaches its last row: the keyboard picture wants the
+    // status row under it too.
+    // Where there is no room for the picture, the keyboard in characters.
+    f->keyboard_as_picture =
+        f->mode->draw_picture != nullptr && f->height >= text_rows + keyboard_picture_rows + 1;
+    const int keyboard_rows = f->keyboard_as_picture ? keyboard_picture_rows : keyboard_cell_rows;
+    if (fits && f->keyboard_wanted && f->height >= text_rows + keyboard_rows) {
         f->keyboard_top = block;
-        block += keyboard_cell_rows;
+        block += keyboard_rows;
     }
     if (fits && f->height > block) f->status_at = block++;
     f->kana_corner = fits && f->keyboard_top < 0 && f->status_at < 0;
@@ -439,10 +445,10 @@ void lay_out(terminal_frame* f, bool fits) {
 // Clears the terminal and forgets what it showed: every cell is sent again.
 void begin_repaint(terminal_frame* f, bool fits, std::string* out) {
     out->append("\x1b[0m\x1b[?25l\x1b[H\x1b[2J");
-    lay_out(f, fits);
     // Pixels only where the whole screen has room; a smaller terminal shows what fits in
     // characters.
     f->mode = &picture_mode_for(fits ? f->traits.pixels : pixels_none);
+    lay_out(f, fits);
     f->mode->begin_repaint(f);
     out->append(f->mode->start_sequence);
     for (auto& row : f->sent)
@@ -520,8 +526,21 @@ void send_status(terminal_frame* f, bool everything, int note_row, int columns, 
 }
 
 // The keyboard's rows, when the keyboard is shown and changed.
+void send_keyboard_picture(terminal_frame* f, std::string* out) {
+    // The picture with its last rows repeated down to the rows' whole height.
+    constexpr int height = keyboard_picture_rows * cell_height_px;
+    constexpr size_t row_bytes = size_t(keyboard_picture_width) * 3;
+    static uint8_t rgb[height * row_bytes];
+    draw_keyboard_picture_rgb(f->keyboard, rgb);
+    for (int y = keyboard_picture_height; y < height; ++y)
+        std::memcpy(rgb + y * row_bytes, rgb + (keyboard_picture_height - 1) * row_bytes, row_bytes);
+    f->mode->draw_picture(f, out, {rgb, keyboard_picture_width, height}, f->keyboard_top, keyboard_picture_rows);
+}
+
 void send_keyboard(terminal_frame* f, bool everything, std::string* out) {
     if (f->keyboard_top < 0 || (!everything && f->keyboard == f->shown_keyboard)) return;
+    f->shown_keyboard = f->keyboard;
+    if (f->keyboard_as_picture) return send_keyboard_picture(f, out);
     keyboard_as_text(f->keyboard, f->keyboard_text);
     static const uint8_t black_backgrounds[text_columns] = {};
     screen_cell blanks[text_columns], cells[text_columns];
@@ -530,7 +549,6 @@ void send_keyboard(terminal_frame* f, bool everything, std::string* out) {
         build_cells(f, f->keyboard_text[row], {black_backgrounds, blanks, false, nullptr}, 0, text_columns - 1, cells);
         send_row(f, out, f->keyboard_top + row, cells, text_columns);
     }
-    f->shown_keyboard = f->keyboard;
 }
 
 // Without a keyboard or a status row, the kana lock while it is on stands in the last two cells

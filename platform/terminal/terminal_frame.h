@@ -58,8 +58,11 @@ constexpr uint8_t look_width_unsure = 16;  // a one-column character a terminal 
 constexpr uint8_t look_drawn = 32;      // drawn by the picture mode itself (sixels); utf8 counts their changes
 constexpr uint8_t look_unknown = 0x80;  // nothing known: never equal to a cell that is wanted
 
+// The keyboard picture's rows where the terminal shows it in pixels, a cell's 16 pixel rows each.
+constexpr int keyboard_picture_rows = (keyboard_picture_height + cell_height_px - 1) / cell_height_px;
 // The rows the frame may use under the screen's 25: the keyboard, then the status.
-constexpr int frame_rows = text_rows + keyboard_cell_rows + 1;
+constexpr int frame_rows =
+    text_rows + (keyboard_cell_rows > keyboard_picture_rows ? keyboard_cell_rows : keyboard_picture_rows) + 1;
 
 // What the terminal shows, what it should show, and the state of its cursor and colours.
 struct terminal_frame {
@@ -84,6 +87,7 @@ struct terminal_frame {
     // frame (cursor_row, sent, ...) count from the origin.
     int origin_row, origin_column;  // the screen's top-left cell, 0-based: centred in a larger terminal
     int keyboard_top;   // the frame's row where the keyboard starts; -1 without it
+    bool keyboard_as_picture;  // drawn by the picture mode, not in characters
     int status_at;      // the frame's row of the status; -1 without it
     bool kana_corner;   // with neither: the kana lock shown in the screen's last cells
     bool kana_shown;    // as the corner shows it
@@ -112,7 +116,8 @@ void repaint_terminal_frame(terminal_frame* f, int width, int height);
 
 // Appends to out what brings the terminal from what it shows to the screen of m: the cells that
 // changed, the keyboard under the screen where it is wanted and the terminal has the rows for
-// it, the status (in the row under them when the terminal has one, else in its title, and the
+// it (in characters, or as the keyboard picture where the terminal shows pixels), the status (in
+// the row under them when the terminal has one, else in its title, and the
 // kana lock then in the screen's last two cells) and the cursor at the text position when
 // m.cursor_shown. Nothing when nothing changed. A terminal larger than all that shows it in its
 // middle. A terminal of 80 x 24 shows rows 1-24, or rows 2-25 while the program's latest output

@@ -128,16 +128,21 @@ void append_kitty_band(const uint8_t (&plane)[screen_height_px][screen_width_px]
             *p++ = static_cast<uint8_t>(colour >> 8);
             *p++ = static_cast<uint8_t>(colour);
         }
+    append_kitty_rgb({rgb, screen_width_px, cell_height_px}, kitty_band_image(row), columns, 1, out);
+}
+
+void append_kitty_rgb(const rgb_picture& picture, uint32_t id, int columns, int rows, std::string* out) {
+    const size_t bytes = size_t(picture.width) * picture.height * 3;
     static std::vector<uint8_t> packed;
-    uLongf packed_length = compressBound(band_bytes);
+    uLongf packed_length = compressBound(bytes);
     packed.resize(packed_length);
     static std::string text;
     text.clear();
-    if (compress2(packed.data(), &packed_length, rgb, band_bytes, Z_BEST_SPEED) == Z_OK) {
+    if (compress2(packed.data(), &packed_length, picture.rgb, bytes, Z_BEST_SPEED) == Z_OK) {
         append_base64(packed.data(), packed_length, &text);
     } else {
         packed_length = 0;  // not compressed: the protocol takes the pixels as they are
-        append_base64(rgb, band_bytes, &text);
+        append_base64(picture.rgb, bytes, &text);
     }
 
     // Transmitted and placed at once; a new image of the same id and placement replaces the old.
@@ -147,15 +152,17 @@ void append_kitty_band(const uint8_t (&plane)[screen_height_px][screen_width_px]
         out->append("\x1b_G");
         if (at == 0) {
             out->append("a=T,f=24,s=");
-            append_number(out, screen_width_px);
+            append_number(out, picture.width);
             out->append(",v=");
-            append_number(out, cell_height_px);
+            append_number(out, picture.height);
             if (packed_length) out->append(",o=z");
             out->append(",i=");
-            out->append(std::to_string(kitty_band_image(row)));
+            out->append(std::to_string(id));
             out->append(",p=1,c=");
             append_number(out, columns);
-            out->append(",r=1,C=1,q=2,z=");
+            out->append(",r=");
+            append_number(out, rows);
+            out->append(",C=1,q=2,z=");
             out->append(std::to_string(kitty_under_backgrounds));
             out->push_back(',');
         }
@@ -163,4 +170,89 @@ void append_kitty_band(const uint8_t (&plane)[screen_height_px][screen_width_px]
         out->append(text, at, kitty_chunk);
         out->append("\x1b\\");
     }
+}
+
+namespace {
+
+// The colours of a picture as sixel colour registers: each colour its own while registers are
+// left, then the nearest of those taken.
+struct sixel_palette {
+    static constexpr int most_registers = 256;
+    std::vector<uint32_t> colours;
+
+    int register_of(uint32_t rgb) {
+        for (size_t i = 0; i < colours.size(); ++i)
+            if (colours[i] == rgb) return static_cast<int>(i);
+        if (colours.size() < most_registers) {
+            colours.push_back(rgb);
+            return static_cast<int>(colours.size() - 1);
+        }
+        int best = 0;
+        long best_distance = -1;
+        for (size_t i = 0; i < colours.size(); ++i) {
+            long distance = 0;
+            for (int shift : {16, 8, 0}) {
+                const long d = long((colours[i] >> shift) & 0xFF) - long((rgb >> shift) & 0xFF);
+                distance += d * d;
+            }
+            if (best_distance < 0 || distance < best_distance) best = static_cast<int>(i), best_distance = distance;
+        }
+        return best;
+    }
+};
+
+uint32_t rgb_at(const rgb_picture& picture, int x, int y) {
+    const uint8_t* p = picture.rgb + (size_t(y) * picture.width + x) * 3;
+    return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+}
+
+}  // namespace
+
+void append_sixel_rgb(const rgb_picture& picture, int columns, int rows, int cell_width, int cell_height,
+                      std::string* out) {
+    const int width = columns * cell_width, height = rows * cell_height;
+    // Each pixel of the image as a register, the picture's nearest pixel.
+    std::vector<uint16_t> registers(size_t(width) * height);
+    sixel_palette palette;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            registers[size_t(y) * width + x] = static_cast<uint16_t>(
+                palette.register_of(rgb_at(picture, x * picture.width / width, y * picture.height / height)));
+    out->append("\x1b" "P0;1;0q\"1;1;");
+    append_number(out, width);
+    out->push_back(';');
+    append_number(out, height);
+    for (size_t c = 0; c < palette.colours.size(); ++c) {
+        out->push_back('#');
+        append_number(out, static_cast<int>(c));
+        out->append(";2;");
+        append_number(out, percent(palette.colours[c], 16));
+        out->push_back(';');
+        append_number(out, percent(palette.colours[c], 8));
+        out->push_back(';');
+        append_number(out, percent(palette.colours[c], 0));
+    }
+    std::vector<uint8_t> sixels(palette.colours.size() * width);
+    std::vector<bool> used(palette.colours.size());
+    for (int top = 0; top < height; top += sixel_height) {
+        std::fill(sixels.begin(), sixels.end(), 0);
+        std::fill(used.begin(), used.end(), false);
+        for (int k = 0; k < sixel_height && top + k < height; ++k)
+            for (int x = 0; x < width; ++x) {
+                const int c = registers[size_t(top + k) * width + x];
+                sixels[size_t(c) * width + x] |= static_cast<uint8_t>(1 << k);
+                used[c] = true;
+            }
+        bool first_colour = true;
+        for (size_t c = 0; c < palette.colours.size(); ++c) {
+            if (!used[c]) continue;
+            if (!first_colour) out->push_back('$');
+            first_colour = false;
+            out->push_back('#');
+            append_number(out, static_cast<int>(c));
+            append_sixels(&sixels[c * width], width, out);
+        }
+        if (top + sixel_height < height) out->push_back('-');
+    }
+    out->append("\x1b\\");
 }

@@ -24,6 +24,24 @@ uint32_t kitty_band_image(int row);
 void append_kitty_band(const uint8_t (&plane)[screen_height_px][screen_width_px], int row, int columns,
                        std::string* out);
 
+// A picture in true colour: width x height pixels, three bytes each (R, G, B), row by row.
+struct rgb_picture {
+    const uint8_t* rgb;
+    int width, height;
+};
+
+// The picture as a kitty image of this id, placed at the cursor stretched over columns x rows
+// cells, under the text; the cursor stays.
+void append_kitty_rgb(const rgb_picture& picture, uint32_t id, int columns, int rows, std::string* out);
+
+// The picture as a sixel image stretched over columns x rows cells of cell_width x cell_height
+// pixels, drawn from the cursor, each colour in a register of its own while there are registers.
+void append_sixel_rgb(const rgb_picture& picture, int columns, int rows, int cell_width, int cell_height,
+                      std::string* out);
+
+// The id of the keyboard's kitty image, beside the rows' images.
+constexpr uint32_t kitty_keyboard_image = 0x52544B42;  // "RTKB"
+
 // What removes every image this program placed: sent when the terminal is given back.
 extern const char kitty_delete_images[];
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/keys/keyboard.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/raster.h"
 #include "platform/terminal/terminal_frame.h"
@@ -168,6 +169,48 @@ TEST(TerminalPixels, KittyImagesHoldThePlaneUnderTheText) {
     t.feed(update());
     EXPECT_EQ(t.grid[20][40].background, -1);
     EXPECT_EQ(kitty_differences(t), 0);
+}
+
+// Where the terminal shows pixels and has the rows, the keyboard stands under the screen as the
+// keyboard picture itself, 80 columns by 14 rows, the status under it; with a row fewer, in
+// characters.
+TEST(TerminalPixels, TheKeyboardPictureStandsUnderTheScreenInPixels) {
+    menu_like_screen();
+    start_terminal_frame(&frame, {width_one, width_one, false, false, pixels_kitty, 8, 16}, 80, 40);
+    frame.keyboard_wanted = true;
+    frame.keyboard = {picture_us_host, 'a', 0};
+    terminal_model t(80, 40, 1);
+    t.feed(update());
+    EXPECT_EQ(t.image_faults, "");
+    EXPECT_EQ(kitty_differences(t), 0) << "the screen's images as before";
+    ASSERT_EQ(t.images.count(kitty_keyboard_image), 1u);
+    const model_image& keyboard = t.images[kitty_keyboard_image];
+    EXPECT_TRUE(keyboard.placed);
+    EXPECT_EQ(keyboard.row, 25);
+    EXPECT_EQ(keyboard.column, 0);
+    EXPECT_EQ(keyboard.columns, 80);
+    EXPECT_EQ(keyboard.rows, 14);
+    EXPECT_EQ(keyboard.width, 640);
+    EXPECT_EQ(keyboard.height, 14 * 16);
+    EXPECT_EQ(t.text_row(39), " status");
+    frame.keyboard.shift_state = kana_locked;
+    const std::string change = update();
+    EXPECT_EQ(count_of(change, "a=T"), 1) << "the keyboard's image alone";
+    EXPECT_EQ(update(), "");
+
+    // In sixels: an image from the start of the row under the screen.
+    start_terminal_frame(&frame, {width_one, width_one, false, false, pixels_sixel, 8, 16}, 80, 40);
+    frame.keyboard_wanted = true;
+    EXPECT_NE(update().find("\x1b[26H\x1bP"), std::string::npos);
+
+    // A row fewer: the keyboard in characters, no image of it.
+    start_terminal_frame(&frame, {width_one, width_one, false, false, pixels_kitty, 8, 16}, 80, 39);
+    frame.keyboard_wanted = true;
+    terminal_model low(80, 39, 1);
+    low.feed(update());
+    EXPECT_EQ(low.images.count(kitty_keyboard_image), 0u);
+    EXPECT_NE(low.text_row(1 + 25).find("!    @    #"), std::string::npos) << "centred: one row above";
+    frame.keyboard_wanted = false;
 }
 
 TEST(TerminalPixels, ATerminalTooSmallForTheScreenGetsCharacters) {
