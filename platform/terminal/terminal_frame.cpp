@@ -236,19 +236,43 @@ bool holds_character(const text_cell& cell) { return cell.kind != cell_single ||
 
 // A highlight drawn in the graphics (a bar of a pattern behind a line of text) gives its text one
 // background; the blank cells between and around its characters, of the same background, are
-// shown as blanks of it, not as the pattern's shade. Gives whether the row has any.
-bool find_highlight_blanks(const text_cell* cells, const uint8_t* backgrounds, bool* in_highlight) {
+// shown as blanks of it, not as the pattern's shade. A run of cells of one background other than
+// black, over a pattern, is such a highlight while text stands in it. The span first to last is
+// widened to the runs over a pattern that it touches, whose blanks may change with any of their
+// cells once it became or stopped being a highlight (built holds what each cell was built as);
+// gives whether the span touches a highlight.
+bool find_highlight_blanks(const text_cell* cells, const uint8_t* backgrounds, const screen_cell* pictures, int* first,
+                           int* last, bool* in_highlight, bool* built) {
+    bool coloured = false;
+    for (int c = *first; c <= *last && !coloured; ++c) coloured = backgrounds[c] != black;
+    if (!coloured) return false;
     bool any = false;
-    for (int first = 0; first < text_columns;) {
-        int last = first;
-        while (last + 1 < text_columns && backgrounds[last + 1] == backgrounds[first]) ++last;
-        bool text = false;
-        for (int c = first; c <= last && !text; ++c) text = holds_character(cells[c]);
-        const bool highlight = text && backgrounds[first] != black;
-        for (int c = first; c <= last; ++c) in_highlight[c] = highlight;
+    int from = *first;
+    while (from > 0 && backgrounds[from - 1] == backgrounds[*first]) --from;
+    int widened_first = *first, widened_last = *last;
+    for (int run_first = from; run_first <= *last;) {
+        int run_last = run_first;
+        while (run_last + 1 < text_columns && backgrounds[run_last + 1] == backgrounds[run_first]) ++run_last;
+        bool text = false, shaded = false;
+        for (int c = run_first; c <= run_last; ++c) {
+            text |= holds_character(cells[c]);
+            shaded |= pictures[c].utf8 != ' ' && !(pictures[c].look & look_drawn);
+        }
+        const bool highlight = backgrounds[run_first] != black && shaded && text;
+        bool changed = false;
+        for (int c = run_first; c <= run_last; ++c) {
+            changed |= built[c] != highlight;
+            in_highlight[c] = built[c] = highlight;
+        }
+        if (changed) {
+            widened_first = run_first < widened_first ? run_first : widened_first;
+            widened_last = run_last > widened_last ? run_last : widened_last;
+        }
         any |= highlight;
-        first = last + 1;
+        run_first = run_last + 1;
     }
+    *first = widened_first;
+    *last = widened_last;
     return any;
 }
 
@@ -308,9 +332,9 @@ void build_text_row(terminal_frame* f, const machine_state& m, int row, column_s
     if (last + 1 < text_columns && cells[last].kind == cell_lead) ++last;
     const bool under_image = f->mode->text_over_pixels && f->graphics_shown;
     bool in_highlight[text_columns];
-    // A change anywhere in a highlight may change its blanks at its other end.
-    const bool highlight = !under_image && find_highlight_blanks(cells, f->text_backgrounds[row], in_highlight);
-    if (highlight) first = 0, last = text_columns - 1;
+    const bool highlight = !under_image && find_highlight_blanks(cells, f->text_backgrounds[row], f->pictures[row],
+                                                                 &first, &last, in_highlight,
+                                                                 f->built_highlight[row]);
     spans->widen(row, first, last);
     const row_under_text under{f->text_backgrounds[row], f->pictures[row], under_image, highlight ? in_highlight : nullptr};
     build_cells(f, cells, under, first, last, f->wanted[row]);
@@ -461,6 +485,7 @@ void begin_repaint(terminal_frame* f, bool fits, std::string* out) {
     f->cursor_visible = false;
     f->view_top = 1;
     f->kana_shown = false;
+    std::memset(f->built_highlight, 0, sizeof f->built_highlight);
     f->repaint = false;
 }
 

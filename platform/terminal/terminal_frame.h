@@ -98,6 +98,7 @@ struct terminal_frame {
     text_cell text[text_rows][text_columns];               // as last looked at
     screen_cell pictures[text_rows][text_columns];         // of the graphics under blank cells
     uint8_t text_backgrounds[text_rows][text_columns];     // behind text characters
+    bool built_highlight[text_rows][text_columns];         // built as the blanks of a highlight
     screen_cell wanted[text_rows][text_columns];           // the text plane over the pictures
     screen_cell sent[frame_rows][text_columns];            // what the frame's rows show
 
