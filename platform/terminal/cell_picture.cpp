@@ -264,8 +264,8 @@ line_figure lines_by(const cell_bits& ink, const ink_profile& profile, int total
         }
         return most;
     };
-    if (thickest(rows, row_count) > 4 || thickest(columns, column_count) > 3) return {};
-    if (horizontal == 1 && row_count > 4) return {};
+    const bool two_thin_lines_across = horizontal == 2 && vertical == 0 && thickest(rows, row_count) <= 4;
+    if ((row_count > 4 && !two_thin_lines_across) || column_count > 3) return {};
     // One thick line along the cell's edge is the edge of a block, which the blocks show.
     if (horizontal == 0 && vertical == 1 && column_count >= 3 &&
         (columns[0] == 0 || columns[column_count - 1] == cell_width_px - 1))
@@ -300,10 +300,7 @@ line_figure find_lines(const cell_bits& ink, int total) {
 // inside) or where the arms are short (a corner near the cell's edge); a run to the edge stands
 // out of any pattern, whose runs are short. Rows (columns) wholly of ink are a band across the
 // cell, not part of an arm down (across) it: a thick edge is no crossing of itself.
-// An arm down from a thick line across the cell counts from the line's last row: a line of three
-// rows in the middle of the cell leaves seven rows above it and six below, and the arm below is
-// as much an arm as the one above.
-constexpr int shortest_arm_across = 2, shortest_arm_down = cell_height_px / 2 - 2;  // crossing pixel included
+constexpr int shortest_arm_across = 2, shortest_arm_down = cell_height_px / 2 - 1;  // crossing pixel included
 
 struct edge_runs {
     int from_left[cell_height_px], from_right[cell_height_px];
@@ -361,6 +358,10 @@ bool thin_down(const cell_bits& ink, int x, int y0, int y1) {
 
 line_figure find_corner(const cell_bits& ink) {
     const edge_runs r = runs_of(ink);
+    // An arm down across a thick line counts without the line's rows: a line of three rows just
+    // below the middle leaves seven rows above it and six below, and the arm below is as much an
+    // arm as the one above.
+    const int shortest_down = shortest_arm_down - (r.bands_above[cell_height_px] > 1 ? 1 : 0);
     // The pixels of an arm from first to last (rows or columns), bands left out.
     auto arm = [](const int* bands, int first, int last) { return last - first + 1 - (bands[last + 1] - bands[first]); };
     line_figure best{};
@@ -371,9 +372,9 @@ line_figure find_corner(const cell_bits& ink) {
             const bool left = r.from_left[y] >= x + 1 && arm(r.bands_before, 0, x) >= shortest_arm_across;
             const bool right = r.from_right[y] >= cell_width_px - x &&
                                arm(r.bands_before, x, cell_width_px - 1) >= shortest_arm_across;
-            const bool up = r.from_top[x] >= y + 1 && arm(r.bands_above, 0, y) >= shortest_arm_down;
+            const bool up = r.from_top[x] >= y + 1 && arm(r.bands_above, 0, y) >= shortest_down;
             const bool down = r.from_bottom[x] >= cell_height_px - y &&
-                              arm(r.bands_above, y, cell_height_px - 1) >= shortest_arm_down;
+                              arm(r.bands_above, y, cell_height_px - 1) >= shortest_down;
             if (!(left || right) || !(up || down)) continue;
             if ((left && !thin_across(ink, y, 0, x - 1)) || (right && !thin_across(ink, y, x + 1, cell_width_px - 1)) ||
                 (up && !thin_down(ink, x, 0, y - 1)) || (down && !thin_down(ink, x, y + 1, cell_height_px - 1)))
@@ -497,6 +498,58 @@ cell_picture choose_cell_picture(const uint8_t* pixels, int stride, const pictur
 
 namespace {
 
+struct framed_outline {
+    bool found;
+    line_figure lines;
+    uint8_t colour;
+};
+
+// The outline of a stroke of two inks: the cell holds exactly two colours besides the paper, the
+// one that borders the paper (the outline) forms lines, and the other (the fill) lies inside it,
+// hardly touching the paper.
+framed_outline outline_of(const uint64_t (&rows)[cell_height_px], uint64_t lanes, uint8_t paper) {
+    constexpr unsigned fewest_outline_pixels = 4;
+    uint8_t inks[2];
+    int ink_count = 0;
+    for (uint8_t colour = 0; colour < 8; ++colour) {
+        if (colour == paper || lane(lanes, colour) == 0) continue;
+        if (ink_count == 2) return {};
+        inks[ink_count++] = colour;
+    }
+    if (ink_count != 2) return {};
+    auto colour_at = [&](int x, int y) { return static_cast<uint8_t>((rows[y] >> (8 * x)) & 7); };
+    int bordering[2] = {0, 0};
+    for (int y = 0; y < cell_height_px; ++y)
+        for (int x = 0; x < cell_width_px; ++x) {
+            const uint8_t c = colour_at(x, y);
+            if (c == paper) continue;
+            const bool by_paper = (x > 0 && colour_at(x - 1, y) == paper) ||
+                                  (x + 1 < cell_width_px && colour_at(x + 1, y) == paper) ||
+                                  (y > 0 && colour_at(x, y - 1) == paper) ||
+                                  (y + 1 < cell_height_px && colour_at(x, y + 1) == paper);
+            if (by_paper) ++bordering[c == inks[1]];
+        }
+    // The fill keeps off the paper (a pattern or a ribbon beside a line touches it all over): at
+    // most a few of its pixels touch it.
+    const int outline_index = bordering[1] > bordering[0] ? 1 : 0;
+    const uint8_t outline_colour = inks[outline_index], fill_colour = inks[1 - outline_index];
+    constexpr unsigned fill_bordering_share = 8;
+    if (lane(lanes, outline_colour) < fewest_outline_pixels ||
+        unsigned(bordering[1 - outline_index]) * fill_bordering_share > lane(lanes, fill_colour))
+        return {};
+    cell_bits outline{0, 0};
+    for (int y = 0; y < cell_height_px; ++y) {
+        uint8_t bits = 0;
+        for (int x = 0; x < cell_width_px; ++x)
+            if (colour_at(x, y) == outline_colour) bits |= static_cast<uint8_t>(1 << x);
+        (y < 8 ? outline.top : outline.bottom) |= uint64_t{bits} << (8 * (y & 7));
+    }
+    const line_figure corner = find_corner(outline);
+    const line_figure lines = corner.found ? corner : find_lines(outline, ink_pixels(outline));
+    if (!lines.found) return {};
+    return {true, lines, outline_colour};
+}
+
 cell_picture picture_of_rows(const uint64_t (&rows)[cell_height_px], const picture_characters& allowed) {
     constexpr int cell_pixels = cell_width_px * cell_height_px;
     const uint64_t first = (rows[0] & 0xFF) * every_byte;
@@ -535,6 +588,13 @@ cell_picture picture_of_rows(const uint64_t (&rows)[cell_height_px], const pictu
         (y < 8 ? mask.top : mask.bottom) |= uint64_t{ink_of_row(rows[y], paper)} << (8 * (y & 7));
     const int total = ink_pixels(mask);
     const bool neutral_only = !allowed.ambiguous_narrow;
+
+    // A thick frame drawn as an outline round a fill (the drill's question box, the result
+    // table's frame) is shown by its outline: thin lines of the least common of two inks.
+    if (!neutral_only) {
+        const framed_outline outline = outline_of(rows, lanes, paper);
+        if (outline.found) return {outline.lines.glyph, outline.colour, paper, text_background};
+    }
 
     block_match best{' ', total, false};
     if (cell_pixels - total < total) best = {' ', cell_pixels - total, true};

@@ -117,6 +117,40 @@ TEST(CellPicture, PatternsBecomeTheCharactersThatShowThem) {
     }
 }
 
+// The drill's question box and the result table's frame are thick strokes drawn as an outline
+// round a fill: the cell shows the outline's lines in its colour, as the menu's boxes show, not a
+// block of the fill that runs into its neighbours.
+TEST(CellPicture, AThickFrameOfOutlineAndFillIsShownByItsOutline) {
+    using colour_at = uint8_t (*)(int x, int y);
+    struct frame_case {
+        const char* name;
+        colour_at colour;
+        uint32_t glyph;
+    };
+    const frame_case frames[] = {
+        {"the top-left corner",
+         [](int x, int y) -> uint8_t {
+             if (x < 5 || y < 8) return black;
+             return x == 5 || y == 8 ? cyan : blue;
+         },
+         0x250C},
+        {"the left edge",
+         [](int x, int) -> uint8_t { return x < 5 ? black : x == 5 ? cyan : blue; }, 0x2502},
+        {"the top edge, both outlines in the cell",
+         [](int, int y) -> uint8_t { return y < 8 || y > 12 ? black : y == 8 || y == 12 ? cyan : blue; }, 0x2550},
+    };
+    for (const frame_case& c : frames) {
+        SCOPED_TRACE(c.name);
+        uint8_t pixels[cell_height_px][cell_width_px];
+        for (int y = 0; y < cell_height_px; ++y)
+            for (int x = 0; x < cell_width_px; ++x) pixels[y][x] = c.colour(x, y);
+        const cell_picture p = choose_cell_picture(&pixels[0][0], cell_width_px, narrow);
+        EXPECT_EQ(p.glyph, c.glyph) << std::hex << p.glyph;
+        EXPECT_EQ(p.foreground, cyan);
+        EXPECT_EQ(p.background, black);
+    }
+}
+
 TEST(CellPicture, MostOfTheCellInOneColourIsThePaper) {
     uint8_t pixels[cell_height_px][cell_width_px];
     std::memset(pixels, blue, sizeof pixels);
