@@ -550,6 +550,36 @@ framed_outline outline_of(const uint64_t (&rows)[cell_height_px], uint64_t lanes
     return {true, lines, outline_colour};
 }
 
+// The commonest colour of a cell (the paper), the next (the ink), and the colour text stands on:
+// the commonest other than black where it covers at least a quarter of the cell, else black.
+struct cell_colours {
+    uint8_t paper, ink, text_background;
+};
+
+cell_colours colours_of(uint64_t lanes) {
+    constexpr unsigned cell_pixels = cell_width_px * cell_height_px;
+    cell_colours c{0, 0, black};
+    unsigned paper_count = 0, ink_count = 0, text_count = 0;
+    for (uint8_t colour = 0; colour < 8; ++colour) {
+        const unsigned n = lane(lanes, colour);
+        if (n > paper_count) {
+            c.ink = c.paper;
+            ink_count = paper_count;
+            c.paper = colour;
+            paper_count = n;
+        } else if (n > ink_count) {
+            c.ink = colour;
+            ink_count = n;
+        }
+        if (colour != black && n > text_count) {
+            text_count = n;
+            c.text_background = colour;
+        }
+    }
+    if (text_count * 4 < cell_pixels) c.text_background = black;
+    return c;
+}
+
 cell_picture picture_of_rows(const uint64_t (&rows)[cell_height_px], const picture_characters& allowed) {
     constexpr int cell_pixels = cell_width_px * cell_height_px;
     const uint64_t first = (rows[0] & 0xFF) * every_byte;
@@ -563,25 +593,8 @@ cell_picture picture_of_rows(const uint64_t (&rows)[cell_height_px], const pictu
     uint64_t lanes = 0;
     for (int y = 0; y < cell_height_px; ++y) lanes += count_eight_pixels(rows[y]);
 
-    uint8_t paper = 0, ink = 0, text_background = black;
-    unsigned paper_count = 0, ink_count = 0, text_count = 0;
-    for (uint8_t colour = 0; colour < 8; ++colour) {
-        const unsigned n = lane(lanes, colour);
-        if (n > paper_count) {
-            ink = paper;
-            ink_count = paper_count;
-            paper = colour;
-            paper_count = n;
-        } else if (n > ink_count) {
-            ink = colour;
-            ink_count = n;
-        }
-        if (colour != black && n > text_count) {
-            text_count = n;
-            text_background = colour;
-        }
-    }
-    if (text_count * 4 < cell_pixels) text_background = black;
+    const cell_colours colours = colours_of(lanes);
+    const uint8_t paper = colours.paper, ink = colours.ink, text_background = colours.text_background;
 
     cell_bits mask{0, 0};
     for (int y = 0; y < cell_height_px; ++y)
