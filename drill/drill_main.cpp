@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "drill/command_line.h"
+#include "drill/drill_history.h"
 #include "drill/drill_run.h"
 #include "drill/lesson.h"
 #include "drill/result_pages.h"
@@ -20,6 +21,8 @@ namespace {
 // What the window-close routine needs to save the drill so far.
 drill_run* active_run = nullptr;
 bool record_appended = false;
+bool history_kept = false;
+std::string lesson_words;
 bool screen_restored = false;
 
 // False only when a record was due and could not be appended.
@@ -31,10 +34,20 @@ bool append_record(double elapsed) {
                              run->drill_lesson->tallies.data(), elapsed, run->count, run->drill_lesson->length);
 }
 
-// Closing the window must not lose the drill: its record goes to the file first.
+// The run into the history, once; the reason when it did not go in, "" otherwise.
+std::string keep_run(double elapsed) {
+    if (history_kept || !active_run) return "";
+    history_kept = true;
+    return keep_in_history("ruda", drill_history_record(*active_run, lesson_words, elapsed));
+}
+
+// Closing the window, or a signal, must not lose the drill: its record goes to the file and the
+// run into the history first.
 void append_record_on_close() {
     if (!active_run) return;
-    append_record(active_run->ended ? active_run->elapsed : drill_seconds(active_run));
+    double elapsed = active_run->ended ? active_run->elapsed : drill_seconds(active_run);
+    append_record(elapsed);
+    keep_run(elapsed);
 }
 
 // A question longer than the row would run off the screen.
@@ -75,12 +88,15 @@ void drill_main(int argc, char** argv) {
     refuse_long_lesson(drill_lesson.length);
     static drill_run run;
 
+    lesson_words = lesson_of_command_line(words);
     active_run = &run;
     at_window_close(append_record_on_close);
     run_drill(&run, &drill_lesson, &options);
     int result = show_result_pages(drill_lesson.pool.c_str(), drill_lesson.tallies.data());
     // The record is the one thing the drill keeps: losing it is not left unsaid.
     if (!append_record(run.elapsed)) show_lost_record(options.file_name.c_str());
+    std::string lost = keep_run(run.elapsed);
+    if (!lost.empty()) show_lost_history(lost);
     if (result == -1) start_menu("ruda", options.keyboard == keyboard_101);
     std::exit(0);
 }

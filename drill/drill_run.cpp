@@ -2,7 +2,7 @@
 // or reproach, and the tallies.
 #include "drill/drill_run.h"
 
-
+#include "drill/drill_history.h"
 #include "drill/time_and_speed.h"
 #include "screen/boxes.h"
 #include "screen/fill_patterns.h"
@@ -39,10 +39,13 @@ void count_answer(drill_run* run) {
     for (int k = 0; k < l.length; ++k) {
         int i = pool_index(l, static_cast<uint8_t>(run->question[k]));
         if (i < 0) continue;
-        if (run->answer[k] == run->question[k])
+        if (run->answer[k] == run->question[k]) {
             ++l.tallies[i].correct;
-        else
+            note_right_answer(&run->log, static_cast<size_t>(i), run->answer_ms[static_cast<size_t>(k)]);
+        } else {
             ++l.tallies[i].wrong;
+            note_typed_instead(&run->log, static_cast<size_t>(i), typed_form(static_cast<uint8_t>(run->answer[k])));
+        }
     }
 }
 
@@ -82,6 +85,7 @@ void start_run(drill_run* run, lesson* drill_lesson, const drill_options* option
     run->drill_lesson = drill_lesson;
     run->options = options;
     draw_question_box(drill_lesson->length);
+    start_run_log(&run->log, drill_lesson->pool.size());
     run->start_time = clock_seconds();
     if (options->time_limited) run->end_time = run->start_time + options->limit;
 }
@@ -97,7 +101,9 @@ void start_question(drill_run* run) {
         console_puts(form);
     }
     run->answer.clear();
+    run->answer_ms.clear();
     run->position = 0;
+    mark_question_shown(&run->log);
 }
 
 void mark_position(const drill_run* run) {
@@ -124,6 +130,7 @@ key_outcome take_key(drill_run* run, int key) {
         case answer_key: break;
     }
     run->answer.push_back(static_cast<char>(meaning.character));
+    run->answer_ms.push_back(take_answer_key(&run->log));
     ++run->position;
     if (run->position < run->drill_lesson->length) return key_taken;
     judge(run);

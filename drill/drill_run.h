@@ -13,6 +13,7 @@
 #include "drill/command_line.h"
 #include "drill/feedback.h"
 #include "drill/lesson.h"
+#include "history/run_log.h"
 
 // The praise and reproach on row 12 are the run's feedback_state.
 struct drill_run : feedback_state {
@@ -28,6 +29,8 @@ struct drill_run : feedback_state {
     time_t help_opened;           // the clock when it opened
     double elapsed;               // set when the run ends
     bool ended;
+    run_log log;                  // the answer times and the keys typed instead, for the history
+    std::vector<int64_t> answer_ms;  // the time of each key of the question so far
 };
 
 enum key_meaning_kind { answer_key, help_key, end_key, ignored_key };

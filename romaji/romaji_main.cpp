@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "drill/drill_history.h"
 #include "drill/drill_main.h"
 #include "drill/start_up_message.h"
 #include "drill/statistics_file.h"
 #include "romaji/command_line.h"
 #include "romaji/course_screen.h"
+#include "romaji/romaji_history.h"
 #include "romaji/courses.h"
 #include "romaji/romaji_results.h"
 #include "romaji/romaji_run.h"
@@ -22,6 +24,7 @@ namespace {
 // What the window-close routine needs to save the run so far.
 romaji_run* active_run = nullptr;
 bool record_appended = false;
+bool history_kept = false;
 
 // False only when the record could not be appended.
 bool append_record(const romaji_run* run) {
@@ -30,11 +33,20 @@ bool append_record(const romaji_run* run) {
     return append_romaji_record(romaji_statistics_file, run, pool_of_run(run));
 }
 
-// Closing the window must not lose the run: its record goes to the file first.
+// The run into the history, once; the reason when it did not go in, "" otherwise.
+std::string keep_run(const romaji_run* run) {
+    if (history_kept || !run) return "";
+    history_kept = true;
+    return keep_in_history("romaji", romaji_history_record(*run, pool_of_run(run), run->elapsed));
+}
+
+// Closing the window, or a signal, must not lose the run: its record goes to the file and the
+// run into the history first.
 void append_record_on_close() {
     if (!active_run) return;
     if (!active_run->ended) active_run->elapsed = romaji_seconds(active_run);
     append_record(active_run);
+    keep_run(active_run);
 }
 
 }  // namespace
@@ -67,6 +79,8 @@ void romaji_main(int argc, char** argv) {
     int result = show_romaji_results(&run, pool);
     // As in the drill: a record lost is said on a screen of its own, until a key.
     if (!append_record(&run)) show_lost_record(romaji_statistics_file);
+    std::string lost = keep_run(&run);
+    if (!lost.empty()) show_lost_history(lost);
     if (result == -1) start_menu("romaji", layout_handed);
     std::exit(0);
 }

@@ -7,6 +7,7 @@
 
 #include "drill/drill_run.h"
 #include "romaji/courses.h"
+#include "romaji/romaji_history.h"
 #include "romaji/word_table.h"
 #include "screen/boxes.h"
 #include "screen/fill_patterns.h"
@@ -224,6 +225,7 @@ void show_word(romaji_run* run) {
     run->word = choose_word(run);
     const word_entry& entry = word_table[run->word];
     start_word(&run->judge, entry.reading);
+    mark_question_shown(&run->log);
     for (char16_t kana : run->judge.reading)
         if (kana_score* s = score_of(run, kana)) s->asked = true;
     // A headword of kana alone is the reading: the kana row shows it.
@@ -238,6 +240,7 @@ void show_word(romaji_run* run) {
 
 void count_key(romaji_run* run, const judgement& j, char key) {
     const kana_text& reading = run->judge.reading;
+    ++run->log.keys;
     if (j.kind == romaji_key_missed) {
         ++run->keys_missed;
         if (j.first_kana >= reading.size()) return;
@@ -249,6 +252,7 @@ void count_key(romaji_run* run, const judgement& j, char key) {
         return;
     }
     ++run->keys_taken;
+    time_kana_typed(run, j.first_kana, j.kana_count);
     for (size_t i = j.first_kana; i < j.first_kana + j.kana_count && i < reading.size(); ++i)
         if (kana_score* s = score_of(run, reading[i])) ++s->typed.correct;
     run->kana_typed += static_cast<int32_t>(j.kana_count);
@@ -287,6 +291,7 @@ void start_romaji_run(romaji_run* run, int course, const std::vector<int>* words
     run->options = options;
     std::fill(run->recent, run->recent + recent_words, -1);
     run->scores.assign(kana_code_span, kana_score{});
+    start_run_log(&run->log, kana_code_span);
     draw_question_boxes();
     run->start_time = clock_seconds();
     if (options->time_limited) run->end_time = run->start_time + options->limit;

@@ -13,6 +13,7 @@
 
 #include "drill/feedback.h"
 #include "drill/lesson.h"
+#include "history/run_log.h"
 #include "romaji/judge.h"
 #include "romaji/kana.h"
 
@@ -52,6 +53,7 @@ struct romaji_run : feedback_state {
     char guide_key;                  // the key under the marker, 0 when none
     double elapsed;                  // set when the run ends
     bool ended;
+    run_log log;                     // the kana's answer times and the keys, for the history
 };
 
 enum romaji_key_outcome { romaji_key_handled, romaji_key_ends_run };

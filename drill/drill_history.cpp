@@ -1,0 +1,56 @@
+// The drill's run kept in the learner's history.
+#include "drill/drill_history.h"
+
+#include "drill/start_up_message.h"
+#include "history/cp932_text.h"
+#include "history/history_db.h"
+#include "history/run_log.h"
+#include "screen/screen.h"
+#include "screen/strings.h"
+
+std::string typed_form(uint8_t character) {
+    // The answer characters 1 to 4 are the arrow keys (classify_key).
+    static const char* const arrows[] = {"↑", "←", "→", "↓"};
+    if (character >= 1 && character <= 4) return utf8_of_cp932(arrows[character - 1]);
+    if ((character < 0x20 || character == 0x7F) && character != 8 && character != 9 && character != 13) return "";
+    char form[3];
+    display_form(character, form);
+    return utf8_of_cp932(form);
+}
+
+std::string lesson_of_command_line(const std::vector<std::string>& words) {
+    std::string line;
+    for (size_t i = 1; i < words.size(); ++i) {
+        if (i > 1) line += ' ';
+        line += words[i];
+    }
+    return utf8_of_cp932(line);
+}
+
+run_record drill_history_record(const drill_run& run, const std::string& lesson, double elapsed) {
+    const struct lesson& l = *run.drill_lesson;
+    std::vector<character_count> counts;
+    for (size_t i = 0; i < l.pool.size() && i < l.tallies.size(); ++i) {
+        const tally& t = l.tallies[i];
+        counts.push_back({typed_form(static_cast<uint8_t>(l.pool[i])), t.correct + t.wrong, t.correct});
+    }
+    run_facts facts{"ruda", lesson, run.options->keyboard == keyboard_101 ? run_layout::us101 : run_layout::jis,
+                    static_cast<int64_t>(run.start_time), elapsed};
+    return run_of_log(facts, counts, run.log);
+}
+
+std::string keep_in_history(const char* program, const run_record& run) {
+    std::string path = history_path();
+    if (path.empty()) return "";
+    history_outcome outcome = history_keep_run(path, run);
+    if (outcome.ok) return "";
+    say_at_exit((std::string(program) + ": this run was not kept in the " + outcome.message).c_str());
+    return outcome.message;
+}
+
+void show_lost_history(const std::string& reason) {
+    clear_screen(0);
+    set_text_colour(colour_white);
+    console_printf("この練習は履歴に入りませんでした：\n%s\n", reason.c_str());
+    hold_message();
+}
