@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "history/characters_json.h"
 #include "history/history_schema.h"
 
 namespace {
@@ -55,28 +56,15 @@ bool run_sql(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullpt
 
 // The statements that keep a run, prepared once per opening.
 struct run_writer {
-    statement find_run, insert_run, insert_character, insert_instead;
+    statement find_run, insert_run;
 };
 
 bool prepare_writer(sqlite3* db, run_writer* w) {
     w->find_run = prepare(db, "SELECT 1 FROM runs WHERE id = ?1");
     w->insert_run = prepare(db,
                             "INSERT INTO runs (id, started_utc, utc_offset_minutes, program, lesson, layout, "
-                            "seconds, keys) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-    w->insert_character = prepare(db,
-                                  "INSERT INTO characters (run, position, character, asked, right, right_ms) "
-                                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-    w->insert_instead = prepare(db,
-                                "INSERT INTO typed_instead (run, position, rank, character, count) "
-                                "VALUES (?1, ?2, ?3, ?4, ?5)");
-    return w->find_run && w->insert_run && w->insert_character && w->insert_instead;
-}
-
-bool step_done(sqlite3_stmt* s) {
-    int result = sqlite3_step(s);
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-    return result == SQLITE_DONE;
+                            "seconds, keys, characters) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    return w->find_run && w->insert_run;
 }
 
 void bind_text(sqlite3_stmt* s, int i, const std::string& text) {
@@ -84,11 +72,12 @@ void bind_text(sqlite3_stmt* s, int i, const std::string& text) {
 }
 
 // Inside a transaction: false on an error; *added when the run was not there yet.
-bool write_run(sqlite3* db, run_writer& w, const run_record& run, bool* added) {
+bool write_run(run_writer& w, const run_record& run, bool* added) {
     *added = false;
-    bind_text(w.find_run.get(), 1, run.id);
-    int found = sqlite3_step(w.find_run.get());
-    sqlite3_reset(w.find_run.get());
+    sqlite3_stmt* f = w.find_run.get();
+    bind_text(f, 1, run.id);
+    int found = sqlite3_step(f);
+    sqlite3_reset(f);
     if (found == SQLITE_ROW) return true;
     if (found != SQLITE_DONE) return false;
 
@@ -101,31 +90,11 @@ bool write_run(sqlite3* db, run_writer& w, const run_record& run, bool* added) {
     sqlite3_bind_text(r, 6, layout_name(run.layout), -1, SQLITE_STATIC);
     sqlite3_bind_double(r, 7, run.seconds);
     sqlite3_bind_int64(r, 8, run.keys);
-    if (!step_done(r)) return false;
-    sqlite3_int64 row = sqlite3_last_insert_rowid(db);
-
-    for (size_t i = 0; i < run.characters.size(); ++i) {
-        const character_result& c = run.characters[i];
-        sqlite3_stmt* s = w.insert_character.get();
-        sqlite3_bind_int64(s, 1, row);
-        sqlite3_bind_int64(s, 2, static_cast<sqlite3_int64>(i));
-        bind_text(s, 3, c.character);
-        sqlite3_bind_int(s, 4, c.asked);
-        sqlite3_bind_int(s, 5, c.right);
-        sqlite3_bind_int64(s, 6, c.right_ms);
-        if (!step_done(s)) return false;
-        for (size_t k = 0; k < c.instead.size(); ++k) {
-            sqlite3_stmt* t = w.insert_instead.get();
-            sqlite3_bind_int64(t, 1, row);
-            sqlite3_bind_int64(t, 2, static_cast<sqlite3_int64>(i));
-            sqlite3_bind_int64(t, 3, static_cast<sqlite3_int64>(k));
-            bind_text(t, 4, c.instead[k].character);
-            sqlite3_bind_int(t, 5, c.instead[k].count);
-            if (!step_done(t)) return false;
-        }
-    }
-    *added = true;
-    return true;
+    bind_text(r, 9, characters_json(run.characters));
+    int result = sqlite3_step(r);
+    sqlite3_reset(r);
+    *added = result == SQLITE_DONE;
+    return *added;
 }
 
 // Opens for writing, making the folders and the file when missing, with the schema up to date.
@@ -171,7 +140,7 @@ history_outcome history_keep_runs(const std::string& path, const std::function<b
     long long added_count = 0;
     while (next(&run)) {
         bool added = false;
-        if (!write_run(db.get(), writer, run, &added)) {
+        if (!write_run(writer, run, &added)) {
             history_outcome failed = database_failure(path, db.get());
             run_sql(db.get(), "ROLLBACK");
             return failed;
@@ -215,60 +184,39 @@ history_outcome history_for_each_run(const std::string& path, const std::functio
     if (state == schema_state::empty) return {true, ""};
 
     statement runs = prepare(handle,
-                             "SELECT run, id, started_utc, utc_offset_minutes, program, lesson, layout, seconds, "
-                             "keys FROM runs ORDER BY started_utc, run");
-    statement characters = prepare(handle,
-                                   "SELECT position, character, asked, right, right_ms FROM characters "
-                                   "WHERE run = ?1 ORDER BY position");
-    statement instead = prepare(handle,
-                                "SELECT position, character, count FROM typed_instead WHERE run = ?1 "
-                                "ORDER BY position, rank");
-    if (!runs || !characters || !instead) return database_failure(path, handle);
+                             "SELECT id, started_utc, utc_offset_minutes, program, lesson, layout, seconds, keys, "
+                             "characters FROM runs ORDER BY started_utc, run");
+    if (!runs) return database_failure(path, handle);
     // One read transaction, so that a run kept meanwhile by another program is not half seen.
     if (!run_sql(handle, "BEGIN")) return database_failure(path, handle);
 
     auto text_of = [](sqlite3_stmt* s, int i) {
         const unsigned char* text = sqlite3_column_text(s, i);
-        return std::string(text ? reinterpret_cast<const char*>(text) : "",
-                           static_cast<size_t>(sqlite3_column_bytes(s, i)));
+        return std::string_view(text ? reinterpret_cast<const char*>(text) : "",
+                                static_cast<size_t>(sqlite3_column_bytes(s, i)));
     };
     run_record run;
+    long long unreadable = 0;
     while ((result = sqlite3_step(runs.get())) == SQLITE_ROW) {
-        sqlite3_int64 row = sqlite3_column_int64(runs.get(), 0);
-        run.id = text_of(runs.get(), 1);
-        run.started_utc = sqlite3_column_int64(runs.get(), 2);
-        run.utc_offset_minutes = sqlite3_column_int(runs.get(), 3);
-        run.program = text_of(runs.get(), 4);
-        run.lesson = text_of(runs.get(), 5);
-        run.layout = text_of(runs.get(), 6) == "101" ? run_layout::us101 : run_layout::jis;
-        run.seconds = sqlite3_column_double(runs.get(), 7);
-        run.keys = sqlite3_column_int64(runs.get(), 8);
-        run.characters.clear();
-
-        sqlite3_bind_int64(characters.get(), 1, row);
-        while ((result = sqlite3_step(characters.get())) == SQLITE_ROW) {
-            character_result c;
-            c.character = text_of(characters.get(), 1);
-            c.asked = sqlite3_column_int(characters.get(), 2);
-            c.right = sqlite3_column_int(characters.get(), 3);
-            c.right_ms = sqlite3_column_int64(characters.get(), 4);
-            run.characters.push_back(std::move(c));
+        sqlite3_stmt* s = runs.get();
+        run.id = text_of(s, 0);
+        run.started_utc = sqlite3_column_int64(s, 1);
+        run.utc_offset_minutes = sqlite3_column_int(s, 2);
+        run.program = text_of(s, 3);
+        run.lesson = text_of(s, 4);
+        run.layout = text_of(s, 5) == "101" ? run_layout::us101 : run_layout::jis;
+        run.seconds = sqlite3_column_double(s, 6);
+        run.keys = sqlite3_column_int64(s, 7);
+        if (!characters_of_json(text_of(s, 8), &run.characters)) {
+            ++unreadable;
+            continue;
         }
-        sqlite3_reset(characters.get());
-        if (result != SQLITE_DONE) break;
-
-        sqlite3_bind_int64(instead.get(), 1, row);
-        while ((result = sqlite3_step(instead.get())) == SQLITE_ROW) {
-            sqlite3_int64 position = sqlite3_column_int64(instead.get(), 0);
-            if (position < 0 || position >= static_cast<sqlite3_int64>(run.characters.size())) continue;
-            run.characters[static_cast<size_t>(position)].instead.push_back(
-                {text_of(instead.get(), 1), sqlite3_column_int(instead.get(), 2)});
-        }
-        sqlite3_reset(instead.get());
-        if (result != SQLITE_DONE) break;
         visit(run);
     }
     if (result != SQLITE_DONE) return database_failure(path, handle);
     run_sql(handle, "COMMIT");
+    // The runs that could be read were all visited; the others are said.
+    if (unreadable > 0)
+        return failure(path, std::to_string(unreadable) + " runs with unreadable characters were left out");
     return {true, ""};
 }

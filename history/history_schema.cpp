@@ -13,7 +13,8 @@ struct migration {
 };
 
 // Each step takes a database of the version before it to its own; a step once released is never
-// changed, a new version is a new row.
+// changed, a new version is a new row. The characters of a run are a JSON array
+// (characters_json.h).
 const migration migrations[] = {
     {1,
      "CREATE TABLE runs ("
@@ -25,23 +26,9 @@ const migration migrations[] = {
      "  lesson TEXT NOT NULL,"
      "  layout TEXT NOT NULL,"
      "  seconds REAL NOT NULL,"
-     "  keys INTEGER NOT NULL);"
-     "CREATE INDEX runs_by_start ON runs (started_utc, run);"
-     "CREATE TABLE characters ("
-     "  run INTEGER NOT NULL REFERENCES runs (run),"
-     "  position INTEGER NOT NULL,"
-     "  character TEXT NOT NULL,"
-     "  asked INTEGER NOT NULL,"
-     "  right INTEGER NOT NULL,"
-     "  right_ms INTEGER NOT NULL,"
-     "  PRIMARY KEY (run, position)) WITHOUT ROWID;"
-     "CREATE TABLE typed_instead ("
-     "  run INTEGER NOT NULL REFERENCES runs (run),"
-     "  position INTEGER NOT NULL,"
-     "  rank INTEGER NOT NULL,"
-     "  character TEXT NOT NULL,"
-     "  count INTEGER NOT NULL,"
-     "  PRIMARY KEY (run, position, rank)) WITHOUT ROWID;"},
+     "  keys INTEGER NOT NULL,"
+     "  characters TEXT NOT NULL);"
+     "CREATE INDEX runs_by_start ON runs (started_utc, run);"},
 };
 
 // The first column of the first row, or -1 when the query fails.
