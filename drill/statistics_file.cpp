@@ -1,25 +1,11 @@
 // Writing the statistics record.
 #include "drill/statistics_file.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include "drill/start_up_message.h"
 #include "drill/time_and_speed.h"
+#include "history/statistics_file_record.h"
 #include "screen/screen.h"
 #include "screen/strings.h"
-
-namespace {
-
-const char* const weekday_names[] = {"日曜日", "月曜日", "火曜日", "水曜日", "木曜日", "金曜日", "土曜日"};
-
-void append_format(std::string* out, const char* format, long long value) {
-    char buffer[32];
-    int n = std::snprintf(buffer, sizeof buffer, format, value);
-    if (n > 0) out->append(buffer, static_cast<size_t>(n) < sizeof buffer ? n : sizeof buffer - 1);
-}
-
-}  // namespace
 
 std::string statistics_record(const struct tm& when, const char* pool, const tally* tallies,
                               double elapsed, int32_t count, int length) {
@@ -30,36 +16,20 @@ std::string statistics_record(const struct tm& when, const char* pool, const tal
 
 std::string statistics_record_of_forms(const struct tm& when, const char* forms, int n, const tally* tallies,
                                        double elapsed, int32_t count, int length) {
-    std::string record = "\r\n\r\n";
-    append_format(&record, "%lld年", when.tm_year + 1900LL);
-    append_format(&record, "%lld月", when.tm_mon + 1LL);
-    append_format(&record, "%lld日", when.tm_mday);
-    record += weekday_names[when.tm_wday >= 0 && when.tm_wday < 7 ? when.tm_wday : 0];
-    append_format(&record, "%lld時", when.tm_hour);
-    append_format(&record, "%lld分\r\n", when.tm_min);
-
+    statistics_file_record record{when.tm_year + 1900, when.tm_mon + 1, when.tm_mday, when.tm_wday,
+                             when.tm_hour, when.tm_min, {}, "", ""};
     for (int i = 0; i < n; ++i) {
         const tally& t = tallies[i];
         long long asked = static_cast<long long>(t.correct) + t.wrong;
-        record += "文字　：　";
-        record.append(forms + 2 * i, 2);
-        record += "　　　質問回数　：　";
-        append_format(&record, "%5lld", asked);
-        record += "　　　正答率　：　";
-        if (asked > 0)
-            append_format(&record, "%3lld %%\r\n", 100LL * t.correct / asked);
-        else
-            record += "---\r\n";
+        statistics_file_character c{{forms[2 * i], forms[2 * i + 1]}, static_cast<int32_t>(asked), no_rate};
+        if (asked > 0) c.rate = static_cast<int32_t>(100LL * t.correct / asked);
+        record.characters.push_back(c);
     }
-
     char time_text[time_text_size], speed_text[time_text_size];
     format_time_and_speed(elapsed, count, length, time_text, speed_text);
-    record += "\r\n";
-    record += time_text;
-    record += "\r\n";
-    record += speed_text;
-    record += "\r\n";
-    return record;
+    record.time_text = time_text;
+    record.speed_text = speed_text;
+    return statistics_text(record);
 }
 
 void show_statistics_file_failure(const char* file_name) {

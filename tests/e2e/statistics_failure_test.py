@@ -36,8 +36,9 @@ def run_headless(command, keys, work, preexec_fn=None):
         f.write('\n'.join(keys) + '\n')
     snaps = os.path.join(work, 'snaps')
     shutil.rmtree(snaps, ignore_errors=True)
-    p = subprocess.run(command, cwd=work, env=headless_env(script, snaps), capture_output=True, timeout=DEADLINE,
-                       preexec_fn=preexec_fn)
+    # The history is a small one of the test's own, which the size limit leaves room for.
+    env = dict(headless_env(script, snaps), RUDATYPE_HISTORY=os.path.join(work, 'history.sqlite3'))
+    p = subprocess.run(command, cwd=work, env=env, capture_output=True, timeout=DEADLINE, preexec_fn=preexec_fn)
     texts = {}
     for name in os.listdir(snaps) if os.path.isdir(snaps) else ():
         if name.endswith('.txt'):
@@ -109,7 +110,8 @@ def terminal_run(bin_dir, work):
         f.write(EARLIER)
     ruda = os.path.join(bin_dir, 'ruda')
     env = {k: v for k, v in os.environ.items() if not k.startswith('RUDATYPE_')}
-    env.update(RUDATYPE_DISPLAY='terminal', TERM='xterm', LANG='C.UTF-8')
+    env.update(RUDATYPE_DISPLAY='terminal', TERM='xterm', LANG='C.UTF-8',
+               RUDATYPE_HISTORY=os.path.join(work, 'terminal-history.sqlite3'))
     pid, fd = pty.fork()
     if pid == 0:
         os.chdir(work)
