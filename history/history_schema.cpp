@@ -58,39 +58,42 @@ std::string refusal(long long version, long long application_id, long long table
 }  // namespace
 
 bool bring_schema_up_to_date(sqlite3* db, std::string* why) {
-    // Reads the file's header first: a file that is not SQLite, or is corrupt, fails here,
-    // before anything is written to it.
+    // Reads first: a file that is not SQLite, is corrupt or is not ours is refused here, before
+    // anything is written to it.
     long long version = query_number(db, "PRAGMA user_version");
-    if (version < 0) return failed(db, why);
-    if (version == history_schema_version) {
-        long long id = query_number(db, "PRAGMA application_id");
-        *why = refusal(version, id, 0);
-        if (!why->empty()) return false;
-        return sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) == SQLITE_OK ||
-               failed(db, why);
-    }
-    if (sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr) != SQLITE_OK) return failed(db, why);
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return failed(db, why);
-    // Another program may have brought it up to date while this one waited for the lock.
-    version = query_number(db, "PRAGMA user_version");
     long long id = query_number(db, "PRAGMA application_id");
     long long tables = query_number(db, "SELECT count(*) FROM sqlite_schema");
-    *why = version < 0 || tables < 0 ? sqlite3_errmsg(db) : refusal(version, id, tables);
-    bool ok = why->empty();
-    for (const migration& step : migrations) {
-        if (!ok || step.version <= version) continue;
-        ok = sqlite3_exec(db, step.sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-        if (!ok) *why = sqlite3_errmsg(db);
+    if (version < 0 || id < 0 || tables < 0) return failed(db, why);
+    *why = refusal(version, id, tables);
+    if (!why->empty()) return false;
+    if (version < history_schema_version) {
+        if (sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr) != SQLITE_OK) return failed(db, why);
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return failed(db, why);
+        // Another program may have brought it up to date while this one waited for the lock.
+        version = query_number(db, "PRAGMA user_version");
+        id = query_number(db, "PRAGMA application_id");
+        tables = query_number(db, "SELECT count(*) FROM sqlite_schema");
+        *why = version < 0 || id < 0 || tables < 0 ? sqlite3_errmsg(db) : refusal(version, id, tables);
+        bool ok = why->empty();
+        for (const migration& step : migrations) {
+            if (!ok || step.version <= version) continue;
+            ok = sqlite3_exec(db, step.sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+            if (!ok) *why = sqlite3_errmsg(db);
+        }
+        if (ok) {
+            std::string mark = "PRAGMA application_id = " + std::to_string(history_application_id) +
+                               "; PRAGMA user_version = " + std::to_string(history_schema_version);
+            ok = sqlite3_exec(db, mark.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+                 sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+            if (!ok) *why = sqlite3_errmsg(db);
+        }
+        if (!ok) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
     }
-    if (ok) {
-        std::string mark = "PRAGMA application_id = " + std::to_string(history_application_id) +
-                           "; PRAGMA user_version = " + std::to_string(history_schema_version);
-        ok = sqlite3_exec(db, mark.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
-             sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-        if (!ok) *why = sqlite3_errmsg(db);
-    }
-    if (!ok) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return ok && sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) == SQLITE_OK;
+    // Each commit reaches the disk before the run counts as kept.
+    return sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) == SQLITE_OK || failed(db, why);
 }
 
 schema_state schema_for_reading(sqlite3* db, std::string* why) {
