@@ -7,7 +7,7 @@ the same way, and waits for a snapshot by the same rule (all four files written 
 of each test guessing when a snapshot is complete. Imported from the tests' own folder, which
 Python puts on sys.path when it runs a script from there."""
 
-import errno, os, re, shutil, subprocess, sys, time, unicodedata, zlib
+import errno, json, os, re, shutil, subprocess, sys, time, unicodedata, zlib
 
 CLOCK = 741880980  # 1993-07-05 14:03:00 UTC, a Monday
 SNAPSHOT_FILES = (".txt", ".attr", ".plane", ".png")
@@ -231,24 +231,30 @@ def read_png_rgb(path):
     return bytes(out)
 
 
-# One record of the statistics file: two empty lines, the date, a line for each character, an
-# empty line, the time and the speed.
-RECORD = re.compile("\r\n\r\n[^\r\n]+\r\n((?:文字[^\r\n]*\r\n)+)\r\n訓練[^\r\n]*\r\n平均速度[^\r\n]*\r\n")
+def history_probe(*args):
+    """What the system's own readers (tests/tools/history_probe) make of a statistics file or a
+    history, as parsed JSON."""
+    probe = os.environ.get("RUDATYPE_HISTORY_PROBE") or os.path.join(
+        os.path.dirname(os.path.abspath(sys.argv[1])), "tests", "history_probe")
+    run = subprocess.run([probe] + list(args), capture_output=True, timeout=60)
+    if run.returncode != 0:
+        fail("history_probe %s: %s" % (" ".join(args), run.stderr.decode(errors="replace")))
+    return json.loads(run.stdout.decode())
 
 
 def statistics_records(path):
     """The records of a statistics file, each as the questions asked of each character; fails the
     test when the file holds anything but whole records."""
-    text = open(path, "rb").read().decode("cp932")
-    records, at = [], 0
-    for match in RECORD.finditer(text):
-        if match.start() != at:
-            break
-        records.append([int(n) for n in re.findall("質問回数　：　 *([0-9]+)", match.group(1))])
-        at = match.end()
-    if at != len(text):
-        fail("%s holds a broken record at byte %d: %r" % (path, at, text[at:at + 200]))
-    return records
+    read = history_probe("statistics", path)
+    if not read["exact"]:
+        fail("%s holds a broken record: %d whole records read, %d damaged skipped" % (path, len(read["records"]),
+                                                                                read["skipped"]))
+    return read["records"]
+
+
+def history_runs(path):
+    """The runs of a history, as rireki --json gives them."""
+    return history_probe("runs", path)
 
 
 def write_png_rgb(path, width, height, rgb):

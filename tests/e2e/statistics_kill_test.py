@@ -11,9 +11,9 @@ The moments come from a generator seeded anew each run; the seed is printed firs
 STATISTICS_KILL_SEED=N replays a run that failed.
 
 Usage: statistics_kill_test.py BIN_DIR [HEADLESS_KILLS [WINDOW_KILLS]]"""
-import errno, os, random, re, shutil, signal, subprocess, sys, tempfile, time
+import errno, os, random, shutil, signal, subprocess, sys, tempfile, time
 
-from headless_session import fail, headless_env, wait_for_exit
+from headless_session import fail, headless_env, history_probe, history_runs, wait_for_exit
 from x_display import DEADLINE, find_window, focus, start_xvfb, window_gone, xdotool
 
 # The programs started here must not inherit SIGINT ignored (a shell's background job has it
@@ -24,25 +24,13 @@ SIGNALS = (signal.SIGTERM, signal.SIGHUP, signal.SIGINT)
 # The whole keyboard, kana included: the largest record, several pages of the file system's cache.
 LESSON = ['kbrd']
 
-# One whole record as the drill writes it: two empty lines, the date, one line per character,
-# an empty line, the time and the speed.
-RECORD = re.compile(
-    '\r\n\r\n[0-9]+年[0-9]+月[0-9]+日.曜日[0-9]+時[0-9]+分\r\n'
-    '(?:文字　：　.　　　質問回数　：　[ 0-9]{5}　　　正答率　：　(?:[ 0-9]{3} %|---)\r\n)+'
-    '\r\n訓練[^\r\n]*\r\n平均速度：[0-9]+ 字／分\r\n')
-
-
-def count_whole_records(data, what):
-    """The number of records in the file's bytes; the test fails unless they are all whole."""
-    text = data.decode('cp932', errors='replace')
-    records = at = 0
-    while at < len(text):
-        whole = RECORD.match(text, at)
-        if not whole:
-            fail('%s the file is not whole records from character %d of %d: %r' % (what, at, len(text), text[at:at + 200]))
-        at = whole.end()
-        records += 1
-    return records
+def count_whole_records(path, what):
+    """The number of records in the file; the test fails unless they are all whole and the file
+    holds nothing else."""
+    read = history_probe('statistics', path)
+    if not read['exact']:
+        fail('%s the file is not whole records: %d read, %d damaged' % (what, len(read['records']), read['skipped']))
+    return len(read['records'])
 
 
 def open_keys(fifo, process):
@@ -67,7 +55,7 @@ def headless_drill(ruda, work, stats, delay, signal_number):
     if os.path.exists(fifo):
         os.remove(fifo)
     os.mkfifo(fifo)
-    env = headless_env(fifo, os.path.join(work, 'snaps'))
+    env = dict(headless_env(fifo, os.path.join(work, 'snaps')), RUDATYPE_HISTORY=os.path.join(work, 'history.sqlite3'))
     drill = subprocess.Popen([ruda] + LESSON + ['-file', stats], env=env, cwd=work, stdin=subprocess.DEVNULL,
                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     fd = open_keys(fifo, drill)
@@ -93,12 +81,18 @@ def check_headless(ruda, work, kills, rng):
     times = sorted(headless_drill(ruda, work, stats, None, None) for _ in range(9))
     data = open(stats, 'rb').read()
     one = data[:len(data) // 9]
-    if not data or data != one * 9 or not RECORD.fullmatch(one.decode('cp932')):
+    if not data or data != one * 9 or count_whole_records(stats, 'after nine unhurried drills') != 9:
         fail('nine unhurried drills should append nine equal whole records')
     spread = 1.2 * times[len(times) // 2]
     for i in range(kills):
         headless_drill(ruda, work, stats, rng.uniform(0, spread), SIGNALS[i % len(SIGNALS)])
-    return count_whole_records(open(stats, 'rb').read(), 'after %d headless kills' % kills) - 9
+    records = count_whole_records(stats, 'after %d headless kills' % kills)
+    # Each drill that wrote its record kept its run in the history too: a signal ends it only
+    # once both are in.
+    runs = len(history_runs(os.path.join(work, 'history.sqlite3')))
+    if runs != records:
+        fail('%d records were written but the history kept %d runs' % (records, runs))
+    return records - 9
 
 
 def window_drill(ruda, env, work, stats, delay, signal_number):
@@ -159,7 +153,7 @@ def check_window(ruda, work, kills, rng):
         print('window: the end of a drill takes %.1f ms' % (1000 * sorted(times)[1]))
         for i in range(kills):
             window_drill(ruda, env, work, stats, rng.uniform(0, spread), SIGNALS[i % len(SIGNALS)])
-        records = count_whole_records(open(stats, 'rb').read(), 'after %d kills in a window' % kills)
+        records = count_whole_records(stats, 'after %d kills in a window' % kills)
         if records < 3:
             fail('the unhurried window drills should have appended their records')
         return records
