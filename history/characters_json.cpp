@@ -1,5 +1,6 @@
 #include "history/characters_json.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 
@@ -141,8 +142,8 @@ bool take_character(json_cursor* c, character_result* r) {
 
 void append_number(std::string* out, long long value) {
     char digits[24];
-    int n = std::snprintf(digits, sizeof digits, "%lld", value);
-    out->append(digits, static_cast<size_t>(n));
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out->append(digits, end);
 }
 
 }  // namespace

@@ -56,15 +56,14 @@ bool run_sql(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullpt
 
 // The statements that keep a run, prepared once per opening.
 struct run_writer {
-    statement find_run, insert_run;
+    statement insert_run;
 };
 
 bool prepare_writer(sqlite3* db, run_writer* w) {
-    w->find_run = prepare(db, "SELECT 1 FROM runs WHERE id = ?1");
     w->insert_run = prepare(db,
-                            "INSERT INTO runs (id, started_utc, utc_offset_minutes, program, lesson, layout, "
+                            "INSERT OR IGNORE INTO runs (id, started_utc, utc_offset_minutes, program, lesson, layout, "
                             "seconds, keys, characters) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-    return w->find_run && w->insert_run;
+    return w->insert_run != nullptr;
 }
 
 void bind_text(sqlite3_stmt* s, int i, const std::string& text) {
@@ -74,13 +73,6 @@ void bind_text(sqlite3_stmt* s, int i, const std::string& text) {
 // Inside a transaction: false on an error; *added when the run was not there yet.
 bool write_run(run_writer& w, const run_record& run, bool* added) {
     *added = false;
-    sqlite3_stmt* f = w.find_run.get();
-    bind_text(f, 1, run.id);
-    int found = sqlite3_step(f);
-    sqlite3_reset(f);
-    if (found == SQLITE_ROW) return true;
-    if (found != SQLITE_DONE) return false;
-
     sqlite3_stmt* r = w.insert_run.get();
     bind_text(r, 1, run.id);
     sqlite3_bind_int64(r, 2, run.started_utc);
@@ -93,8 +85,9 @@ bool write_run(run_writer& w, const run_record& run, bool* added) {
     bind_text(r, 9, characters_json(run.characters));
     int result = sqlite3_step(r);
     sqlite3_reset(r);
-    *added = result == SQLITE_DONE;
-    return *added;
+    // A run whose id is kept already is ignored: no row changes.
+    *added = result == SQLITE_DONE && sqlite3_changes(sqlite3_db_handle(r)) > 0;
+    return result == SQLITE_DONE;
 }
 
 // Opens for writing, making the folders and the file when missing, with the schema up to date.
@@ -108,6 +101,8 @@ history_outcome open_for_writing(const std::string& path, database* db) {
     sqlite3_busy_timeout(handle, history_busy_timeout_ms);
     sqlite3_extended_result_codes(handle, 1);
     if (!bring_schema_up_to_date(handle, &why)) return failure(path, why);
+    // The pages an import keeps in memory: the programs stay small whatever the file's size.
+    sqlite3_exec(handle, "PRAGMA cache_size = -4096", nullptr, nullptr, nullptr);
     return {true, ""};
 }
 

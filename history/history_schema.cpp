@@ -67,6 +67,10 @@ bool bring_schema_up_to_date(sqlite3* db, std::string* why) {
     *why = refusal(version, id, tables);
     if (!why->empty()) return false;
     if (version < history_schema_version) {
+        // The page size holds only for a database not made yet. Larger pages than SQLite's 4 KiB
+        // take an import of a large statistics file in a quarter of the writes.
+        if (version == 0 && tables == 0)
+            sqlite3_exec(db, "PRAGMA page_size = 16384", nullptr, nullptr, nullptr);
         if (sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr) != SQLITE_OK) return failed(db, why);
         if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return failed(db, why);
         // Another program may have brought it up to date while this one waited for the lock.
