@@ -25,7 +25,9 @@ test: build
 bench: packages
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DRUDATYPE_TESTS=OFF -DRUDATYPE_WEB=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	@for b in $(BENCH_BUILD)/bench/*_bench; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+	@# The drills the benchmarks run keep their runs in a history of the bench build's.
+	@for b in $(BENCH_BUILD)/bench/*_bench; do echo "== $$b"; \
+	  RUDATYPE_HISTORY=$(abspath $(BENCH_BUILD))/bench-history.sqlite3 $$b --benchmark_min_time=0.2; done
 	@echo "== menu instructions (callgrind)"; python3 bench/menu_instructions.py $(BENCH_BUILD)/bench/menu_bench
 
 build: packages
