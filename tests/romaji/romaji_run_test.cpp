@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "drill/statistics_file.h"
+#include "history/cp932_text.h"
 #include "platform/machine/machine.h"
 #include "platform/scripted/scripted_keys.h"
 #include "romaji/command_line.h"
 #include "romaji/course_screen.h"
 #include "romaji/courses.h"
+#include "romaji/romaji_history.h"
 #include "romaji/romaji_results.h"
 #include "romaji/romaji_run.h"
 #include "romaji/word_table.h"
@@ -207,6 +209,34 @@ TEST_F(romaji_fixture, TheRecordIsTheDrillsWithTheKanaAsItsCharacters) {
                                                                  pool.tallies.data(), 125, 3, 1));
     // A file that cannot be written leaves nothing behind and says so.
     EXPECT_FALSE(append_romaji_record((folder / "no such folder/" + romaji_statistics_file).c_str(), &run, pool));
+}
+
+TEST_F(romaji_fixture, TheRunForTheHistoryHoldsEachKanaWithTheKeysTypedInstead) {
+    start("家", "いえ");
+    type("iaxei");  // misses a and x at え, then the word, then い of the next
+    set_scripted_clock(start_clock + 125);
+    end_romaji_run(&run);
+    run_record kept = romaji_history_record(run, pool_of_run(&run), run.elapsed);
+    auto utf8 = [](const char8_t* text) { return std::string(reinterpret_cast<const char*>(text)); };
+    EXPECT_EQ(kept.program, "romaji");
+    EXPECT_EQ(kept.lesson, utf8_of_cp932(courses[0].name));
+    EXPECT_EQ(kept.started_utc, start_clock);
+    EXPECT_EQ(kept.seconds, 125);
+    EXPECT_EQ(kept.keys, 5);
+    ASSERT_EQ(kept.id.size(), 32u);
+    ASSERT_EQ(kept.characters.size(), 2u);
+    const character_result &i = kept.characters[0], &e = kept.characters[1];
+    EXPECT_EQ(i.character, utf8(u8"い"));
+    EXPECT_EQ(i.asked, 2);
+    EXPECT_EQ(i.right, 2);
+    EXPECT_TRUE(i.instead.empty());
+    EXPECT_EQ(e.character, utf8(u8"え"));
+    EXPECT_EQ(e.asked, 3);
+    EXPECT_EQ(e.right, 1);
+    ASSERT_EQ(e.instead.size(), 2u);
+    EXPECT_EQ(e.instead[0].character, utf8(u8"ａ"));
+    EXPECT_EQ(e.instead[1].character, utf8(u8"ｘ"));
+    EXPECT_EQ(e.instead[0].count + e.instead[1].count, 2);
 }
 
 TEST_F(romaji_fixture, TheClosingTexts) {
