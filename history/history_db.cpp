@@ -30,8 +30,14 @@ history_outcome failure(const std::string& path, const std::string& why) {
     return {false, "history " + path + ": " + why};
 }
 
+// SQLite's reason, and the system's beneath it when there is one ("disk I/O error: No space left
+// on device").
 history_outcome database_failure(const std::string& path, sqlite3* db) {
-    return failure(path, db ? sqlite3_errmsg(db) : "out of memory");
+    if (!db) return failure(path, "out of memory");
+    std::string why = sqlite3_errmsg(db);
+    int system_error = system_error_of(db);
+    if (system_error != 0) why += std::string(": ") + std::strerror(system_error);
+    return failure(path, why);
 }
 
 // Makes every missing folder above the file.

@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 #include "history/history_db.h"
 
 namespace {
@@ -41,8 +43,10 @@ long long query_number(sqlite3* db, const char* sql) {
     return value;
 }
 
+// SQLite's reason, with the system's beneath it ("disk I/O error: No space left on device").
 bool failed(sqlite3* db, std::string* why) {
     *why = sqlite3_errmsg(db);
+    if (int system_error = system_error_of(db)) *why += std::string(": ") + std::strerror(system_error);
     return false;
 }
 
@@ -56,6 +60,13 @@ std::string refusal(long long version, long long application_id, long long table
 }
 
 }  // namespace
+
+int system_error_of(sqlite3* db) {
+    switch (sqlite3_errcode(db) & 0xFF) {
+        case SQLITE_IOERR: case SQLITE_FULL: case SQLITE_CANTOPEN: return sqlite3_system_errno(db);
+        default: return 0;
+    }
+}
 
 bool bring_schema_up_to_date(sqlite3* db, std::string* why) {
     // Reads first: a file that is not SQLite, is corrupt or is not ours is refused here, before

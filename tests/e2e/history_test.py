@@ -2,11 +2,11 @@
 """The learner's history through the finished drill: drills started without a statistics file
 still keep their runs, with the exact counts, the keys typed instead and the layout; the default
 place under XDG_DATA_HOME; a drill ended by a signal keeps its run; a history that is locked or
-is not SQLite is said on a screen held until a key and on standard error, while the statistics
-record is still written and the history file is left as it was.
+is not SQLite, or is on a full disk, is said on a screen held until a key and on standard error,
+while the statistics record is still written and the history file is left as it was.
 
 Usage: history_test.py BIN_DIR"""
-import os, signal, sqlite3, subprocess, sys, tempfile
+import os, shutil, signal, sqlite3, subprocess, sys, tempfile
 
 from headless_session import Session, ascii_key, cells, fail, headless_env, history_runs, statistics_records
 
@@ -174,6 +174,44 @@ def not_sqlite(history):
     return None
 
 
+def full_disk(work):
+    """A history on a full disk: a tmpfs in a mount namespace of the test's own (root only), a
+    first drill keeping its run there, the rest of the tmpfs filled, then a second drill."""
+    if os.geteuid() != 0 or not shutil.which('unshare'):
+        print('full disk part skipped: needs root and unshare')
+        return
+    folder = os.path.join(work, 'full')
+    mount = os.path.join(folder, 'small')
+    os.makedirs(mount)
+    first, second = os.path.join(folder, 'first-keys.txt'), os.path.join(folder, 'keys.txt')
+    with open(first, 'w') as f:
+        f.write('key ESC\nkey ESC\n')
+    with open(second, 'w') as f:
+        f.write('type 1\nkey ESC\nkey ESC\nsnap held\nkey a\n')
+    shell = ('mount -t tmpfs -o size=512k tmpfs "$0" || exit 99; export RUDATYPE_HISTORY="$0/h.sqlite3"; '
+             'RUDATYPE_KEYS="$3" "$1" c >/dev/null 2>&1; cp "$0/h.sqlite3" "$2/before"; '
+             'head -c 1M /dev/zero > "$0/fill" 2>/dev/null; '
+             'RUDATYPE_KEYS="$4" "$1" c -file "$2/drill.kbd"; status=$?; cp "$0/h.sqlite3" "$2/after"; exit $status')
+    env = headless_env(second, os.path.join(folder, 'snaps'))
+    run = subprocess.run(['unshare', '--mount', '--propagation', 'private', 'sh', '-c', shell, mount, RUDA, folder,
+                          first, second], cwd=folder, env=env, capture_output=True, timeout=DEADLINE)
+    err = run.stderr.decode(errors='replace')
+    if run.returncode == 99:
+        print('full disk part skipped: cannot mount a tmpfs here: %s' % err.strip())
+        return
+    if run.returncode != 0:
+        fail('a full disk: the drill should go on and end with 0: %s %s' % (run.returncode, err))
+    if open(os.path.join(folder, 'before'), 'rb').read() != open(os.path.join(folder, 'after'), 'rb').read():
+        fail('a full disk should leave the history as it was')
+    if len(statistics_records(os.path.join(folder, 'drill.kbd'))) != 1:
+        fail('a full disk: the statistics record should still be written')
+    if err.count('ruda: this run was not kept in the history %s/h.sqlite3: ' % mount) != 1:
+        fail('a full disk should be said once on standard error: %r' % err)
+    held = open(os.path.join(folder, 'snaps', 'held.txt'), encoding='utf-8').read().split('\n')
+    if not held[0].startswith('この練習は履歴に入りませんでした'):
+        fail('a full disk should be said on the screen until a key: %r' % held[:3])
+
+
 def main():
     with tempfile.TemporaryDirectory(prefix='history-') as work:
         plain_drills_keep_exact_counts(work)
@@ -181,6 +219,7 @@ def main():
         signal_keeps_the_run(work)
         unusable_history(work, 'not-sqlite', not_sqlite, 'file is not a database')
         unusable_history(work, 'locked', locked, 'database is locked')
+        full_disk(work)
     print('history: plain drills, the default place, a signal, a locked and a foreign file')
 
 
