@@ -3,12 +3,14 @@
 #include "history/history_db.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "history/history_schema.h"
 #include "tests/temporary_folder.h"
 
 namespace {
@@ -86,6 +88,33 @@ TEST(HistoryDatabase, AMissingDatabaseIsAnEmptyHistoryAndIsNotMade) {
     std::string path = folder.path + "/none.sqlite3";
     EXPECT_TRUE(read_all(path).empty());
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// The first pragma's value as text.
+std::string pragma(const std::string& path, const char* name) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    std::string value;
+    if (sqlite3_prepare_v2(db, (std::string("PRAGMA ") + name).c_str(), -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+        value = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return value;
+}
+
+TEST(HistoryDatabase, ANewDatabaseIsMadeAtTheCurrentVersionInWalMode) {
+    temporary_folder folder("history");
+    std::string path = folder.path + "/history.sqlite3";
+    ASSERT_TRUE(history_keep_run(path, sample_run("first", 1000)).ok);
+    EXPECT_EQ(pragma(path, "user_version"), std::to_string(history_schema_version));
+    EXPECT_EQ(pragma(path, "application_id"), std::to_string(history_application_id));
+    EXPECT_EQ(pragma(path, "journal_mode"), "wal");
+    EXPECT_EQ(pragma(path, "page_size"), "16384");
+    // Opened again at its version, it takes further runs without a step.
+    ASSERT_TRUE(history_keep_run(path, sample_run("second", 2000)).ok);
+    EXPECT_EQ(read_all(path).size(), 2u);
 }
 
 TEST(HistoryDatabase, PathFromTheEnvironment) {
