@@ -85,6 +85,10 @@ bool all_hiragana(const statistics_file_record& record) {
 
 constexpr size_t read_block = 1 << 20;
 
+// Longer than any line of a record: the bytes of a longer one are taken a piece at a time, as
+// lines that belong to no record, instead of being held whole.
+constexpr size_t longest_line = 64 << 10;
+
 // The lines of a file, a block at a time.
 struct line_source {
     FILE* file;
@@ -100,6 +104,11 @@ bool next_line(line_source* s, std::string_view* line) {
         if (end != std::string::npos) {
             *line = std::string_view(s->buffer).substr(s->at, end - s->at);
             s->at = end + 1;
+            return true;
+        }
+        if (s->buffer.size() - s->at > longest_line) {
+            *line = std::string_view(s->buffer).substr(s->at, longest_line);
+            s->at += longest_line;
             return true;
         }
         if (s->at_end) {

@@ -86,19 +86,18 @@ bool is_speed_text(std::string_view line) {
 // The stages of a record, each named by the line it waits for.
 enum stage : int {
     between_records,   // a heading, after empty lines
-    stray_lines,       // lines that belong to no record, until a heading or an empty line
+    stray_lines,       // lines that belong to no record (counted once), until a heading
     first_character,   // the first character line
     more_characters,   // another character line, or the empty line before the time
     time_line,
     speed_line,
 };
 
-// The line is out of place: the record so far is skipped, and the line may begin the next.
+// The line is out of place: the record so far is skipped, and the line may begin the next. What
+// follows up to the next heading is what is left of the damaged record, not counted again.
 void skip_record(statistics_reader* reader, std::string_view line) {
     ++reader->skipped;
-    reader->stage = stray_lines;
-    if (line.empty()) reader->stage = between_records;
-    else if (read_heading(line, &reader->record)) reader->stage = first_character;
+    reader->stage = read_heading(line, &reader->record) ? first_character : stray_lines;
 }
 
 }  // namespace
@@ -149,12 +148,10 @@ bool read_statistics_line(statistics_reader* reader, std::string_view line) {
     switch (reader->stage) {
         case between_records:
         case stray_lines:
-            if (line.empty()) {
-                reader->stage = between_records;
-            } else if (read_heading(line, &r)) {
+            if (read_heading(line, &r)) {
                 reader->stage = first_character;
                 r.characters.clear();
-            } else if (reader->stage == between_records) {
+            } else if (!line.empty() && reader->stage == between_records) {
                 ++reader->skipped;
                 reader->stage = stray_lines;
             }
@@ -166,7 +163,7 @@ bool read_statistics_line(statistics_reader* reader, std::string_view line) {
                 return false;
             }
             statistics_file_character c;
-            if (!read_character(line, &c)) {
+            if (!read_character(line, &c) || r.characters.size() >= most_record_characters) {
                 skip_record(reader, line);
                 if (reader->stage == first_character) r.characters.clear();
                 return false;

@@ -24,6 +24,10 @@ struct statistics_file_character {
 
 constexpr int32_t no_rate = -1;
 
+// More characters than any lesson or course has (the drill's largest lesson has 161): a record
+// that goes on past them is damaged, and reading it does not take memory without end.
+constexpr size_t most_record_characters = 1024;
+
 struct statistics_file_record {
     int32_t year, month, day;  // the local date and time the record was written
     int32_t weekday;           // 0 Sunday to 6 Saturday
@@ -39,9 +43,9 @@ bool operator==(const statistics_file_record& a, const statistics_file_record& b
 // The record's text, to be appended as it is.
 std::string statistics_text(const statistics_file_record& record);
 
-// Reads records line by line, as a file comes in pieces. A record that is damaged (a line that
-// belongs to no record, a record cut short or with a line out of place) is skipped and counted;
-// the next heading starts a record afresh.
+// Reads records line by line, as a file comes in pieces. A record that is damaged (cut short, or
+// with a line out of place) is skipped and counted once, and so is text between records that
+// belongs to none; the next heading starts a record afresh.
 struct statistics_reader {
     int stage;                  // where in a record the next line belongs
     statistics_file_record record;   // the record being read

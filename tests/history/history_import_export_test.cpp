@@ -94,6 +94,17 @@ TEST(HistoryImport, RecordsBecomeRunsOnceEach) {
     EXPECT_EQ(runs_of(history).size(), 4u);
 }
 
+TEST(HistoryImport, AHugeLineIsSkippedAPieceAtATime) {
+    temporary_folder folder("import");
+    std::string stats = folder / "STATISTC.KBD", history = folder / "h.sqlite3";
+    write_file(stats, std::string(3 << 20, 'x') + drill_record);
+    captured report;
+    EXPECT_EQ(import_statistics_file(stats.c_str(), history, report.file), 0);
+    EXPECT_NE(report.text().find("1 records, 1 new in the history, 0 there already; 1 damaged records skipped"),
+              std::string::npos)
+        << report.text();
+}
+
 TEST(HistoryImport, WhatCannotBeImportedIsSaid) {
     temporary_folder folder("import");
     std::string history = folder / "h.sqlite3";

@@ -68,14 +68,20 @@ TEST(StatisticsFileRecord, DamagedRecordsAreSkippedAndCounted) {
         {"cut in the characters, then a whole one", one.substr(0, 120) + one + one, 2, 1},
         {"a stray line in the characters", one + "\r\n\r\n1993年7月5日月曜日14時3分\r\n文字　：　ａ　　　質問\r\n" +
                                                body.substr(body.find("文字")) + one,
-         2, 2},
+         2, 1},
         {"stray text between records", one + "\r\nhello\r\nworld\r\n" + one, 2, 1},
         {"a rate that is no number", one + "\r\n\r\n1993年7月5日月曜日14時3分\r\n文字　：　ａ　　　質問回数　：　   12"
                                            "　　　正答率　：　 x3 %\r\n\r\n訓練分間：2 分 5 秒\r\n平均速度：56 字／分\r\n",
-         1, 2},
-        {"a heading without its weekday", "\r\n\r\n1993年7月5日14時3分\r\n" + body.substr(body.find("文字")), 0, 2},
+         1, 1},
+        {"a heading without its weekday", "\r\n\r\n1993年7月5日14時3分\r\n" + body.substr(body.find("文字")), 0, 1},
         {"no speed line", one.substr(0, one.find("平均速度")) + one, 1, 1},
         {"nothing", "", 0, 0},
+        {"more characters than any lesson", [&] {
+             std::string many = one.substr(0, one.find("文字"));
+             std::string line = one.substr(one.find("文字"), one.find("\r\n", one.find("文字")) + 2 - one.find("文字"));
+             for (size_t i = 0; i <= most_record_characters; ++i) many += line;
+             return many + one.substr(one.find("\r\n訓練")) + one;
+         }(), 1, 1},
     };
     for (const case_& c : cases) {
         long long skipped = -1;
