@@ -1,16 +1,19 @@
 // The learner's history: keeping one run in a history of 100,000 runs, beside a bare SQLite
-// insert and commit on the same disk with the same journal; reading all 100,000 runs back; and
+// insert and commit on the same disk with the same journal; reading all 100,000 runs back, and
+// the peak memory of a program that does only that; and
 // `rireki --import` of a 100 MB statistics file, beside `iconv -f CP932 -t UTF-8` of the same
 // file, each measured in the same run.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -111,15 +114,36 @@ void BM_KeepRunIn100000(benchmark::State& state) {
     state.counters["x_bare_insert"] = each / bare;
 }
 
+constexpr char read_only_argument[] = "--read-history";
+
+long long characters_of_every_run(const std::string& path) {
+    long long characters = 0;
+    history_for_each_run(path, [&](const run_record& run) { characters += static_cast<long long>(run.characters.size()); });
+    return characters;
+}
+
+// The peak resident set of this program started afresh to read the whole history and nothing
+// else: what a reader of the history such as rireki needs for it, with this program's libraries.
+double read_peak_rss_mb(const std::string& path) {
+    pid_t child = fork();
+    if (child == 0) {
+        execl("/proc/self/exe", "history_bench", read_only_argument, path.c_str(), nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    wait4(child, &status, 0, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 void BM_ReadAll100000Runs(benchmark::State& state) {
     bench_folder folder;
     std::string path = folder.path + "/history.sqlite3";
     make_history(path);
     long long characters = 0;
-    for (auto _ : state) {
-        history_for_each_run(path, [&](const run_record& run) { characters += static_cast<long long>(run.characters.size()); });
-    }
+    for (auto _ : state) characters += characters_of_every_run(path);
     benchmark::DoNotOptimize(characters);
+    state.counters["peak_rss_mb"] = read_peak_rss_mb(path);
 }
 
 // A statistics file of records as the drill writes them, to about size bytes.
@@ -185,4 +209,10 @@ void BM_Import100MBStatisticsFile(benchmark::State& state) {
 BENCHMARK(BM_KeepRunIn100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAll100000Runs)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Import100MBStatisticsFile)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], read_only_argument) == 0) return characters_of_every_run(argv[2]) > 0 ? 0 : 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -86,12 +86,19 @@ std::string csv_rows(const run_record& run) {
     start.push_back(',');
     start += layout_name(run.layout);
     start.push_back(',');
-    std::string end = "," + number_text(run.seconds) + "," + std::to_string(run.keys) + "\n";
+    std::string end = ",";
+    end += number_text(run.seconds);
+    end.push_back(',');
+    end += std::to_string(run.keys);
+    end.push_back('\n');
     std::string rows;
     for (const character_result& c : run.characters) {
         rows += start;
         append_csv_field(&rows, c.character);
-        rows += "," + std::to_string(c.asked) + "," + std::to_string(c.right) + "," + std::to_string(c.right_ms);
+        for (long long value : {int64_t{c.asked}, int64_t{c.right}, c.right_ms}) {
+            rows.push_back(',');
+            rows += std::to_string(value);
+        }
         rows += end;
     }
     return rows;
@@ -118,12 +125,18 @@ std::string run_json(const run_record& run) {
         if (i) out.push_back(',');
         out += "{\"character\":";
         append_json_string(&out, c.character);
-        out += ",\"asked\":" + std::to_string(c.asked) + ",\"right\":" + std::to_string(c.right) +
-               ",\"right_ms\":" + std::to_string(c.right_ms) + ",\"instead\":{";
+        out += ",\"asked\":";
+        out += std::to_string(c.asked);
+        out += ",\"right\":";
+        out += std::to_string(c.right);
+        out += ",\"right_ms\":";
+        out += std::to_string(c.right_ms);
+        out += ",\"instead\":{";
         for (size_t k = 0; k < c.instead.size(); ++k) {
             if (k) out.push_back(',');
             append_json_string(&out, c.instead[k].character);
-            out += ":" + std::to_string(c.instead[k].count);
+            out.push_back(':');
+            out += std::to_string(c.instead[k].count);
         }
         out += "}}";
     }
