@@ -48,7 +48,7 @@ int typing(uint8_t c) {
 // Right and wrong answers in turn, so that every key press redraws the feedback box.
 template <bool with_frame>
 void run_judged_keys(benchmark::State& state, std::vector<std::string> words) {
-    use_scripted_keys(machine, {});
+    use_scripted_keys_on_screen({});
     static drill_options options{};
     static lesson drill_lesson;
     static drill_run run;
@@ -81,7 +81,7 @@ void BM_JudgedKeyPressWithoutFrame(benchmark::State& state) { run_judged_keys<fa
 void BM_QuestionOfTheLargestLessonWithFrame(benchmark::State& state) { run_judged_keys<true>(state, largest_lesson); }
 
 void run_build(benchmark::State& state, const std::vector<std::string>& words) {
-    use_scripted_keys(machine, {});
+    use_scripted_keys_on_screen({});
     const double reference = compose_seconds(machine);
     const double start = now_seconds();
     for (auto _ : state) {
@@ -95,7 +95,7 @@ void BM_BuildLargestLesson(benchmark::State& state) { run_build(state, largest_l
 void BM_BuildWholeKeyboard(benchmark::State& state) { run_build(state, {"ruda", "kbrd"}); }
 
 void BM_ComposeFrame(benchmark::State& state) {
-    use_scripted_keys(machine, {});
+    use_scripted_keys_on_screen({});
     machine.graphics_shown = true;
     for (auto _ : state) {
         compose_frame_rgb(planes_of(machine), frame.data(), true);

@@ -35,7 +35,7 @@ constexpr int tab_places[4][2] = {{2, 10}, {2, 58}, {24, 10}, {24, 58}};
 
 // The menu as the page loop leaves it on page p, highlight on item 0.
 void show_menu_page(int p) {
-    use_scripted_keys(machine, {});
+    use_scripted_keys_on_screen({});
     set_video_mode(0x51);
     draw_menu_frame();
     const menu_page& page = build_catalogue().pages[p];
@@ -72,7 +72,7 @@ void BM_MenuFrame(benchmark::State& state) {
 
 // The ribbons and the crosses alone, the largest part of it.
 void BM_MenuRibbonsAlone(benchmark::State& state) {
-    use_scripted_keys(machine, {});
+    use_scripted_keys_on_screen({});
     set_video_mode(0x51);
     run_case(state, [] {
         clear_screen(0);
@@ -150,7 +150,7 @@ int count_page_loop() {
     }
     keys.push_back(pc98_key_press(key_esc, 0));
     std::fflush(stdout);
-    use_scripted_keys(machine, keys);
+    use_scripted_keys_on_screen(keys);
     set_video_mode(graphics_and_text_mode);
     draw_menu_frame();
     run_page_loop(build_catalogue());

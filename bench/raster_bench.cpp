@@ -14,14 +14,16 @@
 namespace {
 
 machine_state machine;
+painter paint{bitmap_of(machine), &machine};
 
 constexpr uint8_t cross[8] = {0x00, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x00};
 
 void cross_on_cleared_plane() {
     reset_machine(machine);
-    machine.has_fill_pattern = true;
-    std::memcpy(machine.fill_pattern, cross, sizeof cross);
-    machine.draw_colour = 4;
+    reset_painter(paint);
+    paint.has_fill_pattern = true;
+    std::memcpy(paint.fill_pattern, cross, sizeof cross);
+    paint.draw_colour = 4;
 }
 
 void BM_memcpy_plane(benchmark::State& state) {
@@ -40,7 +42,7 @@ BENCHMARK(BM_memcpy_plane);
 void BM_flood_fill_whole_screen_cross(benchmark::State& state) {
     cross_on_cleared_plane();
     for (auto _ : state) {
-        raster_flood_fill(machine, 320, 200, 2);
+        raster_flood_fill(paint, 320, 200, 2);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(sizeof machine.graphics));
@@ -50,7 +52,7 @@ BENCHMARK(BM_flood_fill_whole_screen_cross);
 void BM_rectangle_fill_whole_screen_cross(benchmark::State& state) {
     cross_on_cleared_plane();
     for (auto _ : state) {
-        raster_rectangle(machine, draw_filled, 0, 0, screen_width_px - 1, screen_height_px - 1);
+        raster_rectangle(paint, draw_filled, 0, 0, screen_width_px - 1, screen_height_px - 1);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(sizeof machine.graphics));

@@ -35,7 +35,7 @@ std::vector<uint8_t> frame(screen_width_px * screen_height_px * 3);
 // The drill's judged key press with its frame, as the drill's own benchmark measures it: the
 // whole keyboard, right and wrong answers in turn.
 double drill_key_seconds() {
-    use_scripted_keys(machine, {});
+    use_scripted_keys_on_screen({});
     static drill_options options{};
     static lesson drill_lesson;
     static drill_run run;
@@ -62,7 +62,7 @@ char next_key(const romaji_run& run, int n) {
 
 void BM_RomajiJudgedKeyWithFrame(benchmark::State& state) {
     const double drill_key = drill_key_seconds();
-    use_scripted_keys(machine, {});
+    use_scripted_keys_on_screen({});
     static romaji_options options{};
     static romaji_run run;
     const course_words& words = words_of_courses();

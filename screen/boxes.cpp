@@ -83,7 +83,7 @@ bool shape_is_known(int x1, int y1, int x2, int y2, int band, int border_colour)
 // A rectangle in the drawing colour through the pattern over black: what clearing it to black
 // and filling it through the pattern leave, painted in one pass.
 void fill_on_black(int x1, int y1, int x2, int y2) {
-    raster_rectangle_on_ground(screen_machine(), x1, y1, x2, y2, colour_black);
+    raster_rectangle_on_ground(screen_painter(), x1, y1, x2, y2, colour_black);
 }
 
 // The ring between the outlines, as four rectangles, and the inside.

@@ -12,19 +12,31 @@
 #include "platform/system/file_append.h"
 #include "platform/platform.h"
 #include "platform/machine/raster.h"
+#include "platform/scripted/scripted_keys.h"
 #include "platform/machine/text_plane.h"
 #include "screen/screen_machine.h"
 
 namespace {
 
-// The machine the programs draw on: every service below works on it, and the back end shows it.
+// The machine the programs draw on and the painter they draw with: every service below works on
+// them, and the back end shows the machine.
 machine_state machine;
+painter paint{bitmap_of(machine), &machine};
 
 }  // namespace
 
 machine_state& screen_machine() { return machine; }
+painter& screen_painter() { return paint; }
 
-void open_screen(int argc, char** argv) { platform_open(machine, argc, argv); }
+void open_screen(int argc, char** argv) {
+    reset_painter(paint);
+    platform_open(machine, argc, argv);
+}
+
+void use_scripted_keys_on_screen(const std::vector<key_press>& keys, int64_t clock) {
+    reset_painter(paint);
+    use_scripted_keys(machine, keys, clock);
+}
 
 // The text mode only hides the graphics: the plane keeps what was drawn, and the text stays.
 // Other modes change nothing, so a stray number cannot lose the screen.
@@ -32,7 +44,7 @@ void set_video_mode(int mode) {
     if (mode == graphics_and_text_mode) {
         // A fresh graphics screen: both planes cleared and white text, which the welcome panel
         // relies on before it has set any colour.
-        raster_clear(machine);
+        raster_clear(paint);
         text_clear(machine);
         show_graphics(machine, true);
         machine.text_attribute = colour_white;
@@ -43,7 +55,7 @@ void set_video_mode(int mode) {
 }
 
 void clear_screen(int) {
-    raster_clear(machine);
+    raster_clear(paint);
     text_clear(machine);
 }
 
@@ -58,26 +70,26 @@ int get_text_colour() { return machine.text_attribute; }
 
 // The number is kept as given, so a caller that set 15 reads 15 back; drawing turns it into 7.
 int set_draw_colour(int colour) {
-    int previous = machine.draw_colour;
-    machine.draw_colour = colour;
+    int previous = paint.draw_colour;
+    paint.draw_colour = colour;
     return previous;
 }
-int get_draw_colour() { return machine.draw_colour; }
+int get_draw_colour() { return paint.draw_colour; }
 
 void set_fill_mask(const uint8_t* pattern) {
-    machine.has_fill_pattern = pattern != nullptr;
-    if (pattern) std::memcpy(machine.fill_pattern, pattern, 8);
+    paint.has_fill_pattern = pattern != nullptr;
+    if (pattern) std::memcpy(paint.fill_pattern, pattern, 8);
 }
 
 const uint8_t* get_fill_mask(uint8_t* buffer) {
-    if (!machine.has_fill_pattern) return nullptr;
-    if (!buffer) return machine.fill_pattern;  // still non-null: a pattern is set
-    std::memcpy(buffer, machine.fill_pattern, 8);
+    if (!paint.has_fill_pattern) return nullptr;
+    if (!buffer) return paint.fill_pattern;  // still non-null: a pattern is set
+    std::memcpy(buffer, paint.fill_pattern, 8);
     return buffer;
 }
 
-void draw_rectangle(int control, int x1, int y1, int x2, int y2) { raster_rectangle(machine, control, x1, y1, x2, y2); }
-void draw_ellipse(int control, int x1, int y1, int x2, int y2) { raster_ellipse(machine, control, x1, y1, x2, y2); }
+void draw_rectangle(int control, int x1, int y1, int x2, int y2) { raster_rectangle(paint, control, x1, y1, x2, y2); }
+void draw_ellipse(int control, int x1, int y1, int x2, int y2) { raster_ellipse(paint, control, x1, y1, x2, y2); }
 
 void draw_polygon(int control, const screen_point* points, int n) {
     if (!points || n < 3) return;
@@ -86,34 +98,34 @@ void draw_polygon(int control, const screen_point* points, int n) {
         xy[2 * i] = points[i].x;
         xy[2 * i + 1] = points[i].y;
     }
-    raster_polygon(machine, control, xy.data(), n);
+    raster_polygon(paint, control, xy.data(), n);
 }
 
 void draw_arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
-    raster_arc(machine, x1, y1, x2, y2, x3, y3, x4, y4);
+    raster_arc(paint, x1, y1, x2, y2, x3, y3, x4, y4);
 }
 
 int get_arc_points(screen_point* first, screen_point* second, screen_point* inside) {
     pixel_point a, b, c;
-    if (!raster_arc_points(machine, &a, &b, &c)) return 0;
+    if (!raster_arc_points(paint, &a, &b, &c)) return 0;
     if (first) *first = {static_cast<int16_t>(a.x), static_cast<int16_t>(a.y)};
     if (second) *second = {static_cast<int16_t>(b.x), static_cast<int16_t>(b.y)};
     if (inside) *inside = {static_cast<int16_t>(c.x), static_cast<int16_t>(c.y)};
     return 1;
 }
 
-void flood_fill(int x, int y, int boundary) { raster_flood_fill(machine, x, y, boundary); }
+void flood_fill(int x, int y, int boundary) { raster_flood_fill(paint, x, y, boundary); }
 
 void move_to(int x, int y) {
-    machine.pen_x = x;
-    machine.pen_y = y;
+    paint.pen_x = x;
+    paint.pen_y = y;
 }
 
 screen_point get_pen_position() {
-    return {static_cast<int16_t>(machine.pen_x), static_cast<int16_t>(machine.pen_y)};
+    return {static_cast<int16_t>(paint.pen_x), static_cast<int16_t>(paint.pen_y)};
 }
 
-void set_pixel(int x, int y) { raster_pixel(machine, x, y); }
+void set_pixel(int x, int y) { raster_pixel(paint, x, y); }
 
 void console_printf(const char* format, ...) {
     char small[512];

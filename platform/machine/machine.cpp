@@ -14,7 +14,6 @@ void reset_machine(machine_state& m) {
     m.text_row = 1;
     m.text_column = 1;
     m.text_attribute = 7;
-    m.draw_colour = 7;
     mark_graphics_rows(m, 0, screen_height_px - 1);
     mark_text_rows(m, 1, text_rows);
 }

@@ -1,9 +1,10 @@
 // The PC-98-like machine that both programs run on: a 640 x 400 graphics plane in eight colours
-// with an 80 x 25 text plane over it, and the drawing state the graphics library keeps.
+// with an 80 x 25 text plane over it, and the marks of the rows that changed.
 //
 // Everything lives in plain memory and knows nothing of windows or terminals; a back end only
-// reads these planes to show them (see backend.h). The raster, text-plane and compose functions
-// take the machine they work on; the screen library holds the one that the programs draw on.
+// reads these planes to show them (see backend.h). A painter draws on the graphics plane
+// (painter.h, raster.h); the text-plane and compose functions take the machine they work on; the
+// screen library holds the one that the programs draw on.
 #pragma once
 
 #include <cstdint>
@@ -46,24 +47,6 @@ struct machine_state {
     bool wrap_pending;
     int wrap_row;
 
-    int draw_colour;       // as set; raster_colour() gives the colour 0-7 it draws in
-    bool has_fill_pattern;
-    uint8_t fill_pattern[8];  // one byte per pixel row (y mod 8), bit 7 the leftmost pixel
-    int pen_x, pen_y;
-
-    // The last arc drawn: its two end pixels and a pixel inside its ellipse (raster_arc_points).
-    bool arc_drawn;
-    pixel_point arc_first, arc_second, arc_inside;
-
-    // The last ellipse outline drawn wholly on the plane: its box, its colour, and the
-    // graphics_generation it left. While no graphics row has changed since, the outline is
-    // whole, and a fill from inside it may paint the inside straight from the ellipse's rows
-    // (raster_flood_fill.cpp); nothing else relies on it.
-    bool outline_known;
-    int outline_left, outline_top, outline_width, outline_height;
-    uint8_t outline_colour;
-    uint64_t outline_generation;
-
     // Bumped by every change a person could see, so a back end redraws only when it moved.
     uint64_t generation;
 
@@ -78,7 +61,7 @@ struct machine_state {
 };
 
 // Puts the machine in its power-on state: both planes cleared, text mode, white text at 1,1,
-// no wrap waiting and no arc drawn; every row marked changed.
+// no wrap waiting; every row marked changed. A painter on its graphics plane is reset apart.
 void reset_machine(machine_state& m);
 
 inline void machine_changed(machine_state& m) { ++m.generation; }

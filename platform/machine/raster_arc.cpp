@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <numeric>
 
-#include "platform/machine/machine.h"
 #include "platform/machine/raster.h"
 #include "platform/machine/raster_paint.h"
 
@@ -60,7 +59,7 @@ int64_t length_squared(direction d) { return dot(d, d); }
 
 }  // namespace
 
-void raster_arc(machine_state& m, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+void raster_arc(painter& p, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
     ellipse_box box = ellipse_box_of(x1, y1, x2, y2);
     direction from = ray_direction(box, x3, y3), to = ray_direction(box, x4, y4);
     bool whole_turn = half_turn(from, to) == 0 && cross(from, to) == 0;
@@ -69,16 +68,16 @@ void raster_arc(machine_state& m, int x1, int y1, int x2, int y2, int x3, int y3
         outline_row row = ellipse_outline_row(box, v);
         for (pixel_run run : {row.left, row.right}) {
             for (int64_t u = run.first; u <= run.last; ++u) {
-                direction p{2 * u - (box.width - 1), (box.height - 1) - 2 * v};
-                if (!earliest.found || !reached_no_later(from, earliest.d, p)) earliest = {true, u, v, p};
-                if (!whole_turn && !reached_no_later(from, p, to)) continue;
-                plot_pixel(m, box.left + u, box.top + v);
-                if (!first.found || !reached_no_later(from, first.d, p) ||
-                    (reached_no_later(from, p, first.d) && length_squared(p) > length_squared(first.d)))
-                    first = {true, u, v, p};
-                if (!last.found || !reached_no_later(from, p, last.d) ||
-                    (reached_no_later(from, last.d, p) && length_squared(p) > length_squared(last.d)))
-                    last = {true, u, v, p};
+                direction d{2 * u - (box.width - 1), (box.height - 1) - 2 * v};
+                if (!earliest.found || !reached_no_later(from, earliest.d, d)) earliest = {true, u, v, d};
+                if (!whole_turn && !reached_no_later(from, d, to)) continue;
+                plot_pixel(p, box.left + u, box.top + v);
+                if (!first.found || !reached_no_later(from, first.d, d) ||
+                    (reached_no_later(from, d, first.d) && length_squared(d) > length_squared(first.d)))
+                    first = {true, u, v, d};
+                if (!last.found || !reached_no_later(from, d, last.d) ||
+                    (reached_no_later(from, last.d, d) && length_squared(d) > length_squared(last.d)))
+                    last = {true, u, v, d};
             }
         }
     }
@@ -86,22 +85,22 @@ void raster_arc(machine_state& m, int x1, int y1, int x2, int y2, int x3, int y3
     // that every arc has ends.
     if (!first.found) {
         first = last = earliest;
-        plot_pixel(m, box.left + first.u, box.top + first.v);
+        plot_pixel(p, box.left + first.u, box.top + first.v);
     }
-    auto on_screen = [&](int64_t u, int64_t v) {
+    auto on_bitmap = [&](int64_t u, int64_t v) {
         return pixel_point{static_cast<int>(box.left + u), static_cast<int>(box.top + v)};
     };
-    m.arc_drawn = true;
-    m.arc_first = on_screen(first.u, first.v);
-    m.arc_second = on_screen(last.u, last.v);
-    m.arc_inside = on_screen((box.width - 1) / 2, (box.height - 1) / 2);
-    mark_graphics_rows(m, box.top, box.top + box.height - 1);
+    p.arc_drawn = true;
+    p.arc_first = on_bitmap(first.u, first.v);
+    p.arc_second = on_bitmap(last.u, last.v);
+    p.arc_inside = on_bitmap((box.width - 1) / 2, (box.height - 1) / 2);
+    painted_rows(p, box.top, box.top + box.height - 1);
 }
 
-bool raster_arc_points(const machine_state& m, pixel_point* first, pixel_point* second, pixel_point* inside) {
-    if (!m.arc_drawn) return false;
-    if (first) *first = m.arc_first;
-    if (second) *second = m.arc_second;
-    if (inside) *inside = m.arc_inside;
+bool raster_arc_points(const painter& p, pixel_point* first, pixel_point* second, pixel_point* inside) {
+    if (!p.arc_drawn) return false;
+    if (first) *first = p.arc_first;
+    if (second) *second = p.arc_second;
+    if (inside) *inside = p.arc_inside;
     return true;
 }

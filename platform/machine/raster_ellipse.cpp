@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/machine/machine.h"
 #include "platform/machine/raster.h"
 #include "platform/machine/raster_paint.h"
 
@@ -116,7 +115,7 @@ void place_runs(kept_shape& kept, ellipse_shape& shape) {
     placed_run* inside = insides;
     for (size_t v = 0; v < height; ++v) {
         const ellipse_row_runs& row = shape.rows[v];
-        const int32_t row_start = static_cast<int32_t>(v) * screen_width_px;
+        const int32_t row_start = static_cast<int32_t>(v) * static_cast<int32_t>(shape.row_width);
         const int32_t left = row.inner_first - row.first, right = row.last - row.inner_last;
         if (left == 1) *pixel++ = row_start + row.first;
         if (left > 1) *run++ = {row_start + row.first, left};
@@ -142,7 +141,7 @@ void place_runs(kept_shape& kept, ellipse_shape& shape) {
     shape.inside_runs = insides;
 }
 
-void work_out_shape(kept_shape& kept, int64_t width, int64_t height) {
+void work_out_shape(kept_shape& kept, int64_t width, int64_t height, int64_t row_width) {
     const ellipse_box box{0, 0, width, height};
     ellipse_row_runs* rows = kept.rows.at_least(static_cast<size_t>(height));
     // The lower half mirrors the upper one, row for row.
@@ -150,7 +149,7 @@ void work_out_shape(kept_shape& kept, int64_t width, int64_t height) {
     rows_of(box, 0, upper_rows - 1, rows);
     for (int64_t v = upper_rows; v < height; ++v) rows[v] = rows[height - 1 - v];
     ellipse_shape& shape = kept.shape;
-    shape = {width, height, rows, true, -1, -1, nullptr, 0, nullptr, 0, nullptr};
+    shape = {width, height, row_width, rows, true, -1, -1, nullptr, 0, nullptr, 0, nullptr};
     place_runs(kept, shape);
 }
 
@@ -160,23 +159,26 @@ outline_row ellipse_outline_row(const ellipse_box& box, int64_t v) {
     return outline_of(ellipse_row(box, v), ellipse_row(box, v - 1), ellipse_row(box, v + 1));
 }
 
-const ellipse_shape* ellipse_shape_of(int64_t width, int64_t height) {
+const ellipse_shape* ellipse_shape_of(int64_t width, int64_t height, int64_t row_width) {
     if (height > kept_shape_rows) return nullptr;
     for (const kept_shape& kept : kept_shapes)
-        if (kept.shape.rows && kept.shape.width == width && kept.shape.height == height) return &kept.shape;
+        if (kept.shape.rows && kept.shape.width == width && kept.shape.height == height &&
+            kept.shape.row_width == row_width)
+            return &kept.shape;
     kept_shape& kept = kept_shapes[next_kept_shape];
     next_kept_shape = (next_kept_shape + 1) % kept_shape_count;
-    work_out_shape(kept, width, height);
+    work_out_shape(kept, width, height, row_width);
     return &kept.shape;
 }
 
-void raster_ellipse(machine_state& m, int control, int x1, int y1, int x2, int y2) {
+void raster_ellipse(painter& p, int control, int x1, int y1, int x2, int y2) {
     if (control != draw_outline && control != draw_filled) return;
     const ellipse_box box = ellipse_box_of(x1, y1, x2, y2);
     const int64_t first_v = std::max<int64_t>(0, -box.top);
-    const int64_t last_v = std::min<int64_t>(box.height - 1, screen_height_px - 1 - box.top);
-    // A shape too tall to keep has the rows on the screen worked out for this ellipse alone.
-    const ellipse_shape* shape = ellipse_shape_of(box.width, box.height);
+    const bitmap& target = p.target;
+    const int64_t last_v = std::min<int64_t>(box.height - 1, target.height_px - 1 - box.top);
+    // A shape too tall to keep has the rows on the bitmap worked out for this ellipse alone.
+    const ellipse_shape* shape = ellipse_shape_of(box.width, box.height, target.width_px);
     static std::vector<ellipse_row_runs> tall_rows;
     if (!shape && first_v <= last_v) {
         tall_rows.resize(static_cast<size_t>(last_v - first_v + 1));
@@ -184,13 +186,13 @@ void raster_ellipse(machine_state& m, int control, int x1, int y1, int x2, int y
     }
     const ellipse_row_runs* rows = shape ? shape->rows : tall_rows.data();
     const int64_t first_kept = shape ? 0 : first_v;
-    const bool across_plane = box.left >= 0 && box.left + box.width <= screen_width_px;
+    const bool across_plane = box.left >= 0 && box.left + box.width <= target.width_px;
     const bool on_plane = shape && across_plane && first_v == 0 && last_v == box.height - 1;
     if (control == draw_outline && on_plane) {
-        // The common case, a ring wholly on the plane: its pixels are where the shape keeps them.
+        // The common case, a ring wholly on the bitmap: its pixels are where the shape keeps them.
         // Held apart from the shape, as the pixels written could alias it for all the compiler knows.
-        const uint8_t colour = raster_colour(m);
-        uint8_t* corner = &m.graphics[box.top][box.left];
+        const uint8_t colour = raster_colour(p);
+        uint8_t* corner = bitmap_row(target, box.top) + box.left;
         const int32_t* const pixels = shape->outline_pixels;
         const size_t pixel_count = shape->outline_pixel_count;
         const placed_run* const runs = shape->outline_runs;
@@ -199,10 +201,10 @@ void raster_ellipse(machine_state& m, int control, int x1, int y1, int x2, int y
         for (size_t i = 0; i < pixel_count; ++i) corner[pixels[i]] = colour;
         for (size_t i = 0; i < run_count; ++i) put_solid(corner + runs[i].offset, runs[i].length, colour);
     } else if (control == draw_outline && across_plane) {
-        // A ring across the plane, cut at the top or the bottom: nothing to clip but the rows.
-        const uint8_t colour = raster_colour(m);
-        uint8_t* pixels = &m.graphics[box.top + first_v][box.left];
-        for (int64_t v = first_v; v <= last_v; ++v, pixels += screen_width_px) {
+        // A ring across the bitmap, cut at the top or the bottom: nothing to clip but the rows.
+        const uint8_t colour = raster_colour(p);
+        uint8_t* pixels = bitmap_row(target, box.top + first_v) + box.left;
+        for (int64_t v = first_v; v <= last_v; ++v, pixels += target.width_px) {
             const ellipse_row_runs& row = rows[v - first_kept];
             put_solid(pixels + row.first, row.inner_first - row.first, colour);
             put_solid(pixels + row.inner_last + 1, row.last - row.inner_last, colour);
@@ -212,21 +214,21 @@ void raster_ellipse(machine_state& m, int control, int x1, int y1, int x2, int y
             const int64_t y = box.top + v;
             const ellipse_row_runs& row = rows[v - first_kept];
             if (control == draw_filled) {
-                fill_run(m, y, box.left + row.first, box.left + row.last);
+                fill_run(p, y, box.left + row.first, box.left + row.last);
             } else {
-                plot_run(m, y, box.left + row.first, box.left + row.inner_first - 1);
-                plot_run(m, y, box.left + row.inner_last + 1, box.left + row.last);
+                plot_run(p, y, box.left + row.first, box.left + row.inner_first - 1);
+                plot_run(p, y, box.left + row.inner_last + 1, box.left + row.last);
             }
         }
     }
-    mark_graphics_rows(m, box.top, box.top + box.height - 1);
+    painted_rows(p, box.top, box.top + box.height - 1);
     if (control == draw_outline) {
-        m.outline_known = on_plane;
-        m.outline_left = static_cast<int>(box.left);
-        m.outline_top = static_cast<int>(box.top);
-        m.outline_width = static_cast<int>(box.width);
-        m.outline_height = static_cast<int>(box.height);
-        m.outline_colour = raster_colour(m);
-        m.outline_generation = m.graphics_generation;
+        p.outline_known = on_plane;
+        p.outline_left = static_cast<int>(box.left);
+        p.outline_top = static_cast<int>(box.top);
+        p.outline_width = static_cast<int>(box.width);
+        p.outline_height = static_cast<int>(box.height);
+        p.outline_colour = raster_colour(p);
+        p.outline_strokes = p.strokes;
     }
 }

@@ -2,7 +2,7 @@
 // a search from the seed would reach exactly that region, and nothing else:
 // - the inside of the ellipse outline drawn last (the page tabs' rings): the outline is every
 //   pixel of the ellipse with a 4-neighbour outside it, so a search from inside has to cross it
-//   to get out; while no graphics row has changed since it was drawn it is whole, in its colour.
+//   to get out; while nothing has been drawn since it was drawn it is whole, in its colour.
 //   When no pixel inside it has the boundary colour and the insides of its rows make one
 //   4-connected region, the search reaches exactly those insides;
 // - a rectangle closed all round by the boundary colour with none of it inside (the menu's item
@@ -85,41 +85,40 @@ bool all_of_colour(const uint8_t* p, int64_t n, uint8_t c) {
 }
 
 // Paints the runs of rows y_first to y_last given by run(y) (first and last pixel), which lie on
-// the plane, through the fill pattern, and marks the rows.
+// the bitmap, through the fill pattern, and marks the rows.
 template <typename runs>
-void paint_rows(machine_state& m, int y_first, int y_last, runs run) {
-    const bool solid = fills_solid(m);
-    const uint8_t colour = raster_colour(m);
+void paint_rows(painter& p, int y_first, int y_last, runs run) {
+    const bool solid = fills_solid(p);
+    const uint8_t colour = raster_colour(p);
     for (int y = y_first; y <= y_last; ++y) {
         const auto [first, last] = run(y);
         if (solid)
-            put_solid(&m.graphics[y][first], last - first + 1, colour);
+            put_solid(bitmap_row(p.target, y) + first, last - first + 1, colour);
         else
-            fill_span(m, y, first, last);
+            fill_span(p, y, first, last);
     }
-    mark_graphics_rows(m, y_first, y_last);
+    painted_rows(p, y_first, y_last);
 }
 
-bool fill_inside_last_ellipse(machine_state& m, int x, int y, int boundary) {
-    if (!m.outline_known || m.graphics_generation != m.outline_generation || boundary != m.outline_colour)
-        return false;
-    const ellipse_shape* shape = ellipse_shape_of(m.outline_width, m.outline_height);
-    const int u = x - m.outline_left, v = y - m.outline_top;
+bool fill_inside_last_ellipse(painter& p, int x, int y, int boundary) {
+    if (!p.outline_known || p.strokes != p.outline_strokes || boundary != p.outline_colour) return false;
+    const ellipse_shape* shape = ellipse_shape_of(p.outline_width, p.outline_height, p.target.width_px);
+    const int u = x - p.outline_left, v = y - p.outline_top;
     if (!shape || !shape->inside_rows_connected || v < shape->inside_top || v > shape->inside_bottom) return false;
     if (u < shape->rows[v].inner_first || u > shape->rows[v].inner_last) return false;
     const placed_run* runs = shape->inside_runs;
     const size_t run_count = static_cast<size_t>(shape->inside_bottom - shape->inside_top + 1);
-    uint8_t* corner = &m.graphics[m.outline_top][m.outline_left];
+    uint8_t* corner = bitmap_row(p.target, p.outline_top) + p.outline_left;
     for (size_t i = 0; i < run_count; ++i)
-        if (!none_of_colour(corner + runs[i].offset, runs[i].length, m.outline_colour)) return false;
-    const int left = m.outline_left, top = m.outline_top + static_cast<int>(shape->inside_top);
-    if (fills_solid(m)) {
-        const uint8_t colour = raster_colour(m);
+        if (!none_of_colour(corner + runs[i].offset, runs[i].length, p.outline_colour)) return false;
+    const int left = p.outline_left, top = p.outline_top + static_cast<int>(shape->inside_top);
+    if (fills_solid(p)) {
+        const uint8_t colour = raster_colour(p);
         for (size_t i = 0; i < run_count; ++i) put_solid(corner + runs[i].offset, runs[i].length, colour);
-        mark_graphics_rows(m, top, top + static_cast<int>(run_count) - 1);
+        painted_rows(p, top, top + static_cast<int>(run_count) - 1);
     } else {
-        paint_rows(m, top, top + static_cast<int>(run_count) - 1, [&](int row_y) {
-            const ellipse_row_runs& row = shape->rows[row_y - m.outline_top];
+        paint_rows(p, top, top + static_cast<int>(run_count) - 1, [&](int row_y) {
+            const ellipse_row_runs& row = shape->rows[row_y - p.outline_top];
             return std::pair{left + row.inner_first, left + row.inner_last};
         });
     }
@@ -127,18 +126,18 @@ bool fill_inside_last_ellipse(machine_state& m, int x, int y, int boundary) {
 }
 
 // The rectangle whose sides are the nearest pixels of colour c left of, right of, above and below
-// (x, y), which has not that colour; false when one side finds none before the plane's edge.
-bool nearest_rectangle(const machine_state& m, int x, int y, uint8_t c, int* left, int* top, int* right,
+// (x, y), which has not that colour; false when one side finds none before the bitmap's edge.
+bool nearest_rectangle(const bitmap& target, int x, int y, uint8_t c, int* left, int* top, int* right,
                        int* bottom) {
-    const uint8_t* row = m.graphics[y];
+    const uint8_t* row = bitmap_row(target, y);
     int l = x - 1;
     while (l >= 0 && row[l] != c) --l;
-    const void* r = std::memchr(row + x + 1, c, static_cast<size_t>(screen_width_px - 1 - x));
+    const void* r = std::memchr(row + x + 1, c, static_cast<size_t>(target.width_px - 1 - x));
     int t = y - 1;
-    while (t >= 0 && m.graphics[t][x] != c) --t;
+    while (t >= 0 && bitmap_row(target, t)[x] != c) --t;
     int b = y + 1;
-    while (b < screen_height_px && m.graphics[b][x] != c) ++b;
-    if (l < 0 || !r || t < 0 || b >= screen_height_px) return false;
+    while (b < target.height_px && bitmap_row(target, b)[x] != c) ++b;
+    if (l < 0 || !r || t < 0 || b >= target.height_px) return false;
     *left = l;
     *right = static_cast<int>(static_cast<const uint8_t*>(r) - row);
     *top = t;
@@ -146,24 +145,26 @@ bool nearest_rectangle(const machine_state& m, int x, int y, uint8_t c, int* lef
     return true;
 }
 
-bool fill_closed_rectangle(machine_state& m, int x, int y, int boundary) {
+bool fill_closed_rectangle(painter& p, int x, int y, int boundary) {
     if (boundary < 0 || boundary > 255) return false;
     const uint8_t c = static_cast<uint8_t>(boundary);
+    const bitmap& target = p.target;
     int left, top, right, bottom;
-    if (!nearest_rectangle(m, x, y, c, &left, &top, &right, &bottom)) return false;
+    if (!nearest_rectangle(target, x, y, c, &left, &top, &right, &bottom)) return false;
     const int width = right - left + 1;
-    if (!all_of_colour(&m.graphics[top][left], width, c) || !all_of_colour(&m.graphics[bottom][left], width, c))
+    if (!all_of_colour(bitmap_row(target, top) + left, width, c) ||
+        !all_of_colour(bitmap_row(target, bottom) + left, width, c))
         return false;
     for (int row_y = top + 1; row_y < bottom; ++row_y) {
-        const uint8_t* row = m.graphics[row_y];
+        const uint8_t* row = bitmap_row(target, row_y);
         if (row[left] != c || row[right] != c || !none_of_colour(row + left + 1, width - 2, c)) return false;
     }
-    paint_rows(m, top + 1, bottom - 1, [&](int) { return std::pair{left + 1, right - 1}; });
+    paint_rows(p, top + 1, bottom - 1, [&](int) { return std::pair{left + 1, right - 1}; });
     return true;
 }
 
 }  // namespace
 
-bool fill_known_region(machine_state& m, int x, int y, int boundary) {
-    return fill_inside_last_ellipse(m, x, y, boundary) || fill_closed_rectangle(m, x, y, boundary);
+bool fill_known_region(painter& p, int x, int y, int boundary) {
+    return fill_inside_last_ellipse(p, x, y, boundary) || fill_closed_rectangle(p, x, y, boundary);
 }

@@ -1,7 +1,7 @@
 // What the raster operations share: painting clipped runs of pixels, solid for outlines or
 // through the screen-anchored fill pattern for fills, and the rows of the inscribed ellipse
 // that both ellipses and arcs are cut from. Positions are 64-bit so that a shape far off the
-// screen, or one that reaches past the ends of int, is clipped without overflowing.
+// bitmap, or one that reaches past the ends of int, is clipped without overflowing.
 #pragma once
 
 #include <array>
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/machine/machine.h"
+#include "platform/machine/painter.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -90,9 +90,11 @@ inline void put_solid(uint8_t* at, int64_t n, uint8_t colour) {
     }
 }
 
-// The drawing colour as the hardware shows it: anything above 7 draws in 7, below 0 in 0.
-inline uint8_t raster_colour(const machine_state& m) {
-    return static_cast<uint8_t>(m.draw_colour < 0 ? 0 : m.draw_colour > 7 ? 7 : m.draw_colour);
+// The drawing colour as the hardware shows it: anything above the bitmap's highest colour (7 on
+// the graphics plane) draws in that colour, below 0 in 0.
+inline uint8_t raster_colour(const painter& p) {
+    const int highest = p.target.colour_count - 1;
+    return static_cast<uint8_t>(p.draw_colour < 0 ? 0 : p.draw_colour > highest ? highest : p.draw_colour);
 }
 
 // The pattern keeps the leftmost pixel in bit 7; pixel order has it in bit 0.
@@ -105,29 +107,29 @@ inline constexpr std::array<uint8_t, 256> reversed_bits = [] {
 }();
 
 // The pattern of row y as pixel bits: bit i is the pixel with x % 8 == i. 0xFF without pattern.
-inline uint8_t pattern_pixel_bits(const machine_state& m, int64_t y) {
-    return m.has_fill_pattern ? reversed_bits[m.fill_pattern[y & 7]] : 0xFF;
+inline uint8_t pattern_pixel_bits(const painter& p, int64_t y) {
+    return p.has_fill_pattern ? reversed_bits[p.fill_pattern[y & 7]] : 0xFF;
 }
 
 // Whether fills paint every pixel: no pattern, or one with every bit set.
-inline bool fills_solid(const machine_state& m) {
+inline bool fills_solid(const painter& p) {
     uint64_t pattern;
-    std::memcpy(&pattern, m.fill_pattern, 8);
-    return !m.has_fill_pattern || pattern == ~uint64_t{0};
+    std::memcpy(&pattern, p.fill_pattern, 8);
+    return !p.has_fill_pattern || pattern == ~uint64_t{0};
 }
 
-// Fill pixels first to last of row y, which lie on the plane, through the fill pattern. The
-// pattern repeats every eight pixels from x = 0 and every row starts at a multiple of eight, so
-// one byte mask per row serves every aligned group of eight pixels of the row.
-inline void fill_span(machine_state& m, int y, int first, int last) {
+// Fill pixels first to last of row y, which lie on the bitmap, through the fill pattern. The
+// pattern repeats every eight pixels from x = 0 and every row is whole groups of eight, so one
+// byte mask per row serves every aligned group of eight pixels of the row.
+inline void fill_span(painter& p, int y, int first, int last) {
     static_assert(std::endian::native == std::endian::little, "byte i of a loaded word is pixel i");
-    static_assert(screen_width_px % 8 == 0, "rows start on a group of eight pixels");
-    const uint8_t bits = pattern_pixel_bits(m, y);
-    if (bits == 0xFF) return put_solid(&m.graphics[y][first], last - first + 1, raster_colour(m));
+    static_assert(bitmap_width_step % 8 == 0, "rows are whole groups of eight pixels");
+    uint8_t* row = bitmap_row(p.target, y);
+    const uint8_t bits = pattern_pixel_bits(p, y);
+    if (bits == 0xFF) return put_solid(row + first, last - first + 1, raster_colour(p));
     if (bits == 0) return;
     const uint64_t pattern = bytes_of_bits(bits);
-    const uint64_t colours = raster_colour(m) * uint64_t{0x0101010101010101};
-    uint8_t* row = m.graphics[y];
+    const uint64_t colours = raster_colour(p) * uint64_t{0x0101010101010101};
     const int first_group = first >> 3, last_group = last >> 3;
     const uint64_t head = pattern & (~uint64_t{0} << (8 * (first & 7)));
     const uint64_t tail = pattern & (~uint64_t{0} >> (8 * (7 - (last & 7))));
@@ -138,21 +140,26 @@ inline void fill_span(machine_state& m, int y, int first, int last) {
 }
 
 // Outline pixels: solid in the drawing colour, clipped.
-void plot_pixel(machine_state& m, int64_t x, int64_t y);
-void plot_run(machine_state& m, int64_t y, int64_t x_first, int64_t x_last);
+void plot_pixel(painter& p, int64_t x, int64_t y);
+void plot_run(painter& p, int64_t y, int64_t x_first, int64_t x_last);
 
 // Fill pixels: through the fill pattern, clipped.
-void fill_pixel(machine_state& m, int64_t x, int64_t y);
-void fill_run(machine_state& m, int64_t y, int64_t x_first, int64_t x_last);
+void fill_pixel(painter& p, int64_t x, int64_t y);
+void fill_run(painter& p, int64_t y, int64_t x_first, int64_t x_last);
 
 // The same for the runs x_first to x_last of rows y_first to y_last, the clipping and the masks
 // of the row ends worked out once for all of them.
-void fill_rows(machine_state& m, int64_t y_first, int64_t y_last, int64_t x_first, int64_t x_last);
+void fill_rows(painter& p, int64_t y_first, int64_t y_last, int64_t x_first, int64_t x_last);
 
 // The same over a ground: the pixels the pattern leaves out get the ground colour, so that every
 // pixel of the rows is written, without being read.
-void fill_rows_on_ground(machine_state& m, int64_t y_first, int64_t y_last, int64_t x_first, int64_t x_last,
+void fill_rows_on_ground(painter& p, int64_t y_first, int64_t y_last, int64_t x_first, int64_t x_last,
                          uint8_t ground);
+
+// Every drawing ends with this, given the rows of its shape (any part of them off the bitmap):
+// the machine shown, if any, has them marked, and a drawing that reached the bitmap counts as a
+// stroke.
+void painted_rows(painter& p, int64_t first, int64_t last);
 
 // The ellipse inscribed in a bounding box, in coordinates relative to the box's top-left pixel.
 // Sizes above ellipse_extent_limit are cut to it: no 16-bit caller reaches it, and it keeps an
@@ -194,8 +201,9 @@ struct ellipse_row_runs {
 // make one 4-connected region: each a single run, the rows that have one following each other,
 // each overlapping the next.
 //
-// For an ellipse wholly on the plane, the outline and the inside are also kept as where their
-// pixels lie from the box's top-left pixel on the plane (y * screen_width_px + x): the outline's
+// For an ellipse wholly on a bitmap, the outline and the inside are also kept as where their
+// pixels lie from the box's top-left pixel (y * row_width + x, for bitmaps row_width pixels
+// wide): the outline's
 // single pixels (most of a tall ellipse's outline) apart from its longer runs, and the inside's
 // runs from its top row down.
 struct placed_run {
@@ -204,6 +212,7 @@ struct placed_run {
 
 struct ellipse_shape {
     int64_t width, height;
+    int64_t row_width;
     const ellipse_row_runs* rows;  // [v] for v = 0 to height - 1
     bool inside_rows_connected;
     int64_t inside_top, inside_bottom;  // the rows with an inside, when there are any
@@ -217,6 +226,7 @@ struct ellipse_shape {
 // Ellipses up to this height have their rows kept for the next ellipse of the same size.
 constexpr int64_t kept_shape_rows = 1024;
 
-// The shape of an ellipse box of that size, from a small store of the sizes drawn last; null for
-// a shape taller than kept_shape_rows, whose rows are worked out as they are drawn.
-const ellipse_shape* ellipse_shape_of(int64_t width, int64_t height);
+// The shape of an ellipse box of that size, placed for bitmaps row_width pixels wide, from a small
+// store of the shapes drawn last; null for a shape taller than kept_shape_rows, whose rows are
+// worked out as they are drawn.
+const ellipse_shape* ellipse_shape_of(int64_t width, int64_t height, int64_t row_width);

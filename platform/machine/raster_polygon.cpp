@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/machine/machine.h"
 #include "platform/machine/raster.h"
 #include "platform/machine/raster_paint.h"
 
@@ -22,7 +21,7 @@ int64_t floor_div(int64_t a, int64_t b) {  // b > 0
 // A line steps one pixel along its longer axis at a time; the other coordinate is the nearest
 // one to the true line (halves round down the screen or to the right). The pixels depend on the
 // ends only, never on the clipping, and only visible steps are walked.
-void draw_line(machine_state& m, corner a, corner b, void (*paint)(machine_state&, int64_t, int64_t)) {
+void draw_line(painter& p, corner a, corner b, void (*paint)(painter&, int64_t, int64_t)) {
     int64_t dx = b.x - a.x, dy = b.y - a.y;
     bool steep = std::abs(dy) > std::abs(dx);
     if (steep ? dy < 0 : dx < 0) {
@@ -30,16 +29,16 @@ void draw_line(machine_state& m, corner a, corner b, void (*paint)(machine_state
         dx = -dx;
         dy = -dy;
     }
-    if (dx == 0 && dy == 0) return paint(m, a.x, a.y);
+    if (dx == 0 && dy == 0) return paint(p, a.x, a.y);
     int64_t major = steep ? dy : dx, minor = steep ? dx : dy;
-    int64_t start = steep ? a.y : a.x, limit = steep ? screen_height_px - 1 : screen_width_px - 1;
+    int64_t start = steep ? a.y : a.x, limit = steep ? p.target.height_px - 1 : p.target.width_px - 1;
     int64_t first = std::max<int64_t>(0, -start), last = std::min(major, limit - start);
     for (int64_t i = first; i <= last; ++i) {
         int64_t off = floor_div(2 * i * minor + major, 2 * major);
         if (steep)
-            paint(m, a.x + off, a.y + i);
+            paint(p, a.x + off, a.y + i);
         else
-            paint(m, a.x + i, a.y + off);
+            paint(p, a.x + i, a.y + off);
     }
 }
 
@@ -63,9 +62,9 @@ row_span rows_of(const int16_t* points, int n) {
     return rows;
 }
 
-void fill_scanlines(machine_state& m, const int16_t* points, int n, row_span rows) {
+void fill_scanlines(painter& p, const int16_t* points, int n, row_span rows) {
     static std::vector<crossing> crossings;
-    for (int64_t y = std::max<int64_t>(rows.top, 0); y <= std::min<int64_t>(rows.bottom, screen_height_px - 1); ++y) {
+    for (int64_t y = std::max<int64_t>(rows.top, 0); y <= std::min<int64_t>(rows.bottom, p.target.height_px - 1); ++y) {
         crossings.clear();
         for (int i = 0; i < n; ++i) {
             int j = (i + 1) % n;
@@ -83,20 +82,20 @@ void fill_scanlines(machine_state& m, const int16_t* points, int n, row_span row
         std::sort(crossings.begin(), crossings.end(),
                   [](const crossing& l, const crossing& r) { return l.x < r.x; });
         for (size_t k = 0; k + 1 < crossings.size(); k += 2)
-            fill_run(m, y, crossings[k].first_inside, crossings[k + 1].last_inside);
+            fill_run(p, y, crossings[k].first_inside, crossings[k + 1].last_inside);
     }
 }
 
 }  // namespace
 
-void raster_polygon(machine_state& m, int control, const int16_t* points, int n) {
+void raster_polygon(painter& p, int control, const int16_t* points, int n) {
     if (!points || n < 3 || (control != draw_outline && control != draw_filled)) return;
     const row_span rows = rows_of(points, n);
-    if (control == draw_filled) fill_scanlines(m, points, n, rows);
+    if (control == draw_filled) fill_scanlines(p, points, n, rows);
     for (int i = 0; i < n; ++i) {
         int j = (i + 1) % n;
-        draw_line(m, {points[2 * i], points[2 * i + 1]}, {points[2 * j], points[2 * j + 1]},
+        draw_line(p, {points[2 * i], points[2 * i + 1]}, {points[2 * j], points[2 * j + 1]},
                   control == draw_filled ? fill_pixel : plot_pixel);
     }
-    mark_graphics_rows(m, rows.top, rows.bottom);
+    painted_rows(p, rows.top, rows.bottom);
 }

@@ -33,7 +33,7 @@ int typing(char c) {
 
 struct drill_fixture : public ::testing::Test {
     void SetUp() override {
-        use_scripted_keys(machine, {}, start_clock);
+        use_scripted_keys_on_screen({}, start_clock);
     }
     void start(std::vector<std::string> words, drill_options with = {}) {
         words.insert(words.begin(), "ruda");

@@ -60,7 +60,7 @@ TEST(ResultCells, Formats) {
 }
 
 TEST(ResultPages, ABlockRowOfThreeCells) {
-    use_scripted_keys(machine, {return_key});
+    use_scripted_keys_on_screen({return_key});
     const char pool[] = " ab";
     const tally tallies[] = {{0, 3}, {10, 2}, {105, 0}};
     EXPECT_EQ(show_result_pages(pool, tallies), -1);
@@ -93,7 +93,7 @@ TEST(ResultPages, KeysThatEndThePages) {
         {{roll_up, roll_down, key(0x3F00), key(0x1E61), esc}, -2},  // ignored keys first
     };
     for (const auto& c : cases) {
-        use_scripted_keys(machine, c.keys);
+        use_scripted_keys_on_screen(c.keys);
         EXPECT_EQ(show_result_pages(pool, tallies), c.result);
         EXPECT_EQ(scripted_keys_left(), 0u);
     }
@@ -104,7 +104,7 @@ TEST(ResultPages, TurningToAShorterPageBlanksWhatItDoesNotReach) {
     std::string pool;
     for (int i = 0; i < 40; ++i) pool += static_cast<char>('!' + i);
     std::vector<tally> tallies(40, tally{1, 1});
-    use_scripted_keys(machine, {roll_down, roll_up, roll_up, esc});
+    use_scripted_keys_on_screen({roll_down, roll_up, roll_up, esc});
     // Look at the screen when the last key is read: the second page.
     EXPECT_EQ(show_result_pages(pool.c_str(), tallies.data()), -2);
     EXPECT_EQ(text_at(5, 5, 6), "最終頁");
@@ -129,7 +129,7 @@ TEST(ResultPages, PagesOfTwoBlocksShowEveryCharacter) {
     for (int page = 0; page < 3; ++page) {
         std::vector<key_press> keys(static_cast<size_t>(page), roll_up);
         keys.push_back(esc);
-        use_scripted_keys(machine, keys);
+        use_scripted_keys_on_screen(keys);
         EXPECT_EQ(show_result_pages_of_forms(forms.c_str(), n, tallies.data(), 2), -2);
         for (int row : {13, 19}) {
             const std::string text = text_row(row);
@@ -151,7 +151,7 @@ TEST(ResultPages, FivePagesKeepTheirNames) {
         // On the last page a further ROLL UP changes nothing.
         std::vector<key_press> keys(static_cast<size_t>(page == 4 ? 5 : page), roll_up);
         keys.push_back(esc);
-        use_scripted_keys(machine, keys);
+        use_scripted_keys_on_screen(keys);
         show_result_pages(pool.c_str(), tallies.data());
         EXPECT_EQ(text_at(5, 5, 6), names[page]) << page;
     }

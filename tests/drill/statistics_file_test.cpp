@@ -52,7 +52,7 @@ class StatisticsFile : public ::testing::Test {
         tzset();
         char pattern[] = "/tmp/statistics-XXXXXX";
         folder = mkdtemp(pattern);
-        use_scripted_keys(machine, {}, example_clock);
+        use_scripted_keys_on_screen({}, example_clock);
     }
     void TearDown() override { std::system(("rm -rf " + folder).c_str()); }
     std::string folder;

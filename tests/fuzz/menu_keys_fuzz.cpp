@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             keys.push_back({interesting_keys[k], modifiers});
         }
     }
-    use_scripted_keys(machine, keys);
+    use_scripted_keys_on_screen(keys);
     set_video_mode(0x51);
     draw_menu_frame();
     const menu_catalogue& catalogue = build_catalogue();

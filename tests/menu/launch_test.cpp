@@ -42,7 +42,7 @@ menu_item item_with(const char* command) {
 // RETURN with the modifiers held chooses the item, then the prompts get the keys after it.
 std::vector<start_call> launch(const char* command, uint8_t modifiers, bool keyboard_101,
                                const std::vector<key_press>& prompt_keys) {
-    use_scripted_keys(machine, std::vector{return_key(modifiers)} + prompt_keys);
+    use_scripted_keys_on_screen(std::vector{return_key(modifiers)} + prompt_keys);
     read_key();
     calls.clear();
     EXPECT_EQ(launch_menu_item(item_with(command), keyboard_101, record_start), -1);
@@ -91,7 +91,7 @@ TEST(Launch, RomajiTypingTriesRomajiTwiceThenDrillsIt) {
 TEST(Launch, FullestLineOfTheLongestLessonFitsTheCommandTail) {
     const menu_catalogue& catalogue = build_catalogue();
     const menu_item& longest = catalogue.pages[14].items[0];
-    use_scripted_keys(machine, std::vector{return_key(shift_held | ctrl_held)} + ten_minutes + typed(std::string(60, 'f')) +
+    use_scripted_keys_on_screen(std::vector{return_key(shift_held | ctrl_held)} + ten_minutes + typed(std::string(60, 'f')) +
                       std::vector{return_key()});
     read_key();
     calls.clear();

@@ -40,7 +40,7 @@ void expect_ribbon(int y, int x1, int x2, const char* where) {
 class MenuFrame : public ::testing::Test {
 protected:
     void SetUp() override {
-        use_scripted_keys(machine, {});
+        use_scripted_keys_on_screen({});
         set_video_mode(0x51);
         draw_menu_frame();
     }
@@ -72,7 +72,7 @@ TEST_F(MenuFrame, TheMiddleIsGreenCrossesAndNothingLeakedIntoIt) {
 }
 
 TEST(DrawWave, ArcsJoinAndTheStepIsOneArcDown) {
-    use_scripted_keys(machine, {});
+    use_scripted_keys_on_screen({});
     set_video_mode(0x51);
     set_draw_colour(7);
     screen_point step{}, centre{};
@@ -182,7 +182,7 @@ TEST_F(MenuFrame, EveryTabFillsItsRingAsAPlainSearchWould) {
                     set_draw_colour(ring_colours[i]);
                     draw_ellipse(shape_outline, x1 + i, y1 + i, x2 - i, y2 - i);
                 }
-                const std::vector<bool> inside = searched_region(machine, (x1 + x2) / 2, (y1 + y2) / 2, 3);
+                const std::vector<bool> inside = searched_region(bitmap_of(machine), (x1 + x2) / 2, (y1 + y2) / 2, 3);
                 int wrong = 0;
                 for (int y = 0; y < screen_height_px; ++y)
                     for (int x = 0; x < screen_width_px; ++x)

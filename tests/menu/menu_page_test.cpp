@@ -54,7 +54,7 @@ TEST(SelectMenuItem, KeysEndTheSelection) {
         {15, 0, 2, {special_key(key_up), special_key(key_esc)}, quit_wanted, 3},
     };
     for (const auto& c : cases) {
-        use_scripted_keys(machine, c.keys);
+        use_scripted_keys_on_screen(c.keys);
         selected_item = static_cast<int16_t>(c.start);
         EXPECT_EQ(select_menu_item(catalogue.pages[c.page], c.keep), c.want_result) << "page " << c.page;
         EXPECT_EQ(selected_item, c.want_selected) << "page " << c.page;
@@ -67,7 +67,7 @@ int attribute_at(int row, int column) { return machine.text[row - 1][column - 1]
 TEST(SelectMenuItem, HighlightIsCyanDotsAndYellowTextUntilItMoves) {
     const menu_catalogue& catalogue = build_catalogue();
     const menu_page& page = catalogue.pages[6];
-    use_scripted_keys(machine, {special_key(key_right), special_key(key_esc)});
+    use_scripted_keys_on_screen({special_key(key_right), special_key(key_esc)});
     set_video_mode(0x51);
     draw_menu_frame();
     draw_menu_page(page, 1);
@@ -95,7 +95,7 @@ TEST(SelectMenuItem, HighlightIsCyanDotsAndYellowTextUntilItMoves) {
 }
 
 TEST(DrawCaptionArrows, EveryArrowTurnsCyanAndTheColourIsKept) {
-    use_scripted_keys(machine, {});
+    use_scripted_keys_on_screen({});
     set_video_mode(0x51);
     set_text_colour(5);
     set_text_position(18, 17);
@@ -111,7 +111,7 @@ TEST(DrawCaptionArrows, EveryArrowTurnsCyanAndTheColourIsKept) {
 TEST(EraseMenuPage, BoxesBecomeTheCrossBackgroundAndCaptionsGo) {
     const menu_catalogue& catalogue = build_catalogue();
     const menu_page& page = catalogue.pages[1];
-    use_scripted_keys(machine, {});
+    use_scripted_keys_on_screen({});
     set_video_mode(0x51);
     draw_menu_frame();
     draw_menu_page(page, 1);

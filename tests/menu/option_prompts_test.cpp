@@ -111,7 +111,7 @@ TEST(AskPracticeTime, AppendsTheTimeAndClearsItsBox) {
         {{special_key(key_left), special_key(key_up), special_key(key_up), return_key()}, "lhj + rhj -time 00:02"},
     };
     for (const auto& c : cases) {
-        use_scripted_keys(machine, c.keys);
+        use_scripted_keys_on_screen(c.keys);
         set_video_mode(0x51);
         char buffer[command_buffer_size] = "lhj + rhj";
         ask_practice_time(buffer);
@@ -122,7 +122,7 @@ TEST(AskPracticeTime, AppendsTheTimeAndClearsItsBox) {
 }
 
 TEST(AskFreeOptions, RefusesUntilTheLinePassesAndKeepsRoomForTheLayout) {
-    use_scripted_keys(machine, typed("lhj -101") + std::vector{return_key()} + typed("x") + typed("lhj -time 5") +
+    use_scripted_keys_on_screen(typed("lhj -101") + std::vector{return_key()} + typed("x") + typed("lhj -time 5") +
                       std::vector{return_key()});
     char buffer[command_buffer_size];
     ask_free_options(buffer, keyboard_101_option_length);
@@ -133,7 +133,7 @@ TEST(AskFreeOptions, RefusesUntilTheLinePassesAndKeepsRoomForTheLayout) {
     EXPECT_EQ(machine.text[14][0].byte, ' ');
 
     // An over-long line stops at the room left for " -101".
-    use_scripted_keys(machine, typed(std::string(200, 'a')) + std::vector{return_key()});
+    use_scripted_keys_on_screen(typed(std::string(200, 'a')) + std::vector{return_key()});
     ask_free_options(buffer, keyboard_101_option_length);
     EXPECT_EQ(std::strlen(buffer), command_text_limit - keyboard_101_option_length);
 }
@@ -150,7 +150,7 @@ TEST(AskStatisticsFile, AppendsTheNameWithinTheRoomLeft) {
         {"lhj", std::string(200, 'n'), 5, "lhj -file " + std::string(124 - 3 - 7 - 5, 'n')},
     };
     for (const auto& c : cases) {
-        use_scripted_keys(machine, typed(c.typed_name) + std::vector{return_key()});
+        use_scripted_keys_on_screen(typed(c.typed_name) + std::vector{return_key()});
         char buffer[command_buffer_size];
         std::strcpy(buffer, c.start);
         ask_statistics_file(buffer, c.reserve);

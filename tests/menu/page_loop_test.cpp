@@ -21,7 +21,7 @@ std::vector<key_press> repeat(uint8_t key_code, int times) {
 }
 
 menu_choice run_with(const std::vector<key_press>& keys, int first_page = 0, int first_item = 0) {
-    use_scripted_keys(machine, keys);
+    use_scripted_keys_on_screen(keys);
     set_video_mode(0x51);
     draw_menu_frame();
     return run_page_loop(build_catalogue(), first_page, first_item);

@@ -27,7 +27,7 @@ TEST(WelcomePanel, SwallowsTypedKeysAndStaysEightSeconds) {
         {"Ctrl-W holds it for one more key only", {{0x1117, ctrl_held}, typed("x")[0], typed("y")[0]}, 1},
     };
     for (const auto& c : cases) {
-        use_scripted_keys(machine, c.keys, start_clock);
+        use_scripted_keys_on_screen(c.keys, start_clock);
         show_welcome_panel();
         EXPECT_EQ(scripted_keys_left(), c.keys_left) << c.what;
         EXPECT_EQ(scripted_clock(), start_clock + 8) << c.what;
@@ -47,7 +47,7 @@ int count_colour(int colour) {
 // and the letter stands within the logo's region at its height.
 TEST(WelcomePanel, EveryLetterKeepsAMagentaRimInsideTheLogoRegion) {
     for (const logo_letter& letter : logo_letters) {
-        use_scripted_keys(machine, {});
+        use_scripted_keys_on_screen({});
         set_video_mode(0x51);
         set_draw_colour(5);
         draw_polygon(3, letter.outer, letter.outer_count);

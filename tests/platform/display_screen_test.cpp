@@ -22,6 +22,7 @@
 namespace {
 
 machine_state machine;
+painter paint{bitmap_of(machine), &machine};
 display_screen screen;
 sent_frame sent;
 std::vector<std::vector<uint8_t>> messages;
@@ -81,13 +82,13 @@ void write_at(int row, int column, int attribute, const char* text) {
 // a double-byte character.
 void draw_a_screen() {
     show_graphics(machine, true);
-    machine.draw_colour = blue;
-    raster_rectangle(machine, draw_filled, 0, 0, 639, 399);
-    machine.draw_colour = yellow;
-    machine.has_fill_pattern = true;
+    paint.draw_colour = blue;
+    raster_rectangle(paint, draw_filled, 0, 0, 639, 399);
+    paint.draw_colour = yellow;
+    paint.has_fill_pattern = true;
     const uint8_t cross[8] = {0x00, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x00};
-    std::memcpy(machine.fill_pattern, cross, sizeof cross);
-    raster_ellipse(machine, draw_filled, 100, 50, 500, 350);
+    std::memcpy(paint.fill_pattern, cross, sizeof cross);
+    raster_ellipse(paint, draw_filled, 100, 50, 500, 350);
     write_at(3, 10, white, "Rudatype");
     write_at(5, 10, red | 0x08, "reverse");
     write_at(7, 10, green | 0x10, "blinks");
@@ -98,6 +99,7 @@ class DisplayScreen : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_machine(machine);
+        reset_painter(paint);
         reset_display_screen(screen);
         sent = {};
     }
@@ -126,8 +128,8 @@ TEST_F(DisplayScreen, OnlyTheRowsAndBandsThatChangedTravelAndAreComposed) {
     EXPECT_TRUE(compose_into(window).empty());
 
     // Rows 40-50 lie in bands 2 and 3; text row 10 is band 9.
-    machine.draw_colour = red;
-    raster_rectangle(machine, draw_filled, 30, 40, 60, 50);
+    paint.draw_colour = red;
+    raster_rectangle(paint, draw_filled, 30, 40, 60, 50);
     write_at(10, 1, white, "x");
     EXPECT_EQ(send_changes(), "1234");  // the text position moved too
     std::vector<band_run> runs = compose_into(window);

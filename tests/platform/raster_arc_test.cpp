@@ -20,10 +20,10 @@ struct arc_ends {
 };
 
 arc_ends draw_arc_at(const arc_shape& a, int left, int top) {
-    raster_arc(machine, left, top, left + a.width - 1, top + a.height - 1, left + a.from_x, top + a.from_y, left + a.to_x,
+    raster_arc(paint, left, top, left + a.width - 1, top + a.height - 1, left + a.from_x, top + a.from_y, left + a.to_x,
                top + a.to_y);
     arc_ends ends{};
-    EXPECT_TRUE(raster_arc_points(machine, &ends.first, &ends.second, &ends.inside));
+    EXPECT_TRUE(raster_arc_points(paint, &ends.first, &ends.second, &ends.inside));
     return ends;
 }
 
@@ -66,16 +66,16 @@ TEST(RasterArc, EndPixelsAreTheSameOnTheScreenAndOffIt) {
     }
 }
 
-// The last arc's points belong to the machine that drew it, and its reset forgets them.
-TEST(RasterArc, PointsAreKeptPerMachineUntilItsReset) {
+// The last arc's points belong to the painter that drew it, and its reset forgets them.
+TEST(RasterArc, PointsAreKeptPerPainterUntilItsReset) {
     fresh_machine(2);
-    EXPECT_FALSE(raster_arc_points(machine, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(raster_arc_points(paint, nullptr, nullptr, nullptr));
     draw_arc_at(shapes[0], 10, 10);
-    machine_state other;
-    reset_machine(other);
+    EXPECT_TRUE(raster_arc_points(paint, nullptr, nullptr, nullptr));
+    const painter other{paint.target};
     EXPECT_FALSE(raster_arc_points(other, nullptr, nullptr, nullptr));
-    reset_machine(machine);
-    EXPECT_FALSE(raster_arc_points(machine, nullptr, nullptr, nullptr));
+    reset_painter(paint);
+    EXPECT_FALSE(raster_arc_points(paint, nullptr, nullptr, nullptr));
 }
 
 // The arc is one 8-connected stretch of its ellipse's outline, from one end pixel to the other.
@@ -83,16 +83,16 @@ TEST(RasterArc, IsAConnectedPieceOfTheOutlineBetweenItsEnds) {
     for (const arc_shape& a : shapes) {
         SCOPED_TRACE(testing::Message() << a.width << "x" << a.height << " from " << a.from_x << "," << a.from_y);
         fresh_machine(1);
-        raster_ellipse(machine, draw_outline, 300, 200, 300 + a.width - 1, 200 + a.height - 1);
+        raster_ellipse(paint, draw_outline, 300, 200, 300 + a.width - 1, 200 + a.height - 1);
         plane_copy outline = copy_plane();
         fresh_machine(3);
         arc_ends ends = draw_arc_at(a, 300, 200);
-        ASSERT_EQ(plane_pixel(machine, ends.first.x, ends.first.y), 3);
-        ASSERT_EQ(plane_pixel(machine, ends.second.x, ends.second.y), 3);
+        ASSERT_EQ(bitmap_pixel(paint.target, ends.first.x, ends.first.y), 3);
+        ASSERT_EQ(bitmap_pixel(paint.target, ends.second.x, ends.second.y), 3);
         int arc_pixels = 0;
         for (int y = 0; y < screen_height_px; ++y)
             for (int x = 0; x < screen_width_px; ++x)
-                if (plane_pixel(machine, x, y) == 3) {
+                if (bitmap_pixel(paint.target, x, y) == 3) {
                     ++arc_pixels;
                     ASSERT_EQ(outline.pixels[y][x], 1) << x << "," << y;
                 }
@@ -105,14 +105,14 @@ TEST(RasterArc, IsAConnectedPieceOfTheOutlineBetweenItsEnds) {
             next.pop_front();
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx)
-                    if (plane_pixel(machine, p.x + dx, p.y + dy) == 3) {
+                    if (bitmap_pixel(paint.target, p.x + dx, p.y + dy) == 3) {
                         machine.graphics[p.y + dy][p.x + dx] = 4;
                         next.push_back({p.x + dx, p.y + dy});
                         ++reached;
                     }
         }
         EXPECT_EQ(reached, arc_pixels);
-        EXPECT_EQ(plane_pixel(machine, ends.second.x, ends.second.y), 4);
+        EXPECT_EQ(bitmap_pixel(paint.target, ends.second.x, ends.second.y), 4);
     }
 }
 
@@ -120,20 +120,20 @@ TEST(RasterArc, RunsCounterClockwiseAsSeenOnTheScreen) {
     // From the ray to the right to the ray upward: the upper right quarter; the other way round,
     // the other three quarters.
     fresh_machine(5);
-    raster_arc(machine, 100, 100, 140, 140, 200, 120, 120, 0);
+    raster_arc(paint, 100, 100, 140, 140, 200, 120, 120, 0);
     int upper_right = 0, elsewhere = 0;
     for (int y = 100; y <= 140; ++y)
         for (int x = 100; x <= 140; ++x)
-            if (plane_pixel(machine, x, y) == 5) (x >= 120 && y <= 120 ? upper_right : elsewhere)++;
+            if (bitmap_pixel(paint.target, x, y) == 5) (x >= 120 && y <= 120 ? upper_right : elsewhere)++;
     EXPECT_GT(upper_right, 20);
     EXPECT_EQ(elsewhere, 0);
 
     fresh_machine(5);
-    raster_arc(machine, 100, 100, 140, 140, 120, 0, 200, 120);
+    raster_arc(paint, 100, 100, 140, 140, 120, 0, 200, 120);
     int inside_quarter = 0, outside_quarter = 0;
     for (int y = 100; y <= 140; ++y)
         for (int x = 100; x <= 140; ++x)
-            if (plane_pixel(machine, x, y) == 5) (x > 120 && y < 120 ? inside_quarter : outside_quarter)++;
+            if (bitmap_pixel(paint.target, x, y) == 5) (x > 120 && y < 120 ? inside_quarter : outside_quarter)++;
     EXPECT_EQ(inside_quarter, 0);
     EXPECT_GT(outside_quarter, 3 * 20);
 }
@@ -152,13 +152,13 @@ void arc_of_kind(int kind, int x, int y, int radius, int h, int v) {
                             {cx + h, cy + v, cx + h, cy - v},
                             {cx - h, cy - v, cx - h, cy + v}};
     const int* r = rays[kind];
-    raster_arc(machine, x, y, x + 2 * radius, y + 2 * radius, r[0], r[1], r[2], r[3]);
+    raster_arc(paint, x, y, x + 2 * radius, y + 2 * radius, r[0], r[1], r[2], r[3]);
 }
 
 // The trailing and the leading end of the last arc.
 std::pair<pixel_point, pixel_point> trailing_and_leading(int kind, bool forward) {
     pixel_point a, b;
-    raster_arc_points(machine, &a, &b, nullptr);
+    raster_arc_points(paint, &a, &b, nullptr);
     bool vertical = kind >= 2;
     bool a_leads = vertical ? (forward ? a.y > b.y : a.y < b.y) : (forward ? a.x > b.x : a.x < b.x);
     return a_leads ? std::pair{b, a} : std::pair{a, b};
@@ -202,13 +202,13 @@ TEST(RasterArc, WaveArcsShareEndPixelsAndHoldTheFillBetweenTwoWaves) {
     }
     EXPECT_TRUE(left.ends.front().first == (pixel_point{13, -1}));
 
-    machine.draw_colour = 4;
-    raster_flood_fill(machine, left.centre.x - 10, left.centre.y + 2 * left.step.y, 2);
+    paint.draw_colour = 4;
+    raster_flood_fill(paint, left.centre.x - 10, left.centre.y + 2 * left.step.y, 2);
     for (int y = 0; y < screen_height_px; ++y) {
         int first_wave = screen_width_px, last_wave = -1, first_fill = screen_width_px, last_fill = -1;
         for (int x = 0; x < screen_width_px; ++x) {
-            if (plane_pixel(machine, x, y) == 2) first_wave = std::min(first_wave, x), last_wave = std::max(last_wave, x);
-            if (plane_pixel(machine, x, y) == 4) first_fill = std::min(first_fill, x), last_fill = std::max(last_fill, x);
+            if (bitmap_pixel(paint.target, x, y) == 2) first_wave = std::min(first_wave, x), last_wave = std::max(last_wave, x);
+            if (bitmap_pixel(paint.target, x, y) == 4) first_fill = std::min(first_fill, x), last_fill = std::max(last_fill, x);
         }
         ASSERT_LE(last_fill, last_wave) << "row " << y;
         ASSERT_GT(first_fill, first_wave) << "row " << y;

@@ -1,4 +1,5 @@
-// Small helpers for the raster tests: a fresh machine, patterns, and looking at the plane.
+// Small helpers for the raster tests: a fresh machine and its painter, patterns, and looking at
+// the plane.
 #pragma once
 
 #include <array>
@@ -9,8 +10,9 @@
 #include "platform/machine/machine.h"
 #include "platform/machine/raster.h"
 
-// The machine the raster tests draw on.
+// The machine the raster tests draw on, and the painter they draw with.
 inline machine_state machine;
+inline painter paint{bitmap_of(machine), &machine};
 
 using pattern_bytes = std::array<uint8_t, 8>;
 constexpr pattern_bytes cross_pattern{0x00, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x00};
@@ -19,15 +21,16 @@ constexpr pattern_bytes diagonal_pattern{0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x4
 
 inline void fresh_machine(uint8_t colour) {
     reset_machine(machine);
-    machine.draw_colour = colour;
+    reset_painter(paint);
+    paint.draw_colour = colour;
 }
 
 inline void use_pattern(const pattern_bytes& pattern) {
-    machine.has_fill_pattern = true;
-    std::memcpy(machine.fill_pattern, pattern.data(), 8);
+    paint.has_fill_pattern = true;
+    std::memcpy(paint.fill_pattern, pattern.data(), 8);
 }
 
-inline void use_no_pattern() { machine.has_fill_pattern = false; }
+inline void use_no_pattern() { paint.has_fill_pattern = false; }
 
 inline bool pattern_paints(const pattern_bytes& pattern, int x, int y) {
     return pattern[y & 7] & (0x80 >> (x & 7));
@@ -50,21 +53,27 @@ inline int count_colour(int colour) {
     return n;
 }
 
-// Everything in the machine but the graphics plane, the last arc's points and ellipse outline,
-// and the change marks, to show that no drawing wrote past the plane.
+// Everything in the machine but the graphics plane and the change marks, and the painter's
+// colour, pattern and pen, to show that no drawing wrote past the plane.
 inline std::vector<uint8_t> rest_of_machine() {
-    machine_state copy = machine;
-    std::memset(copy.graphics, 0, sizeof copy.graphics);
-    copy.arc_drawn = false;
-    copy.arc_first = copy.arc_second = copy.arc_inside = {};
-    copy.outline_known = false;
-    copy.outline_left = copy.outline_top = copy.outline_width = copy.outline_height = 0;
-    copy.outline_colour = 0;
-    copy.outline_generation = 0;
-    copy.generation = 0;
-    std::memset(copy.graphics_row_generation, 0, sizeof copy.graphics_row_generation);
-    std::memset(copy.graphics_band_generation, 0, sizeof copy.graphics_band_generation);
-    copy.graphics_generation = 0;
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&copy);
-    return std::vector<uint8_t>(bytes, bytes + sizeof copy);
+    struct everything_else {
+        machine_state machine;
+        uint8_t fill_pattern[8];
+        int draw_colour, has_fill_pattern, pen_x, pen_y;
+    };
+    static everything_else rest;  // too large for the stack of every test
+    std::memset(&rest, 0, sizeof rest);
+    rest.machine = machine;
+    std::memset(rest.machine.graphics, 0, sizeof rest.machine.graphics);
+    rest.machine.generation = 0;
+    std::memset(rest.machine.graphics_row_generation, 0, sizeof rest.machine.graphics_row_generation);
+    std::memset(rest.machine.graphics_band_generation, 0, sizeof rest.machine.graphics_band_generation);
+    rest.machine.graphics_generation = 0;
+    std::memcpy(rest.fill_pattern, paint.fill_pattern, sizeof rest.fill_pattern);
+    rest.draw_colour = paint.draw_colour;
+    rest.has_fill_pattern = paint.has_fill_pattern;
+    rest.pen_x = paint.pen_x;
+    rest.pen_y = paint.pen_y;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&rest);
+    return std::vector<uint8_t>(bytes, bytes + sizeof rest);
 }

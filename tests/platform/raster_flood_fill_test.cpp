@@ -37,11 +37,11 @@ TEST(RasterFloodFill, PaintsTheSameRegionAsAPlainSearch) {
         for (pixel_point seed : seeds) {
             SCOPED_TRACE(testing::Message() << "seed " << seed.x << "," << seed.y << (pattern ? " cross" : " solid"));
             build_walls();
-            std::vector<bool> region = searched_region(machine, seed.x, seed.y, 2);
+            std::vector<bool> region = searched_region(paint.target, seed.x, seed.y, 2);
             plane_copy before = copy_plane();
-            machine.draw_colour = 4;
+            paint.draw_colour = 4;
             if (pattern) use_pattern(*pattern);
-            raster_flood_fill(machine, seed.x, seed.y, 2);
+            raster_flood_fill(paint, seed.x, seed.y, 2);
             EXPECT_EQ(wrongly_painted(before, region, pattern, 4), 0);
         }
     }
@@ -51,24 +51,24 @@ TEST(RasterFloodFill, PaintsTheSameRegionAsAPlainSearch) {
 // the region is found first, so its own painting cannot cut it short.
 TEST(RasterFloodFill, FindsTheRegionBeforePainting) {
     fresh_machine(6);
-    raster_rectangle(machine, draw_outline, 10, 10, 60, 40);
+    raster_rectangle(paint, draw_outline, 10, 10, 60, 40);
     use_pattern(dotted_pattern);
-    raster_flood_fill(machine, 30, 11, 6);
+    raster_flood_fill(paint, 30, 11, 6);
     for (int y = 11; y < 40; ++y)
         for (int x = 11; x < 60; ++x)
-            ASSERT_EQ(plane_pixel(machine, x, y), pattern_paints(dotted_pattern, x, y) ? 6 : 0) << x << "," << y;
-    EXPECT_EQ(plane_pixel(machine, 9, 20), 0);
-    EXPECT_EQ(plane_pixel(machine, 61, 20), 0);
+            ASSERT_EQ(bitmap_pixel(paint.target, x, y), pattern_paints(dotted_pattern, x, y) ? 6 : 0) << x << "," << y;
+    EXPECT_EQ(bitmap_pixel(paint.target, 9, 20), 0);
+    EXPECT_EQ(bitmap_pixel(paint.target, 61, 20), 0);
 }
 
 TEST(RasterFloodFill, DoesNothingFromASeedOffThePlaneOrOnTheBoundary) {
     const pixel_point seeds[] = {{-1, 5}, {640, 5}, {5, -1}, {5, 400}, {20, 10}};
     for (pixel_point seed : seeds) {
         fresh_machine(3);
-        raster_rectangle(machine, draw_outline, 10, 10, 30, 30);
+        raster_rectangle(paint, draw_outline, 10, 10, 30, 30);
         plane_copy before = copy_plane();
-        machine.draw_colour = 5;
-        raster_flood_fill(machine, seed.x, seed.y, 3);
+        paint.draw_colour = 5;
+        raster_flood_fill(paint, seed.x, seed.y, 3);
         EXPECT_EQ(count_colour(5), 0) << seed.x << "," << seed.y;
         EXPECT_EQ(std::memcmp(before.pixels, machine.graphics, sizeof before.pixels), 0);
     }
@@ -76,23 +76,23 @@ TEST(RasterFloodFill, DoesNothingFromASeedOffThePlaneOrOnTheBoundary) {
 
 TEST(RasterFloodFill, IsHeldByADiagonalLineButPassesAGap) {
     fresh_machine(2);
-    for (int i = 0; i < 400; ++i) raster_pixel(machine, 100 + i, i);  // only corners touch: 8-connected
-    machine.draw_colour = 4;
-    raster_flood_fill(machine, 0, 399, 2);
-    EXPECT_EQ(plane_pixel(machine, 101, 0), 0);
-    EXPECT_EQ(plane_pixel(machine, 99, 0), 4);
+    for (int i = 0; i < 400; ++i) raster_pixel(paint, 100 + i, i);  // only corners touch: 8-connected
+    paint.draw_colour = 4;
+    raster_flood_fill(paint, 0, 399, 2);
+    EXPECT_EQ(bitmap_pixel(paint.target, 101, 0), 0);
+    EXPECT_EQ(bitmap_pixel(paint.target, 99, 0), 4);
 
     machine.graphics[200][300] = 0;  // a gap in the line lets the fill through
-    raster_flood_fill(machine, 0, 399, 2);
-    EXPECT_EQ(plane_pixel(machine, 101, 0), 4);
+    raster_flood_fill(paint, 0, 399, 2);
+    EXPECT_EQ(bitmap_pixel(paint.target, 101, 0), 4);
 }
 
 TEST(RasterFloodFill, BoundaryColourNotOnThePlaneFillsEverything) {
     for (int boundary : {-1, 9, 300}) {
         fresh_machine(2);
-        raster_rectangle(machine, draw_outline, 10, 10, 30, 30);
-        machine.draw_colour = 5;
-        raster_flood_fill(machine, 0, 0, boundary);
+        raster_rectangle(paint, draw_outline, 10, 10, 30, 30);
+        paint.draw_colour = 5;
+        raster_flood_fill(paint, 0, 0, boundary);
         EXPECT_EQ(count_colour(5), screen_width_px * screen_height_px) << boundary;
     }
 }
@@ -113,21 +113,21 @@ TEST(RasterFloodFill, TabRingHoldsTheFillInside) {
         SCOPED_TRACE(testing::Message() << "tab at " << t.x1 << "," << t.y1);
         fresh_machine(2);
         use_pattern(cross_pattern);
-        raster_rectangle(machine, draw_filled, 0, 0, 639, 399);
+        raster_rectangle(paint, draw_filled, 0, 0, 639, 399);
         const int ring_colours[] = {4, 7, 3};
         for (int i = 0; i < 3; ++i) {
-            machine.draw_colour = static_cast<uint8_t>(ring_colours[i]);
-            raster_ellipse(machine, draw_outline, t.x1 + i, t.y1 + i, t.x2 - i, t.y2 - i);
+            paint.draw_colour = static_cast<uint8_t>(ring_colours[i]);
+            raster_ellipse(paint, draw_outline, t.x1 + i, t.y1 + i, t.x2 - i, t.y2 - i);
         }
         plane_copy ring = copy_plane();
         fresh_machine(1);
-        raster_ellipse(machine, draw_filled, t.x1 + 2, t.y1 + 2, t.x2 - 2, t.y2 - 2);
+        raster_ellipse(paint, draw_filled, t.x1 + 2, t.y1 + 2, t.x2 - 2, t.y2 - 2);
         plane_copy inner_ellipse = copy_plane();
 
         std::memcpy(machine.graphics, ring.pixels, sizeof ring.pixels);
-        machine.draw_colour = 0;
+        paint.draw_colour = 0;
         use_pattern({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
-        raster_flood_fill(machine, t.inside_x, t.inside_y, 3);
+        raster_flood_fill(paint, t.inside_x, t.inside_y, 3);
         for (int y = 0; y < screen_height_px; ++y)
             for (int x = 0; x < screen_width_px; ++x) {
                 if (!inner_ellipse.pixels[y][x]) {
@@ -156,17 +156,17 @@ TEST(RasterFloodFill, InsideTheEllipseDrawnLastPaintsWhatASearchFinds) {
             SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << ", " << names[c]);
             fresh_machine(2);
             use_pattern(cross_pattern);
-            raster_rectangle(machine, draw_filled, 0, 0, screen_width_px - 1, screen_height_px - 1);
+            raster_rectangle(paint, draw_filled, 0, 0, screen_width_px - 1, screen_height_px - 1);
             const int x1 = c == cut_by_edge ? -size.width / 3 : 100, y1 = c == cut_by_edge ? -size.height / 3 : 60;
             const int x2 = x1 + size.width - 1, y2 = y1 + size.height - 1;
             const int middle_x = (x1 + x2) / 2, middle_y = (y1 + y2) / 2;
-            machine.draw_colour = 3;
+            paint.draw_colour = 3;
             // The pixel of the boundary colour is there before the ellipse, which comes last.
-            if (c == boundary_inside) raster_pixel(machine, middle_x + 1, middle_y + 1);
-            raster_ellipse(machine, draw_outline, x1, y1, x2, y2);
+            if (c == boundary_inside) raster_pixel(paint, middle_x + 1, middle_y + 1);
+            raster_ellipse(paint, draw_outline, x1, y1, x2, y2);
             pixel_point seed{std::max(middle_x, 0), std::max(middle_y, 0)};
-            machine.draw_colour = 0;
-            if (c == gap_in_outline) raster_pixel(machine, x1, middle_y);
+            paint.draw_colour = 0;
+            if (c == gap_in_outline) raster_pixel(paint, x1, middle_y);
             if (c == seed_on_outline) seed = {x1, middle_y};
             if (c == seed_outside) seed = {x1, y1};
             const int boundary = c == other_boundary ? 2 : 3;
@@ -175,10 +175,10 @@ TEST(RasterFloodFill, InsideTheEllipseDrawnLastPaintsWhatASearchFinds) {
                 use_pattern(*pattern);
             else
                 use_no_pattern();
-            const std::vector<bool> region = searched_region(machine, seed.x, seed.y, boundary);
+            const std::vector<bool> region = searched_region(paint.target, seed.x, seed.y, boundary);
             const plane_copy before = copy_plane();
-            machine.draw_colour = 6;
-            raster_flood_fill(machine, seed.x, seed.y, boundary);
+            paint.draw_colour = 6;
+            raster_flood_fill(paint, seed.x, seed.y, boundary);
             EXPECT_EQ(wrongly_painted(before, region, pattern, 6), 0);
         }
     }
@@ -211,21 +211,21 @@ TEST(RasterFloodFill, InsideAClosedRectanglePaintsWhatASearchFinds) {
         SCOPED_TRACE(c.what);
         fresh_machine(1);
         use_pattern(cross_pattern);
-        raster_rectangle(machine, draw_filled, 0, 0, screen_width_px - 1, screen_height_px - 1);
-        machine.draw_colour = 2;
-        raster_rectangle(machine, draw_outline, c.x1, c.y1, c.x2, c.y2);
-        if (c.inner) raster_rectangle(machine, draw_outline, c.x1 + 6, c.y1 + 6, c.x2 - 6, c.y2 - 6);
-        machine.draw_colour = c.dot.x == c.x1 || c.dot.x == c.x2 ? 0 : 2;
-        if (c.dot.x >= 0) raster_pixel(machine, c.dot.x, c.dot.y);
+        raster_rectangle(paint, draw_filled, 0, 0, screen_width_px - 1, screen_height_px - 1);
+        paint.draw_colour = 2;
+        raster_rectangle(paint, draw_outline, c.x1, c.y1, c.x2, c.y2);
+        if (c.inner) raster_rectangle(paint, draw_outline, c.x1 + 6, c.y1 + 6, c.x2 - 6, c.y2 - 6);
+        paint.draw_colour = c.dot.x == c.x1 || c.dot.x == c.x2 ? 0 : 2;
+        if (c.dot.x >= 0) raster_pixel(paint, c.dot.x, c.dot.y);
         for (const pattern_bytes* pattern : {static_cast<const pattern_bytes*>(nullptr), &dotted_pattern}) {
             if (pattern)
                 use_pattern(*pattern);
             else
                 use_no_pattern();
-            const std::vector<bool> region = searched_region(machine, c.seed.x, c.seed.y, c.boundary);
+            const std::vector<bool> region = searched_region(paint.target, c.seed.x, c.seed.y, c.boundary);
             const plane_copy before = copy_plane();
-            machine.draw_colour = 3;
-            raster_flood_fill(machine, c.seed.x, c.seed.y, c.boundary);
+            paint.draw_colour = 3;
+            raster_flood_fill(paint, c.seed.x, c.seed.y, c.boundary);
             EXPECT_EQ(wrongly_painted(before, region, pattern, 3), 0) << (pattern ? "dotted" : "solid");
             std::memcpy(machine.graphics, before.pixels, sizeof before.pixels);
         }
@@ -236,15 +236,15 @@ TEST(RasterFloodFill, InsideAClosedRectanglePaintsWhatASearchFinds) {
 TEST(RasterFloodFill, FramedBoxBandAndInsideKeepApart) {
     fresh_machine(0);
     int x1 = 100, y1 = 50, x2 = 300, y2 = 150, band = 6;
-    raster_rectangle(machine, draw_filled, x1, y1, x2, y2);
-    machine.draw_colour = 2;
-    raster_rectangle(machine, draw_outline, x1, y1, x2, y2);
-    raster_rectangle(machine, draw_outline, x1 + band, y1 + band, x2 - band, y2 - band);
+    raster_rectangle(paint, draw_filled, x1, y1, x2, y2);
+    paint.draw_colour = 2;
+    raster_rectangle(paint, draw_outline, x1, y1, x2, y2);
+    raster_rectangle(paint, draw_outline, x1 + band, y1 + band, x2 - band, y2 - band);
     use_pattern(dotted_pattern);
-    machine.draw_colour = 3;
-    raster_flood_fill(machine, x1 + band / 2, y1 + band / 2, 2);
-    machine.draw_colour = 5;
-    raster_flood_fill(machine, (x1 + x2) / 2, (y1 + y2) / 2, 2);
+    paint.draw_colour = 3;
+    raster_flood_fill(paint, x1 + band / 2, y1 + band / 2, 2);
+    paint.draw_colour = 5;
+    raster_flood_fill(paint, (x1 + x2) / 2, (y1 + y2) / 2, 2);
     for (int y = y1; y <= y2; ++y)
         for (int x = x1; x <= x2; ++x) {
             bool inside_inner = x >= x1 + band && x <= x2 - band && y >= y1 + band && y <= y2 - band;
@@ -252,9 +252,9 @@ TEST(RasterFloodFill, FramedBoxBandAndInsideKeepApart) {
             bool outline = on_inner || x == x1 || x == x2 || y == y1 || y == y2;
             bool in_band = !outline && !inside_inner;
             int expected = outline ? 2 : !pattern_paints(dotted_pattern, x, y) ? 0 : in_band ? 3 : 5;
-            ASSERT_EQ(plane_pixel(machine, x, y), expected) << x << "," << y;
+            ASSERT_EQ(bitmap_pixel(paint.target, x, y), expected) << x << "," << y;
         }
-    EXPECT_EQ(plane_pixel(machine, x1 - 1, y1), 0);
+    EXPECT_EQ(bitmap_pixel(paint.target, x1 - 1, y1), 0);
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ bool inside_box(const box& b, int x, int y) {
 plane_copy enclosed_by_outline(const std::function<void()>& draw_outline_shape) {
     fresh_machine(2);
     draw_outline_shape();
-    machine.draw_colour = 4;
-    raster_flood_fill(machine, 0, 0, 2);
+    paint.draw_colour = 4;
+    raster_flood_fill(paint, 0, 0, 2);
     return copy_plane();
 }
 
@@ -56,13 +56,13 @@ TEST(RasterRectangle, CornersInAnyOrderGiveTheSameRectangle) {
     for (int control : {draw_outline, draw_filled}) {
         for (const box& b : orders) {
             fresh_machine(5);
-            raster_rectangle(machine, control, b.x1, b.y1, b.x2, b.y2);
+            raster_rectangle(paint, control, b.x1, b.y1, b.x2, b.y2);
             for (int y = 0; y < 40; ++y)
                 for (int x = 0; x < 40; ++x) {
                     bool in = inside_box(orders[0], x, y);
                     bool edge = in && (x == 10 || x == 30 || y == 20 || y == 25);
                     bool expected = control == draw_filled ? in : edge;
-                    ASSERT_EQ(plane_pixel(machine, x, y), expected ? 5 : 0) << x << "," << y << " control " << control;
+                    ASSERT_EQ(bitmap_pixel(paint.target, x, y), expected ? 5 : 0) << x << "," << y << " control " << control;
                 }
         }
     }
@@ -73,8 +73,8 @@ TEST(RasterRectangle, OutlineHoldsAFillForAnySize) {
         for (int h : {1, 2, 3, 9}) {
             SCOPED_TRACE(testing::Message() << w << "x" << h);
             expect_outline_encloses_fill(
-                enclosed_by_outline([&] { raster_rectangle(machine, draw_outline, 100, 100, 100 + w - 1, 100 + h - 1); }),
-                filled_shape([&] { raster_rectangle(machine, draw_filled, 100, 100, 100 + w - 1, 100 + h - 1); }), true);
+                enclosed_by_outline([&] { raster_rectangle(paint, draw_outline, 100, 100, 100 + w - 1, 100 + h - 1); }),
+                filled_shape([&] { raster_rectangle(paint, draw_filled, 100, 100, 100 + w - 1, 100 + h - 1); }), true);
         }
 }
 
@@ -84,8 +84,8 @@ TEST(RasterEllipse, OutlineHoldsAFillAndEnclosesTheFilledEllipse) {
             SCOPED_TRACE(testing::Message() << w << "x" << h);
             box b{300 - w / 2, 200 - h / 2, 300 - w / 2 + w - 1, 200 - h / 2 + h - 1};
             expect_outline_encloses_fill(
-                enclosed_by_outline([&] { raster_ellipse(machine, draw_outline, b.x1, b.y1, b.x2, b.y2); }),
-                filled_shape([&] { raster_ellipse(machine, draw_filled, b.x1, b.y1, b.x2, b.y2); }), true);
+                enclosed_by_outline([&] { raster_ellipse(paint, draw_outline, b.x1, b.y1, b.x2, b.y2); }),
+                filled_shape([&] { raster_ellipse(paint, draw_filled, b.x1, b.y1, b.x2, b.y2); }), true);
         }
 }
 
@@ -98,14 +98,14 @@ TEST(RasterEllipse, TouchesEverySideOfItsBoxAndIsSymmetric) {
             box b{50, 60, 50 + w - 1, 60 + h - 1};
             for (int control : {draw_outline, draw_filled}) {
                 fresh_machine(3);
-                raster_ellipse(machine, control, b.x2, b.y2, b.x1, b.y1);
+                raster_ellipse(paint, control, b.x2, b.y2, b.x1, b.y1);
                 bool left = false, right = false, top = false, bottom = false;
                 for (int y = 0; y < 200; ++y)
                     for (int x = 0; x < 150; ++x) {
-                        if (!plane_pixel(machine, x, y)) continue;
+                        if (!bitmap_pixel(paint.target, x, y)) continue;
                         ASSERT_TRUE(inside_box(b, x, y)) << x << "," << y;
-                        ASSERT_EQ(plane_pixel(machine, b.x1 + b.x2 - x, y), 3) << x << "," << y;
-                        ASSERT_EQ(plane_pixel(machine, x, b.y1 + b.y2 - y), 3) << x << "," << y;
+                        ASSERT_EQ(bitmap_pixel(paint.target, b.x1 + b.x2 - x, y), 3) << x << "," << y;
+                        ASSERT_EQ(bitmap_pixel(paint.target, x, b.y1 + b.y2 - y), 3) << x << "," << y;
                         left |= x == b.x1, right |= x == b.x2, top |= y == b.y1, bottom |= y == b.y2;
                     }
                 EXPECT_TRUE(left && right && top && bottom);
@@ -115,16 +115,16 @@ TEST(RasterEllipse, TouchesEverySideOfItsBoxAndIsSymmetric) {
 
 TEST(RasterEllipse, SameShapeWhereverItStandsAlsoPartlyOffTheScreen) {
     fresh_machine(6);
-    raster_ellipse(machine, draw_outline, 200, 100, 236, 121);
-    raster_ellipse(machine, draw_filled, 300, 100, 336, 121);
+    raster_ellipse(paint, draw_outline, 200, 100, 236, 121);
+    raster_ellipse(paint, draw_filled, 300, 100, 336, 121);
     plane_copy on_screen = copy_plane();
     for (int control : {draw_outline, draw_filled}) {
         fresh_machine(6);
-        raster_ellipse(machine, control, -20, -9, 16, 12);
+        raster_ellipse(paint, control, -20, -9, 16, 12);
         int shown_x = control == draw_outline ? 200 : 300;
         for (int y = 0; y <= 12; ++y)
             for (int x = 0; x <= 16; ++x)
-                ASSERT_EQ(plane_pixel(machine, x, y), on_screen.pixels[100 + y + 9][shown_x + x + 20]) << x << "," << y;
+                ASSERT_EQ(bitmap_pixel(paint.target, x, y), on_screen.pixels[100 + y + 9][shown_x + x + 20]) << x << "," << y;
     }
 }
 
@@ -140,9 +140,9 @@ TEST(RasterPolygon, OutlineHoldsAFillAndTheFillCoversTheOutline) {
     for (const auto& points : polygons) {
         SCOPED_TRACE(testing::Message() << "polygon from " << points[0] << "," << points[1]);
         int n = static_cast<int>(points.size() / 2);
-        plane_copy enclosed = enclosed_by_outline([&] { raster_polygon(machine, draw_outline, points.data(), n); });
-        plane_copy outline = filled_shape([&] { raster_polygon(machine, draw_outline, points.data(), n); });
-        plane_copy filled = filled_shape([&] { raster_polygon(machine, draw_filled, points.data(), n); });
+        plane_copy enclosed = enclosed_by_outline([&] { raster_polygon(paint, draw_outline, points.data(), n); });
+        plane_copy outline = filled_shape([&] { raster_polygon(paint, draw_outline, points.data(), n); });
+        plane_copy filled = filled_shape([&] { raster_polygon(paint, draw_filled, points.data(), n); });
         expect_outline_encloses_fill(enclosed, filled, false);
         int outline_uncovered = 0, filled_pixels = 0;
         for (int y = 0; y < screen_height_px; ++y)
@@ -158,21 +158,21 @@ TEST(RasterPolygon, OutlineHoldsAFillAndTheFillCoversTheOutline) {
 TEST(RasterPolygon, FilledRightTriangleHasExactRows) {
     const int16_t points[] = {10, 10, 20, 10, 10, 20};
     fresh_machine(1);
-    raster_polygon(machine, draw_filled, points, 3);
+    raster_polygon(paint, draw_filled, points, 3);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 30; ++x) {
             bool expected = y >= 10 && y <= 20 && x >= 10 && x <= 10 + (20 - y);
-            ASSERT_EQ(plane_pixel(machine, x, y), expected ? 1 : 0) << x << "," << y;
+            ASSERT_EQ(bitmap_pixel(paint.target, x, y), expected ? 1 : 0) << x << "," << y;
         }
 }
 
 TEST(RasterPolygon, FewerThanThreePointsOrNoPointsDrawNothing) {
     const int16_t points[] = {10, 10, 20, 10, 10, 20};
     fresh_machine(1);
-    raster_polygon(machine, draw_filled, points, 2);
-    raster_polygon(machine, draw_outline, points, 0);
-    raster_polygon(machine, draw_filled, points, -5);
-    raster_polygon(machine, draw_filled, nullptr, 3);
+    raster_polygon(paint, draw_filled, points, 2);
+    raster_polygon(paint, draw_outline, points, 0);
+    raster_polygon(paint, draw_filled, points, -5);
+    raster_polygon(paint, draw_filled, nullptr, 3);
     EXPECT_EQ(count_colour(1), 0);
 }
 
@@ -181,20 +181,20 @@ TEST(RasterPolygon, FewerThanThreePointsOrNoPointsDrawNothing) {
 TEST(RasterFills, PatternIsAnchoredToTheScreen) {
     const int16_t polygon[] = {33, 5, 90, 41, 12, 60};
     const std::vector<std::pair<const char*, std::function<void(int)>>> fills = {
-        {"rectangle", [](int d) { raster_rectangle(machine, draw_filled, 3 + d, 7 + d, 50 + d, 31 + d); }},
-        {"ellipse", [](int d) { raster_ellipse(machine, draw_filled, 5 + d, 2 + d, 64 + d, 39 + d); }},
+        {"rectangle", [](int d) { raster_rectangle(paint, draw_filled, 3 + d, 7 + d, 50 + d, 31 + d); }},
+        {"ellipse", [](int d) { raster_ellipse(paint, draw_filled, 5 + d, 2 + d, 64 + d, 39 + d); }},
         {"polygon",
          [&](int d) {
              int16_t moved[6];
              for (int i = 0; i < 6; ++i) moved[i] = static_cast<int16_t>(polygon[i] + d);
-             raster_polygon(machine, draw_filled, moved, 3);
+             raster_polygon(paint, draw_filled, moved, 3);
          }},
         {"flood fill",
          [](int d) {
-             machine.draw_colour = 2;
-             raster_rectangle(machine, draw_outline, 1 + d, 2 + d, 40 + d, 33 + d);
-             machine.draw_colour = 5;
-             raster_flood_fill(machine, 10 + d, 10 + d, 2);
+             paint.draw_colour = 2;
+             raster_rectangle(paint, draw_outline, 1 + d, 2 + d, 40 + d, 33 + d);
+             paint.draw_colour = 5;
+             raster_flood_fill(paint, 10 + d, 10 + d, 2);
          }},
     };
     for (const auto& [name, fill] : fills)
@@ -210,7 +210,7 @@ TEST(RasterFills, PatternIsAnchoredToTheScreen) {
                 for (int y = 0; y < 120; ++y)
                     for (int x = 0; x < 120; ++x) {
                         bool expected = solid.pixels[y][x] == 5 && pattern_paints(pattern, x, y);
-                        ASSERT_EQ(plane_pixel(machine, x, y) == 5, expected) << x << "," << y;
+                        ASSERT_EQ(bitmap_pixel(paint.target, x, y) == 5, expected) << x << "," << y;
                     }
             }
         }
@@ -228,24 +228,24 @@ TEST(RasterClipping, AnyCoordinatesStayInsideThePlane) {
         bool covers_screen;
     };
     const call calls[] = {
-        {"filled rectangle over all ints", [] { raster_rectangle(machine, draw_filled, INT_MIN, INT_MAX, INT_MAX, INT_MIN); }, true},
-        {"outline rectangle round the screen", [] { raster_rectangle(machine, draw_outline, -1, -1, 640, 400); }, false},
-        {"outline rectangle over all ints", [] { raster_rectangle(machine, draw_outline, INT_MIN, INT_MIN, INT_MAX, INT_MAX); }, false},
-        {"filled ellipse of 16-bit extremes", [] { raster_ellipse(machine, draw_filled, INT16_MIN, INT16_MIN, INT16_MAX, INT16_MAX); }, true},
-        {"outline ellipse of int extremes", [] { raster_ellipse(machine, draw_outline, INT_MAX, INT_MAX, INT_MIN, INT_MIN); }, false},
-        {"filled ellipse of int extremes", [] { raster_ellipse(machine, draw_filled, INT_MIN, INT_MIN, INT_MAX, INT_MAX); }, false},
-        {"ellipse far right", [] { raster_ellipse(machine, draw_filled, 5000, 10, 9000, 300); }, false},
-        {"point ellipse", [] { raster_ellipse(machine, draw_outline, 639, 399, 639, 399); }, false},
-        {"polygon of 16-bit extremes", [&] { raster_polygon(machine, draw_filled, far_polygon, 4); }, true},
-        {"outline polygon of 16-bit extremes", [&] { raster_polygon(machine, draw_outline, far_polygon, 4); }, false},
-        {"polygon far left", [&] { raster_polygon(machine, draw_filled, off_polygon, 3); }, false},
-        {"flat polygon on the last row", [&] { raster_polygon(machine, draw_filled, flat_polygon, 3); }, false},
-        {"arc of int extremes", [] { raster_arc(machine, INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0, 0, INT_MAX, INT_MIN); }, false},
-        {"arc of 16-bit extremes", [] { raster_arc(machine, INT16_MIN, INT16_MIN, INT16_MAX, INT16_MAX, 0, 0, 5, 5); }, false},
-        {"arc with rays at its centre", [] { raster_arc(machine, 10, 10, 20, 20, 15, 15, 15, 15); }, false},
-        {"pixels off the plane", [] { raster_pixel(machine, -1, 0), raster_pixel(machine, 640, 5), raster_pixel(machine, 3, 400), raster_pixel(machine, INT_MIN, INT_MAX); }, false},
-        {"flood fill seeded off the plane", [] { raster_flood_fill(machine, 640, 0, 1); }, false},
-        {"unknown control", [] { raster_rectangle(machine, 7, 0, 0, 639, 399), raster_ellipse(machine, 0, 0, 0, 639, 399); }, false},
+        {"filled rectangle over all ints", [] { raster_rectangle(paint, draw_filled, INT_MIN, INT_MAX, INT_MAX, INT_MIN); }, true},
+        {"outline rectangle round the screen", [] { raster_rectangle(paint, draw_outline, -1, -1, 640, 400); }, false},
+        {"outline rectangle over all ints", [] { raster_rectangle(paint, draw_outline, INT_MIN, INT_MIN, INT_MAX, INT_MAX); }, false},
+        {"filled ellipse of 16-bit extremes", [] { raster_ellipse(paint, draw_filled, INT16_MIN, INT16_MIN, INT16_MAX, INT16_MAX); }, true},
+        {"outline ellipse of int extremes", [] { raster_ellipse(paint, draw_outline, INT_MAX, INT_MAX, INT_MIN, INT_MIN); }, false},
+        {"filled ellipse of int extremes", [] { raster_ellipse(paint, draw_filled, INT_MIN, INT_MIN, INT_MAX, INT_MAX); }, false},
+        {"ellipse far right", [] { raster_ellipse(paint, draw_filled, 5000, 10, 9000, 300); }, false},
+        {"point ellipse", [] { raster_ellipse(paint, draw_outline, 639, 399, 639, 399); }, false},
+        {"polygon of 16-bit extremes", [&] { raster_polygon(paint, draw_filled, far_polygon, 4); }, true},
+        {"outline polygon of 16-bit extremes", [&] { raster_polygon(paint, draw_outline, far_polygon, 4); }, false},
+        {"polygon far left", [&] { raster_polygon(paint, draw_filled, off_polygon, 3); }, false},
+        {"flat polygon on the last row", [&] { raster_polygon(paint, draw_filled, flat_polygon, 3); }, false},
+        {"arc of int extremes", [] { raster_arc(paint, INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0, 0, INT_MAX, INT_MIN); }, false},
+        {"arc of 16-bit extremes", [] { raster_arc(paint, INT16_MIN, INT16_MIN, INT16_MAX, INT16_MAX, 0, 0, 5, 5); }, false},
+        {"arc with rays at its centre", [] { raster_arc(paint, 10, 10, 20, 20, 15, 15, 15, 15); }, false},
+        {"pixels off the plane", [] { raster_pixel(paint, -1, 0), raster_pixel(paint, 640, 5), raster_pixel(paint, 3, 400), raster_pixel(paint, INT_MIN, INT_MAX); }, false},
+        {"flood fill seeded off the plane", [] { raster_flood_fill(paint, 640, 0, 1); }, false},
+        {"unknown control", [] { raster_rectangle(paint, 7, 0, 0, 639, 399), raster_ellipse(paint, 0, 0, 0, 639, 399); }, false},
     };
     for (const call& c : calls) {
         SCOPED_TRACE(c.name);
@@ -261,22 +261,22 @@ TEST(RasterClipping, AnyCoordinatesStayInsideThePlane) {
 
 TEST(RasterClipping, OutlineAroundTheScreenShowsItsVisibleSidesOnly) {
     fresh_machine(4);
-    raster_rectangle(machine, draw_outline, -1, 0, 639, 400);
+    raster_rectangle(paint, draw_outline, -1, 0, 639, 400);
     EXPECT_EQ(count_colour(4), 640 + 399);
-    EXPECT_EQ(plane_pixel(machine, 0, 5), 0);
-    EXPECT_EQ(plane_pixel(machine, 639, 399), 4);
+    EXPECT_EQ(bitmap_pixel(paint.target, 0, 5), 0);
+    EXPECT_EQ(bitmap_pixel(paint.target, 639, 399), 4);
 }
 
 TEST(RasterPixel, PaintsOnePixelSolidAndReadsBack) {
     fresh_machine(12);  // above 7 draws in 7
     use_pattern(dotted_pattern);
-    raster_pixel(machine, 1, 1);  // a pattern 0 bit: single pixels ignore the pattern
-    EXPECT_EQ(plane_pixel(machine, 1, 1), 7);
+    raster_pixel(paint, 1, 1);  // a pattern 0 bit: single pixels ignore the pattern
+    EXPECT_EQ(bitmap_pixel(paint.target, 1, 1), 7);
     EXPECT_EQ(count_colour(7), 1);
-    EXPECT_EQ(plane_pixel(machine, -1, 1), -1);
-    EXPECT_EQ(plane_pixel(machine, 0, 400), -1);
+    EXPECT_EQ(bitmap_pixel(paint.target, -1, 1), -1);
+    EXPECT_EQ(bitmap_pixel(paint.target, 0, 400), -1);
     uint32_t generation = machine.generation;
-    raster_clear(machine);
+    raster_clear(paint);
     EXPECT_EQ(count_colour(0), screen_width_px * screen_height_px);
     EXPECT_NE(machine.generation, generation);
 }

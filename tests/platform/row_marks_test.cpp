@@ -38,44 +38,44 @@ const int16_t triangle[] = {100, 30, 300, 90, 20, 150};
 const int16_t off_screen_polygon[] = {-500, -90, 900, 200, -50, 700};
 
 const raster_case raster_cases[] = {
-    {"pixel", [] { raster_pixel(machine, 5, 7); }, 7, 7},
-    {"pixel off the plane", [] { raster_pixel(machine, 5, 400); }, 400, -1},
-    {"outline rectangle", [] { raster_rectangle(machine, draw_outline, 10, 20, 200, 60); }, 20, 60},
-    {"filled rectangle, corners reversed", [] { raster_rectangle(machine, draw_filled, 300, 399, 10, 380); }, 380, 399},
+    {"pixel", [] { raster_pixel(paint, 5, 7); }, 7, 7},
+    {"pixel off the plane", [] { raster_pixel(paint, 5, 400); }, 400, -1},
+    {"outline rectangle", [] { raster_rectangle(paint, draw_outline, 10, 20, 200, 60); }, 20, 60},
+    {"filled rectangle, corners reversed", [] { raster_rectangle(paint, draw_filled, 300, 399, 10, 380); }, 380, 399},
     {"dotted rectangle past the edges",
      [] {
          use_pattern(dotted_pattern);
-         raster_rectangle(machine, draw_filled, -100, -40, 900, 3);
+         raster_rectangle(paint, draw_filled, -100, -40, 900, 3);
      },
      0, 3},
-    {"outline ellipse", [] { raster_ellipse(machine, draw_outline, 100, 100, 300, 180); }, 100, 180},
-    {"filled ellipse across the bottom", [] { raster_ellipse(machine, draw_filled, 50, 350, 250, 450); }, 350, 399},
-    {"outline polygon", [] { raster_polygon(machine, draw_outline, triangle, 3); }, 30, 150},
+    {"outline ellipse", [] { raster_ellipse(paint, draw_outline, 100, 100, 300, 180); }, 100, 180},
+    {"filled ellipse across the bottom", [] { raster_ellipse(paint, draw_filled, 50, 350, 250, 450); }, 350, 399},
+    {"outline polygon", [] { raster_polygon(paint, draw_outline, triangle, 3); }, 30, 150},
     {"cross-filled polygon",
      [] {
          use_pattern(cross_pattern);
-         raster_polygon(machine, draw_filled, triangle, 3);
+         raster_polygon(paint, draw_filled, triangle, 3);
      },
      30, 150},
-    {"filled polygon mostly off the plane", [] { raster_polygon(machine, draw_filled, off_screen_polygon, 3); }, 0,
+    {"filled polygon mostly off the plane", [] { raster_polygon(paint, draw_filled, off_screen_polygon, 3); }, 0,
      399},
-    {"arc", [] { raster_arc(machine, 200, 200, 400, 300, 400, 250, 300, 200); }, 200, 300},
-    {"arc above the plane", [] { raster_arc(machine, 0, -100, 100, 10, 100, -45, 0, -45); }, 0, 10},
+    {"arc", [] { raster_arc(paint, 200, 200, 400, 300, 400, 250, 300, 200); }, 200, 300},
+    {"arc above the plane", [] { raster_arc(paint, 0, -100, 100, 10, 100, -45, 0, -45); }, 0, 10},
     {"flood fill of a box",
      [] {
-         machine.draw_colour = red;
-         raster_rectangle(machine, draw_outline, 100, 100, 200, 150);
-         machine.draw_colour = blue;
-         raster_flood_fill(machine, 150, 120, red);
+         paint.draw_colour = red;
+         raster_rectangle(paint, draw_outline, 100, 100, 200, 150);
+         paint.draw_colour = blue;
+         raster_flood_fill(paint, 150, 120, red);
      },
      100, 150},
     {"flood fill of the whole plane",
      [] {
-         machine.draw_colour = green;
-         raster_flood_fill(machine, 0, 0, 99);
+         paint.draw_colour = green;
+         raster_flood_fill(paint, 0, 0, 99);
      },
      0, 399},
-    {"clear", [] { raster_clear(machine); }, 0, 399},
+    {"clear", [] { raster_clear(paint); }, 0, 399},
     {"graphics hidden", [] { show_graphics(machine, false); }, 0, 399},
 };
 
@@ -110,9 +110,9 @@ TEST(RowMarks, EveryRasterOperationMarksTheRowsItChanges) {
 TEST(RowMarks, NothingIsMarkedWhenNothingIsDrawn) {
     busy_machine();
     const uint64_t shown = machine.generation;
-    raster_rectangle(machine, 9, 0, 0, 639, 399);  // no such drawing control
-    raster_polygon(machine, draw_filled, triangle, 2);
-    raster_flood_fill(machine, -1, 5, red);
+    raster_rectangle(paint, 9, 0, 0, 639, 399);  // no such drawing control
+    raster_polygon(paint, draw_filled, triangle, 2);
+    raster_flood_fill(paint, -1, 5, red);
     show_graphics(machine, true);  // already shown
     for (int y = 0; y < screen_height_px; ++y) EXPECT_LE(machine.graphics_row_generation[y], shown) << y;
     EXPECT_LE(machine.graphics_generation, shown);

@@ -21,6 +21,7 @@
 namespace {
 
 machine_state machine;
+painter paint{bitmap_of(machine), &machine};
 terminal_frame frame;  // large: kept out of the stack
 
 // A screen like the menu's: boxes with bands over a pattern, captions with arrows in them.
@@ -105,8 +106,8 @@ TEST(TerminalFrame, EveryTextCellShowsWhatThePlaneHoldsWhateverTheAmbiguousWidth
         write_at(machine, 9, 15, "一行目→ 二行目 ■三", yellow);
         write_at(machine, 12, 14, "ﾃｽﾄ abc\\~", magenta);
         write_at(machine, 14, 9, "→→→ 平仮名", white | 8);
-        machine.draw_colour = red;
-        raster_rectangle(machine, draw_filled, 0, 200, 639, 215);
+        paint.draw_colour = red;
+        raster_rectangle(paint, draw_filled, 0, 200, 639, 215);
         t.feed(update());
         EXPECT_EQ(text_differences(t), "");
 
@@ -120,9 +121,10 @@ TEST(TerminalFrame, EveryTextCellShowsWhatThePlaneHoldsWhateverTheAmbiguousWidth
 TEST(TerminalFrame, ColoursOfTextAndReverseVideo) {
     terminal_model t(80, 26, 1);
     reset_machine(machine);
+    reset_painter(paint);
     show_graphics(machine, true);
-    machine.draw_colour = blue;
-    raster_rectangle(machine, draw_filled, 0, 32, 639, 47);  // text row 3 on blue
+    paint.draw_colour = blue;
+    raster_rectangle(paint, draw_filled, 0, 32, 639, 47);  // text row 3 on blue
     write_at(machine, 3, 1, "A", red);
     write_at(machine, 3, 2, "B", green | 8);
     write_at(machine, 4, 1, "C", yellow);
@@ -159,8 +161,8 @@ TEST(TerminalFrame, AChangeCostsTheCellsItChanged) {
     write_at(machine, 20, 40, "x", white);  // written again as it was: the row is marked, nothing is sent
     EXPECT_EQ(update(), "");
 
-    machine.draw_colour = red;  // the graphics under one blank cell
-    raster_rectangle(machine, draw_filled, 400, 320, 407, 335);
+    paint.draw_colour = red;  // the graphics under one blank cell
+    raster_rectangle(paint, draw_filled, 400, 320, 407, 335);
     one = update();
     EXPECT_LE(one.size(), 16u) << one;
     t.feed(one);
@@ -240,6 +242,7 @@ TEST(TerminalFrame, At80By24TheViewFollowsOutputOnRow25) {
 
 TEST(TerminalFrame, ASmallerTerminalGetsWhatFitsAndANote) {
     reset_machine(machine);
+    reset_painter(paint);
     write_at(machine, 1, 1, "abcdefghij", white);
     write_at(machine, 2, 10, "漢", white);  // straddles the edge of a 10-column terminal
     write_at(machine, 20, 1, "hidden", white);
@@ -258,13 +261,14 @@ TEST(TerminalFrame, ASmallerTerminalGetsWhatFitsAndANote) {
 // keeps its shade.
 TEST(TerminalFrame, TheBlanksOfAHighlightAreBlanks) {
     reset_machine(machine);
+    reset_painter(paint);
     show_graphics(machine, true);
     static const uint8_t chequered[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
-    machine.has_fill_pattern = true;
-    std::memcpy(machine.fill_pattern, chequered, sizeof chequered);
-    machine.draw_colour = cyan;
-    raster_rectangle(machine, draw_filled, 80, 4 * 16, 399, 6 * 16 - 1);  // rows 5 and 6, columns 11-50
-    machine.has_fill_pattern = false;
+    paint.has_fill_pattern = true;
+    std::memcpy(paint.fill_pattern, chequered, sizeof chequered);
+    paint.draw_colour = cyan;
+    raster_rectangle(paint, draw_filled, 80, 4 * 16, 399, 6 * 16 - 1);  // rows 5 and 6, columns 11-50
+    paint.has_fill_pattern = false;
     write_at(machine, 5, 13, "1 abc     57", yellow);
     start(80, 26, width_one);
     terminal_model t(80, 26, 1);

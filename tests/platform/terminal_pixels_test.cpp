@@ -19,13 +19,14 @@
 namespace {
 
 machine_state machine;
+painter paint{bitmap_of(machine), &machine};
 terminal_frame frame;  // large: kept out of the stack
 
 // A screen like the menu's: a pattern, a framed box with a caption, a highlight in reverse video.
 void menu_like_screen() {
     draw_patterned_box(machine);
-    machine.draw_colour = yellow;
-    raster_ellipse(machine, draw_outline, 20, 360, 200, 399);  // down to the last pixel row
+    paint.draw_colour = yellow;
+    raster_ellipse(paint, draw_outline, 20, 360, 200, 399);  // down to the last pixel row
     write_at(machine, 9, 15, "caption", magenta);
     write_at(machine, 9, 23, "仮名", magenta);
     write_at(machine, 12, 14, "A to B", yellow | 8);  // reverse video
@@ -120,8 +121,8 @@ TEST(TerminalPixels, SixelsShowThePlaneInEveryBlankCellScaledToTheTerminalsCell)
         }
 
         // The highlight moved: the box's fill, its caption, the old highlight's cells.
-        machine.draw_colour = red;
-        raster_rectangle(machine, draw_filled, 101, 121, 299, 149);
+        paint.draw_colour = red;
+        raster_rectangle(paint, draw_filled, 101, 121, 299, 149);
         write_at(machine, 12, 14, "A to B", yellow);
         write_at(machine, 9, 15, "caption", yellow | 8);
         const std::string move = update();
@@ -152,8 +153,8 @@ TEST(TerminalPixels, KittyImagesHoldThePlaneUnderTheText) {
     EXPECT_EQ(t.grid[20][40].background, -1);
 
     // A change sends the images of the text rows it touched, and nothing else.
-    machine.draw_colour = red;
-    raster_rectangle(machine, draw_filled, 101, 121, 299, 149);  // pixel rows 121-149: text rows 8-10
+    paint.draw_colour = red;
+    raster_rectangle(paint, draw_filled, 101, 121, 299, 149);  // pixel rows 121-149: text rows 8-10
     const std::string move = update();
     t.feed(move);
     EXPECT_EQ(kitty_differences(t), 0);

@@ -20,13 +20,14 @@ inline void draw_patterned_box(machine_state& m) {
     reset_machine(m);
     show_graphics(m, true);
     static const uint8_t cross[8] = {0x00, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x00};
-    m.has_fill_pattern = true;
-    std::memcpy(m.fill_pattern, cross, sizeof cross);
-    m.draw_colour = green;
-    raster_rectangle(m, draw_filled, 0, 0, 639, 399);
-    m.has_fill_pattern = false;
-    m.draw_colour = black;
-    raster_rectangle(m, draw_filled, 100, 120, 300, 150);
-    m.draw_colour = cyan;
-    raster_rectangle(m, draw_outline, 100, 120, 300, 150);
+    painter p{bitmap_of(m), &m};
+    p.has_fill_pattern = true;
+    std::memcpy(p.fill_pattern, cross, sizeof cross);
+    p.draw_colour = green;
+    raster_rectangle(p, draw_filled, 0, 0, 639, 399);
+    p.has_fill_pattern = false;
+    p.draw_colour = black;
+    raster_rectangle(p, draw_filled, 100, 120, 300, 150);
+    p.draw_colour = cyan;
+    raster_rectangle(p, draw_outline, 100, 120, 300, 150);
 }

@@ -49,7 +49,7 @@ key_press typing(char c) { return {static_cast<uint16_t>(0x2000 | static_cast<ui
 const key_press esc = {0x001B, 0};
 
 struct romaji_fixture : public ::testing::Test {
-    void SetUp() override { use_scripted_keys(machine, {}, start_clock); }
+    void SetUp() override { use_scripted_keys_on_screen({}, start_clock); }
     // A run whose every word is headword (reading). A test that cannot start ends at once.
     void start(const char* headword, const char* reading, romaji_options with = {}) {
         int w = word_index(headword, reading);
@@ -252,7 +252,7 @@ TEST_F(romaji_fixture, TheClosingTexts) {
 
     // On the results screen, under its heading: keys on a keyboard are キー, not 鍵 (a lock's key).
     end_romaji_run(&run);
-    use_scripted_keys(machine, {esc}, start_clock);
+    use_scripted_keys_on_screen({esc}, start_clock);
     EXPECT_EQ(show_romaji_results(&run, pool_of_run(&run)), -2);
     EXPECT_EQ(row_text(6), "間違いの多い仮名（×回数、代わりに打ったキー）");
     EXPECT_EQ(row_text(8), "い×3（ａｑ）　え×1（ｑ）");
@@ -271,14 +271,14 @@ TEST(CourseScreen, ArrowsMoveReturnChoosesEscGoesBack) {
         {{{0x1E61, 0}, {0x3600, 0}, {0x1C0D, 0}}, 0},      // other keys change nothing
     };
     for (const auto& c : cases) {
-        use_scripted_keys(machine, c.keys, start_clock);
+        use_scripted_keys_on_screen(c.keys, start_clock);
         EXPECT_EQ(choose_course(words, {}), c.chosen);
         EXPECT_EQ(scripted_keys_left(), 0u);
     }
 }
 
 TEST(CourseScreen, ShowsEveryCourseAndTheDictionary) {
-    use_scripted_keys(machine, {}, start_clock);
+    use_scripted_keys_on_screen({}, start_clock);
     const course_words& words = words_of_courses();
     draw_course_screen(words, {1, 600});
     EXPECT_EQ(row_text(2), "ローマ字入力練習");

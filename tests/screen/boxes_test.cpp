@@ -27,7 +27,7 @@ bool pattern_paints(const uint8_t pattern[8], int x, int y) {
 // A fresh machine with the whole graphics plane in one colour, so that what a box clears or
 // leaves alone shows.
 void fresh_machine_painted(int colour) {
-    use_scripted_keys(machine, {});
+    use_scripted_keys_on_screen({});
     std::memset(machine.graphics, colour, sizeof machine.graphics);
 }
 
@@ -118,7 +118,7 @@ void flood_filled_box(int x1, int y1, int x2, int y2, int band, int band_colour,
 
 // A plane of every colour in stripes, so that a fill that reached further, or less far, shows.
 void busy_plane() {
-    use_scripted_keys(machine, {});
+    use_scripted_keys_on_screen({});
     for (int y = 0; y < screen_height_px; ++y)
         for (int x = 0; x < screen_width_px; ++x) machine.graphics[y][x] = static_cast<uint8_t>((x / 3 + y / 5) % 8);
 }
@@ -208,7 +208,7 @@ std::string text_row(int row, int first_column, int last_column) {
 TEST(TextPanel, BlanksTheCellsOnlyWhenAsked) {
     for (int blank_text : {1, 0}) {
         SCOPED_TRACE("blank_text " + std::to_string(blank_text));
-        use_scripted_keys(machine, {});
+        use_scripted_keys_on_screen({});
         for (int row = 4; row <= 8; ++row) {
             set_text_position(row, 1);
             console_puts("ABCDEFGHIJKL");
@@ -246,7 +246,7 @@ TEST(Boxes, LeaveTheCallersDrawingStateAsItWas) {
     for (const routine_case& r : routines) {
         for (bool with_pattern : {false, true}) {
             SCOPED_TRACE(std::string(r.name) + (with_pattern ? " under a pattern" : ""));
-            use_scripted_keys(machine, {});
+            use_scripted_keys_on_screen({});
             set_draw_colour(cyan);
             set_fill_mask(with_pattern ? cross : nullptr);
             set_text_colour(13);

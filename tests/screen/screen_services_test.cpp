@@ -23,7 +23,7 @@ void draw_something() {
 }
 
 TEST(VideoMode, GraphicsModeClearsBothPlanesAndTextModeOnlyHidesTheGraphics) {
-    use_scripted_keys(machine, {});
+    use_scripted_keys_on_screen({});
     draw_something();
     set_text_colour(5);
     set_video_mode(3);
@@ -53,7 +53,7 @@ TEST(VideoMode, GraphicsModeClearsBothPlanesAndTextModeOnlyHidesTheGraphics) {
 }
 
 TEST(Colours, SettersGiveThePreviousColourAndLargeDrawColoursDrawInWhite) {
-    use_scripted_keys(machine, {});
+    use_scripted_keys_on_screen({});
     EXPECT_EQ(set_text_colour(12), 7);
     EXPECT_EQ(set_text_colour(40), 12);
     EXPECT_EQ(get_text_colour(), 7) << "outside 0-31 gives 7";
@@ -70,7 +70,7 @@ TEST(Colours, SettersGiveThePreviousColourAndLargeDrawColoursDrawInWhite) {
 }
 
 TEST(FillMask, IsCopiedAndNullMeansNone) {
-    use_scripted_keys(machine, {});
+    use_scripted_keys_on_screen({});
     uint8_t buffer[8] = {};
     EXPECT_EQ(get_fill_mask(buffer), nullptr);
 
@@ -95,7 +95,7 @@ TEST(FillMask, IsCopiedAndNullMeansNone) {
 }
 
 TEST(PenPosition, ReadsBackWhatWasSet) {
-    use_scripted_keys(machine, {});
+    use_scripted_keys_on_screen({});
     move_to(-20, 410);
     screen_point p = get_pen_position();
     EXPECT_EQ(p.x, -20);
