@@ -14,7 +14,8 @@
 
 namespace {
 
-machine_state machine;
+machine_planes machine;
+damage_marks damage;
 
 constexpr size_t rgb_frame_bytes = screen_width_px * screen_height_px * 3;
 constexpr size_t xrgb_frame_bytes = screen_width_px * screen_height_px * 4;
@@ -22,17 +23,17 @@ constexpr size_t xrgb_frame_bytes = screen_width_px * screen_height_px * 4;
 // The graphics full of a pattern, and half the text plane full of double-byte characters in
 // every attribute, some reversed and some blinking.
 void set_up_busy_screen() {
-    reset_machine(machine);
+    reset_planes(machine, damage);
     machine.graphics_shown = true;
     for (int y = 0; y < screen_height_px; ++y)
         for (int x = 0; x < screen_width_px; ++x) machine.graphics[y][x] = static_cast<uint8_t>((x / 7 + y / 5) % 8);
     const std::string characters = "漢字練習仮名文字列左手右手";
     for (int row = 1; row <= text_rows; ++row) {
-        text_set_position(machine, row, row % 2 ? 1 : 41);
-        text_set_attribute(machine, row % 32);
+        text_set_position(machine, damage, row, row % 2 ? 1 : 41);
+        text_set_attribute(machine, damage, row % 32);
         for (int i = 0; i < 20; ++i) {
             const size_t at = (2 * (row + i)) % characters.size();
-            text_write(machine, characters.data() + at, 2);
+            text_write(machine, damage, characters.data() + at, 2);
         }
     }
 }

@@ -11,7 +11,8 @@
 
 namespace {
 
-machine_state machine;
+machine_planes machine;
+damage_marks damage;
 
 // A drill's questions one after the other: each picture lights another key, some with SHIFT,
 // some with the kana lock to turn.
@@ -27,7 +28,7 @@ void BM_KeyboardPictureDraw(benchmark::State& state) {
     }
     const double picture_seconds = (now_seconds() - start) / static_cast<double>(state.iterations());
     const double copy_seconds = memcpy_seconds(pixels.size() * sizeof pixels[0]);
-    reset_machine(machine);
+    reset_planes(machine, damage);
     const double frame_seconds = compose_seconds(machine);
     state.counters["memcpy_us"] = copy_seconds * 1e6;
     state.counters["x_memcpy"] = picture_seconds / copy_seconds;

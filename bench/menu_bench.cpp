@@ -22,7 +22,7 @@
 
 namespace {
 
-machine_state& machine = screen_machine();
+machine_planes& machine = screen_machine();
 
 std::vector<uint8_t> frame(screen_width_px * screen_height_px * 3);
 

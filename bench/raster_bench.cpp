@@ -13,13 +13,14 @@
 
 namespace {
 
-machine_state machine;
-painter paint{bitmap_of(machine), &machine};
+machine_planes machine;
+damage_marks damage;
+painter paint{bitmap_of(machine), &damage};
 
 constexpr uint8_t cross[8] = {0x00, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x00};
 
 void cross_on_cleared_plane() {
-    reset_machine(machine);
+    reset_planes(machine, damage);
     reset_painter(paint);
     paint.has_fill_pattern = true;
     std::memcpy(paint.fill_pattern, cross, sizeof cross);

@@ -62,8 +62,8 @@ inline double memcpy_seconds(size_t bytes) {
 // How the reference copy is made, for the line that reports it.
 inline const char* reference_copy_kind() { return "memcpy between static buffers aligned to 4096 bytes"; }
 
-// One RGB frame composed from the machine's screen as it stands.
-inline double compose_seconds(const machine_state& m) {
+// One RGB frame composed from the planes as they stand.
+inline double compose_seconds(const machine_planes& m) {
     static std::vector<uint8_t> frame(static_cast<size_t>(screen_width_px) * screen_height_px * 3);
     return median_seconds(15, 20, [&m] {
         compose_frame_rgb(planes_of(m), frame.data(), true);

@@ -11,12 +11,13 @@
 
 namespace {
 
-machine_state machine;
+machine_planes machine;
+damage_marks damage;
 
 // Half the cells full-width, in changing colours, over graphics with boxes and patterns: about
 // what the menu shows.
 void set_up_busy_screen() {
-    reset_machine(machine);
+    reset_planes(machine, damage);
     machine.graphics_shown = true;
     const char* kanji = "漢字仮名文字列練習";
     for (int row = 0; row < text_rows; ++row) {
@@ -37,7 +38,7 @@ void set_up_busy_screen() {
             machine.graphics[y][x] = static_cast<uint8_t>((x / 64 + y / 80) % 3 == 0 ? (x / 64) % 8
                                                           : ((x ^ y) & 1)          ? blue
                                                                                    : black);
-    machine_changed(machine);
+    mark_changed(damage);
 }
 
 void report_beside_memcpy(benchmark::State& state, double start, size_t bytes) {
@@ -60,7 +61,7 @@ void BM_TerminalFullRedraw(benchmark::State& state) {
     if (state.range(0) != pixels_none) {
         for (int row = 1; row < text_rows; row += 2)
             for (text_cell& c : machine.text[row]) c = {' ', 7, cell_single};
-        machine_changed(machine);
+        mark_changed(damage);
     }
     terminal_traits traits = tmux_like;
     traits.pixels = static_cast<pixel_protocol>(state.range(0));
@@ -74,7 +75,7 @@ void BM_TerminalFullRedraw(benchmark::State& state) {
     for (auto _ : state) {
         out.clear();
         repaint_terminal_frame(&frame, 80, 26);
-        update_terminal_frame(&frame, machine, "status", &out);
+        update_terminal_frame(&frame, machine, damage, "status", &out);
         benchmark::DoNotOptimize(out.data());
     }
     report_beside_memcpy(state, start, out.size());
@@ -86,14 +87,14 @@ void BM_TerminalOneCellChanged(benchmark::State& state) {
     set_up_busy_screen();
     start_terminal_frame(&frame, tmux_like, 80, 26);
     std::string out;
-    update_terminal_frame(&frame, machine, "status", &out);
+    update_terminal_frame(&frame, machine, damage, "status", &out);
     uint8_t letter = 0;
     const double start = now_seconds();
     for (auto _ : state) {
         out.clear();
         machine.text[12][41].byte = static_cast<uint8_t>('a' + (letter++ & 15));
-        mark_text_rows(machine, 13, 13);
-        update_terminal_frame(&frame, machine, "status", &out);
+        mark_text_rows(damage, 13, 13);
+        update_terminal_frame(&frame, machine, damage, "status", &out);
         benchmark::DoNotOptimize(out.data());
     }
     report_beside_memcpy(state, start, out.size());

@@ -1,9 +1,9 @@
 // The boundary between the machine and whatever shows it. The programs and the screen library
 // never see a back end; they go through platform.h, which calls the one selected at start.
 //
-// A back end shows the planes of a machine (machine.h) and supplies keys and time. The blocking
-// calls (wait_key, wait_until) are where it presents the frame, when the machine's generation
-// moved since it last did, and pumps its events.
+// A back end shows the planes of the machine (machine.h), finding what changed from their damage
+// marks, and supplies keys and time. The blocking calls (wait_key, wait_until) are where it
+// presents the frame, when the marks' generation moved since it last did, and pumps its events.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +15,12 @@
 struct backend {
     const char* name;
 
-    // Called once by platform_open, before the programs draw anything, with the machine it shows
-    // from then on. False, with the reason in *why and nothing left behind, when the back end
+    // Called once by platform_open, before the programs draw anything, with the planes it shows
+    // from then on and their damage marks, both only to read. False, with the reason in *why and nothing left behind, when the back end
     // cannot run here (no window, no terminal, a key script that cannot be read): platform_open
     // then tries the next back end, or ends the program with status 2. Every setting it reads
     // comes from current_settings() (settings.h).
-    bool (*open)(const machine_state& shown, std::string* why);
+    bool (*open)(const machine_planes& shown, const damage_marks& damage, std::string* why);
 
     // Waits for the next key press. Shows the frame first when it changed.
     key_press (*wait_key)();

@@ -61,18 +61,18 @@ bool window_in_reach(std::string* why) {
     return true;
 }
 
-bool try_to_open(const backend* b, machine_state& m, std::string* why) {
+bool try_to_open(const backend* b, const machine_planes& planes, const damage_marks& damage, std::string* why) {
     if (b == &window_backend && !window_in_reach(why)) return false;
-    return b->open(m, why);
+    return b->open(planes, damage, why);
 }
 
-// Reads the settings and what the previous program handed over, and puts m in its power-on
-// state. Gives the name of the back end the previous program ended on, "" when none.
-std::string begin(machine_state& m) {
+// Reads the settings and what the previous program handed over, and puts the planes in their
+// power-on state. Gives the name of the back end the previous program ended on, "" when none.
+std::string begin(machine_planes& planes, damage_marks& damage) {
     load_platform_settings();
     start_session_clock(current_settings());
     std::string handed = take_handed(handed_backend).value_or("");
-    reset_machine(m);
+    reset_planes(planes, damage);
     return handed;
 }
 
@@ -84,11 +84,12 @@ int first_to_try(const backend_order& order, const std::string& handed) {
     return 0;
 }
 
-const backend* open_first_that_runs(machine_state& m, const std::string& handed) {
+const backend* open_first_that_runs(const machine_planes& planes, const damage_marks& damage,
+                                    const std::string& handed) {
     const backend_order order = order_for(current_settings().display);
     for (int i = first_to_try(order, handed); i < order.count; ++i) {
         std::string why;
-        if (try_to_open(order.tried[i], m, &why)) return order.tried[i];
+        if (try_to_open(order.tried[i], planes, damage, &why)) return order.tried[i];
         std::fprintf(stderr, "%s: %s\n", order.tried[i]->name, why.c_str());
         if (i + 1 < order.count)
             std::fprintf(stderr, "%s: using the %s instead\n", order.tried[i]->name, order.tried[i + 1]->name);
@@ -104,20 +105,20 @@ const backend* open_first_that_runs(machine_state& m, const std::string& handed)
 
 }  // namespace
 
-void platform_open(machine_state& m, int, char**) {
+void platform_open(machine_planes& planes, damage_marks& damage, int, char**) {
     if (active) return;
     catch_signals();
-    std::string handed = begin(m);
+    std::string handed = begin(planes, damage);
     hold_shell_messages();
-    active = open_first_that_runs(m, handed);
+    active = open_first_that_runs(planes, damage, handed);
     std::atexit(close_backend);
 }
 
-void platform_open_with(machine_state& m, const backend* b) {
-    begin(m);
+void platform_open_with(machine_planes& planes, damage_marks& damage, const backend* b) {
+    begin(planes, damage);
     active = b;
     std::string why;
-    if (!active->open || active->open(m, &why)) return;
+    if (!active->open || active->open(planes, damage, &why)) return;
     std::fprintf(stderr, "%s: %s\n", active->name, why.c_str());
     std::exit(2);
 }

@@ -8,17 +8,17 @@
 #include "platform/keys/keyboard.h"
 #include "platform/machine/machine.h"
 
-// Reads the settings (settings.h), resets the machine m and shows it with the back end chosen by
+// Reads the settings (settings.h), resets the planes and shows them with the back end chosen by
 // RUDATYPE_DISPLAY: headless, terminal, or window, which falls back on the terminal when no window
 // can be had; unset, the same as window. A program started by a program replacement goes on with
 // the back end and the clock of the program before it. A setting that cannot be used, or no back
 // end that can run, ends the program with a message and exit status 2.
-void platform_open(machine_state& m, int argc, char** argv);
+void platform_open(machine_planes& planes, damage_marks& damage, int argc, char** argv);
 
-// For tests and fuzzers: reads the settings, resets m and drives it with b instead of the chosen
-// back end.
+// For tests and fuzzers: reads the settings, resets the planes and drives them with b instead of
+// the chosen back end.
 struct backend;
-void platform_open_with(machine_state& m, const backend* b);
+void platform_open_with(machine_planes& planes, damage_marks& damage, const backend* b);
 
 // Keys. platform_read_key waits; platform_key_waiting takes nothing.
 key_press platform_read_key();

@@ -18,24 +18,26 @@
 
 namespace {
 
-// The machine the programs draw on and the painter they draw with: every service below works on
-// them, and the back end shows the machine.
-machine_state machine;
-painter paint{bitmap_of(machine), &machine};
+// The planes the programs draw on, their damage marks, and the painter they draw with: every
+// service below works on them, and the back end shows the planes.
+machine_planes machine;
+damage_marks damage;
+painter paint{bitmap_of(machine), &damage};
 
 }  // namespace
 
-machine_state& screen_machine() { return machine; }
+machine_planes& screen_machine() { return machine; }
+const damage_marks& screen_damage() { return damage; }
 painter& screen_painter() { return paint; }
 
 void open_screen(int argc, char** argv) {
     reset_painter(paint);
-    platform_open(machine, argc, argv);
+    platform_open(machine, damage, argc, argv);
 }
 
 void use_scripted_keys_on_screen(const std::vector<key_press>& keys, int64_t clock) {
     reset_painter(paint);
-    use_scripted_keys(machine, keys, clock);
+    use_scripted_keys(machine, damage, keys, clock);
 }
 
 // The text mode only hides the graphics: the plane keeps what was drawn, and the text stays.
@@ -45,27 +47,27 @@ void set_video_mode(int mode) {
         // A fresh graphics screen: both planes cleared and white text, which the welcome panel
         // relies on before it has set any colour.
         raster_clear(paint);
-        text_clear(machine);
-        show_graphics(machine, true);
+        text_clear(machine, damage);
+        show_graphics(machine, damage, true);
         machine.text_attribute = colour_white;
     } else if (mode == text_only_mode) {
-        show_graphics(machine, false);
+        show_graphics(machine, damage, false);
     }
-    machine_changed(machine);
+    mark_changed(damage);
 }
 
 void clear_screen(int) {
     raster_clear(paint);
-    text_clear(machine);
+    text_clear(machine, damage);
 }
 
 void show_text_cursor(int on) {
     machine.cursor_shown = on != 0;
-    machine_changed(machine);
+    mark_changed(damage);
 }
 
-void set_text_position(int row, int column) { text_set_position(machine, row, column); }
-int set_text_colour(int colour) { return text_set_attribute(machine, colour); }
+void set_text_position(int row, int column) { text_set_position(machine, damage, row, column); }
+int set_text_colour(int colour) { return text_set_attribute(machine, damage, colour); }
 int get_text_colour() { return machine.text_attribute; }
 
 // The number is kept as given, so a caller that set 15 reads 15 back; drawing turns it into 7.
@@ -140,22 +142,22 @@ void console_printf(const char* format, ...) {
         return;
     }
     if (static_cast<size_t>(n) < sizeof small) {
-        text_write(machine, small, static_cast<size_t>(n));
+        text_write(machine, damage, small, static_cast<size_t>(n));
     } else {
         std::vector<char> big(static_cast<size_t>(n) + 1);
         std::vsnprintf(big.data(), big.size(), format, again);
-        text_write(machine, big.data(), static_cast<size_t>(n));
+        text_write(machine, damage, big.data(), static_cast<size_t>(n));
     }
     va_end(again);
 }
 
 void console_puts(const char* text) {
-    if (text) text_write(machine, text, std::strlen(text));
+    if (text) text_write(machine, damage, text, std::strlen(text));
 }
 
 void console_putc(int byte) {
     char c = static_cast<char>(byte);
-    text_write(machine, &c, 1);
+    text_write(machine, damage, &c, 1);
 }
 
 int read_key() { return platform_read_key().code; }
@@ -167,7 +169,7 @@ void expect_letter(int letter) { platform_expect_character((letter & 0xFF) | exp
 
 int read_char() { return console_read_char(); }
 int key_waiting() { return console_key_waiting(); }
-void read_line(char* buffer, size_t size) { console_read_line(machine, buffer, size); }
+void read_line(char* buffer, size_t size) { console_read_line(machine, damage, buffer, size); }
 
 // There is no mouse pointer on this machine; the box routines still call these in pairs.
 void pointer_hide() {}

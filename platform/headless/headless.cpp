@@ -24,7 +24,7 @@
 
 namespace {
 
-const machine_state* shown = nullptr;
+const machine_planes* shown = nullptr;
 script_reader reader = {-1, "", 0};
 std::string snapshot_folder;
 bool clock_is_virtual = false;
@@ -158,7 +158,7 @@ bool open_script(const std::string& path, std::string* why) {
     return check_rest_of_script(reader, why);
 }
 
-bool open_headless(const machine_state& m, std::string* why) {
+bool open_headless(const machine_planes& m, const damage_marks&, std::string* why) {
     shown = &m;
     const platform_settings& settings = current_settings();
     if (settings.keys_path.empty()) {

@@ -15,7 +15,7 @@
 namespace {
 
 // Each cell as code page 932 maps it; a character it maps to nothing shows as blanks, one a cell.
-std::string row_as_utf8(const machine_state& m, int row) {
+std::string row_as_utf8(const machine_planes& m, int row) {
     const text_cell* cells = m.text[row];
     std::string out;
     for (int col = 0; col < text_columns; ++col) {
@@ -95,13 +95,13 @@ bool write_png_atomically(const std::vector<uint8_t>& rgb, int width, int height
 
 }  // namespace
 
-std::string text_plane_as_utf8(const machine_state& m) {
+std::string text_plane_as_utf8(const machine_planes& m) {
     std::string out;
     for (int row = 0; row < text_rows; ++row) out += row_as_utf8(m, row) + "\n";
     return out;
 }
 
-std::string text_attributes_as_letters(const machine_state& m) {
+std::string text_attributes_as_letters(const machine_planes& m) {
     static const char letters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
     std::string out;
     for (int row = 0; row < text_rows; ++row) {
@@ -137,7 +137,7 @@ bool make_snapshot_folder(const std::string& folder, std::string* error) {
     return true;
 }
 
-bool write_snapshot(const machine_state& m, const std::string& folder, const std::string& name, std::string* error) {
+bool write_snapshot(const machine_planes& m, const std::string& folder, const std::string& name, std::string* error) {
     std::string base = (folder.empty() ? "." : folder) + "/" + name;
     std::string text = text_plane_as_utf8(m);
     std::string attributes = text_attributes_as_letters(m);

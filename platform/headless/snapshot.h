@@ -14,7 +14,7 @@ bool make_snapshot_folder(const std::string& folder, std::string* error);
 
 // Writes the four files of the machine's screen as it is now. Each goes to a temporary name first
 // and is renamed into place, NAME.plane last, so a reader that sees NAME.plane sees all four whole.
-bool write_snapshot(const machine_state& m, const std::string& folder, const std::string& name, std::string* error);
+bool write_snapshot(const machine_planes& m, const std::string& folder, const std::string& name, std::string* error);
 
 // Writes NAME-keyboard.png, the keyboard picture of the view (keyboard_picture.h), through a
 // temporary name like the others.
@@ -22,5 +22,5 @@ bool write_keyboard_snapshot(const keyboard_view& view, const std::string& folde
                              std::string* error);
 
 // The contents of NAME.txt and NAME.attr.
-std::string text_plane_as_utf8(const machine_state& m);
-std::string text_attributes_as_letters(const machine_state& m);
+std::string text_plane_as_utf8(const machine_planes& m);
+std::string text_attributes_as_letters(const machine_planes& m);

@@ -12,15 +12,15 @@
 // The eight colours as 0xRRGGBB.
 extern const uint32_t colour_rgb[8];
 
-// What a frame is made of: the two planes and whether the graphics show. A machine lends its own
-// (planes_of); the window's display process composes from the copies it was sent.
+// What a frame is made of: the two planes and whether the graphics show. The machine's planes
+// lend their own (planes_of); the window's display process composes from the copies it was sent.
 struct screen_planes {
     const uint8_t (*graphics)[screen_width_px];  // screen_height_px rows
     const text_cell (*text)[text_columns];        // text_rows rows
     bool graphics_shown;
 };
 
-inline screen_planes planes_of(const machine_state& m) { return {m.graphics, m.text, m.graphics_shown}; }
+inline screen_planes planes_of(const machine_planes& m) { return {m.graphics, m.text, m.graphics_shown}; }
 
 // 640 x 400 pixels, 3 bytes each (R, G, B), row by row from the top left.
 void compose_frame_rgb(const screen_planes& planes, uint8_t* out, bool blink_visible);

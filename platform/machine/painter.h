@@ -4,8 +4,8 @@
 // the pen, the last arc's ends, the last ellipse outline) and nothing of what it draws on but
 // the bitmap it was bound to, as a painter is bound to its canvas: painter p{bitmap}, then
 // raster_rectangle(p, ...) (raster.h). The screen library binds one to the graphics plane and
-// gives it the machine's damage marks to mark (machine.h); the keyboard picture and the tests
-// bind theirs to bitmaps of their own, which nobody shows.
+// gives it the planes' damage marks to mark (machine.h); the keyboard picture and the tests bind
+// theirs to bitmaps of their own, which nobody shows.
 #pragma once
 
 #include <cstdint>
@@ -26,16 +26,16 @@ constexpr int bitmap_width_step = 64;
 constexpr int bitmap_width_limit = 1024;
 constexpr int bitmap_height_limit = 32767;
 
-// The graphics plane of the machine as a bitmap of its eight colours.
-inline bitmap bitmap_of(machine_state& m) { return {&m.graphics[0][0], screen_width_px, screen_height_px, 8}; }
+// The graphics plane as a bitmap of its eight colours.
+inline bitmap bitmap_of(machine_planes& planes) { return {&planes.graphics[0][0], screen_width_px, screen_height_px, 8}; }
 
 inline uint8_t* bitmap_row(const bitmap& b, int64_t y) { return b.pixels + y * b.width_px; }
 
 struct painter {
     bitmap target;
-    // The machine whose graphics plane target is, marked with the rows each drawing paints;
-    // null for a bitmap that no back end shows.
-    machine_state* shown = nullptr;
+    // The damage marks of the planes whose graphics plane target is, marked with the rows each
+    // drawing paints; null for a bitmap that no back end shows.
+    damage_marks* damage = nullptr;
 
     int draw_colour = 7;  // as set; raster_colour() (raster_paint.h) gives the colour it draws in
     bool has_fill_pattern = false;
@@ -61,4 +61,4 @@ struct painter {
 
 // Back to the state of a new painter on the same bitmap: colour 7, no pattern, the pen at 0, 0,
 // no arc and no outline drawn.
-inline void reset_painter(painter& p) { p = painter{p.target, p.shown}; }
+inline void reset_painter(painter& p) { p = painter{p.target, p.damage}; }

@@ -109,5 +109,5 @@ void fill_rows_on_ground(painter& p, int64_t y_first, int64_t y_last, int64_t x_
 
 void painted_rows(painter& p, int64_t first, int64_t last) {
     if (std::max<int64_t>(first, 0) <= std::min<int64_t>(last, p.target.height_px - 1)) ++p.strokes;
-    if (p.shown) mark_graphics_rows(*p.shown, first, last);
+    if (p.damage) mark_graphics_rows(*p.damage, first, last);
 }

@@ -157,7 +157,7 @@ void fill_rows_on_ground(painter& p, int64_t y_first, int64_t y_last, int64_t x_
                          uint8_t ground);
 
 // Every drawing ends with this, given the rows of its shape (any part of them off the bitmap):
-// the machine shown, if any, has them marked, and a drawing that reached the bitmap counts as a
+// the damage marks, if any, have them marked, and a drawing that reached the bitmap counts as a
 // stroke.
 void painted_rows(painter& p, int64_t first, int64_t last);
 

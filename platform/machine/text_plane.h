@@ -1,4 +1,4 @@
-// The 80 x 25 text plane of a machine and console output onto it, as the DOS console does it:
+// The 80 x 25 text plane and console output onto it, as the DOS console does it:
 // bytes go to the text position in the text colour and move it on; a line end goes to column 1 of
 // the next row, and output past the bottom row scrolls the text plane up (the graphics plane
 // stays).
@@ -16,13 +16,13 @@
 #include "platform/machine/machine.h"
 
 // Empties every cell (a blank in attribute 7); the text position goes to row 1, column 1.
-void text_clear(machine_state& m);
+void text_clear(machine_planes& planes, damage_marks& damage);
 
 // Moves the text position, clamped to rows 1-25 and columns 1-80.
-void text_set_position(machine_state& m, int row, int column);
+void text_set_position(machine_planes& planes, damage_marks& damage, int row, int column);
 
 // Sets the attribute of following output; anything outside 0-31 gives 7. Returns the previous one.
-int text_set_attribute(machine_state& m, int attribute);
+int text_set_attribute(machine_planes& planes, damage_marks& damage, int attribute);
 
 // Console output of n bytes at the text position.
-void text_write(machine_state& m, const char* bytes, size_t n);
+void text_write(machine_planes& planes, damage_marks& damage, const char* bytes, size_t n);

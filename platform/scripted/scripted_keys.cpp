@@ -32,7 +32,7 @@ int64_t scripted_clock_seconds() { return virtual_clock; }
 void scripted_wait_until(int64_t t) {
     if (t > virtual_clock) virtual_clock = t;
 }
-bool scripted_open(const machine_state&, std::string*) { return true; }
+bool scripted_open(const machine_planes&, const damage_marks&, std::string*) { return true; }
 
 const backend scripted_backend = {
     "scripted", scripted_open, next_scripted_key, scripted_key_waiting, scripted_shift_state,
@@ -41,12 +41,13 @@ const backend scripted_backend = {
 
 }  // namespace
 
-void use_scripted_keys(machine_state& m, const std::vector<key_press>& keys, int64_t clock) {
+void use_scripted_keys(machine_planes& planes, damage_marks& damage, const std::vector<key_press>& keys,
+                       int64_t clock) {
     pending.assign(keys.begin(), keys.end());
     last_shift_state = 0;
     virtual_clock = clock;
     give_return_next = false;
-    platform_open_with(m, &scripted_backend);
+    platform_open_with(planes, damage, &scripted_backend);
 }
 
 void add_scripted_keys(const std::vector<key_press>& keys) { pending.insert(pending.end(), keys.begin(), keys.end()); }

@@ -13,8 +13,9 @@
 // The clock a test starts at when it names none.
 constexpr int64_t scripted_start_clock = 741880980;
 
-// Resets m and drives it with this back end from now on.
-void use_scripted_keys(machine_state& m, const std::vector<key_press>& keys, int64_t clock = scripted_start_clock);
+// Resets the planes and drives them with this back end from now on.
+void use_scripted_keys(machine_planes& planes, damage_marks& damage, const std::vector<key_press>& keys,
+                       int64_t clock = scripted_start_clock);
 
 // More keys at the end of the list.
 void add_scripted_keys(const std::vector<key_press>& keys);

@@ -17,7 +17,7 @@ struct cell_position {
 
 bool is_storable(uint8_t c) { return (c >= 0x20 && c <= 0x7E) || is_half_width_kana(c); }
 
-bool cell_holds(const machine_state& m, cell_position p, uint8_t byte, cell_kind kind) {
+bool cell_holds(const machine_planes& m, cell_position p, uint8_t byte, cell_kind kind) {
     if (p.row < 1 || p.row > text_rows || p.column < 1 || p.column > text_columns) return false;
     const text_cell& c = m.text[p.row - 1][p.column - 1];
     return c.byte == byte && c.kind == kind;
@@ -26,9 +26,9 @@ bool cell_holds(const machine_state& m, cell_position p, uint8_t byte, cell_kind
 // Echoes one character and finds where it landed: at the text position, at the start of the
 // next row when it did not fit, and either of them one row higher when the echo scrolled the
 // plane. *scrolled tells the caller to move its earlier positions up too.
-cell_position echo(machine_state& m, const char* bytes, size_t n, bool* scrolled) {
+cell_position echo(machine_planes& m, damage_marks& damage, const char* bytes, size_t n, bool* scrolled) {
     cell_position before = {m.text_row, m.text_column};
-    text_write(m, bytes, n);
+    text_write(m, damage, bytes, n);
     uint8_t first = static_cast<uint8_t>(bytes[0]);
     cell_kind kind = n == 2 ? cell_lead : cell_single;
     const cell_position candidates[] = {
@@ -48,14 +48,14 @@ cell_position echo(machine_state& m, const char* bytes, size_t n, bool* scrolled
 }
 
 // Blanks a character's cells directly, so erasing at the bottom right never scrolls.
-void blank_cells(machine_state& m, cell_position p, int width) {
+void blank_cells(machine_planes& m, damage_marks& damage, cell_position p, int width) {
     for (int i = 0; i < width && p.column + i <= text_columns; ++i) {
         text_cell& c = m.text[p.row - 1][p.column - 1 + i];
         c.byte = 0x20;
         c.kind = cell_single;
         c.attribute = m.text_attribute;
     }
-    mark_text_rows(m, p.row, p.row);
+    mark_text_rows(damage, p.row, p.row);
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ int console_read_char() { return platform_read_key().code & 0xFF; }
 
 int console_key_waiting() { return platform_key_waiting() ? 1 : 0; }
 
-size_t console_read_line(machine_state& m, char* buffer, size_t size) {
+size_t console_read_line(machine_planes& m, damage_marks& damage, char* buffer, size_t size) {
     if (size == 0) return 0;
     // One start position per stored byte; the trail byte of a double-byte character repeats the
     // position of its lead byte.
@@ -83,7 +83,7 @@ size_t console_read_line(machine_state& m, char* buffer, size_t size) {
                 if (length + 2 <= capacity) {
                     char pair[2] = {static_cast<char>(lead), static_cast<char>(c)};
                     bool scrolled = false;
-                    cell_position at = echo(m, pair, 2, &scrolled);
+                    cell_position at = echo(m, damage, pair, 2, &scrolled);
                     if (scrolled)
                         for (size_t i = 0; i < length; ++i) --starts[i].row;
                     buffer[length] = pair[0];
@@ -103,8 +103,8 @@ size_t console_read_line(machine_state& m, char* buffer, size_t size) {
                             : 1;
             length -= static_cast<size_t>(width);
             cell_position at = starts[length];
-            if (at.row >= 1) blank_cells(m, at, width);
-            text_set_position(m, at.row, at.column);
+            if (at.row >= 1) blank_cells(m, damage, at, width);
+            text_set_position(m, damage, at.row, at.column);
             continue;
         }
         if (is_sjis_lead(c) && !is_half_width_kana(c)) {
@@ -114,7 +114,7 @@ size_t console_read_line(machine_state& m, char* buffer, size_t size) {
         if (!is_storable(c) || length >= capacity) continue;
         char one = static_cast<char>(c);
         bool scrolled = false;
-        cell_position at = echo(m, &one, 1, &scrolled);
+        cell_position at = echo(m, damage, &one, 1, &scrolled);
         if (scrolled)
             for (size_t i = 0; i < length; ++i) --starts[i].row;
         buffer[length] = one;

@@ -13,7 +13,8 @@ int console_read_char();
 int console_key_waiting();
 
 // Reads a line into buffer (size bytes, so at most size - 1 characters and a NUL), echoing each
-// character at the text position of m in its text colour. BS removes the last character (a
-// double-byte character whole); RETURN ends the line and is not stored; other control keys are
-// ignored, and characters beyond the buffer are refused. Returns the length read.
-size_t console_read_line(machine_state& m, char* buffer, size_t size);
+// character at the text position of the planes in its text colour and marking it in damage. BS
+// removes the last character (a double-byte character whole); RETURN ends the line and is not
+// stored; other control keys are ignored, and characters beyond the buffer are refused. Returns
+// the length read.
+size_t console_read_line(machine_planes& planes, damage_marks& damage, char* buffer, size_t size);

@@ -43,7 +43,8 @@ const char leave_sequence[] = "\x1b[>4m\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l\x1b[2
 // Everything the back end keeps between calls. The fields a signal handler reads or sets are of
 // sig_atomic_t.
 struct terminal_state {
-    const machine_state* shown = nullptr;
+    const machine_planes* shown = nullptr;
+    const damage_marks* shown_damage = nullptr;
     termios user_settings;
     volatile sig_atomic_t taken = 0;  // in raw mode, to be given back
     // How the screen was shown, for what removes its pixels when the terminal is given back.
@@ -220,8 +221,9 @@ void probe_terminal() {
     if (term.traits.cell_height_px > largest_cell_size) term.traits.cell_height_px = largest_cell_size;
 }
 
-bool open_terminal(const machine_state& m, std::string* why) {
+bool open_terminal(const machine_planes& m, const damage_marks& damage, std::string* why) {
     term.shown = &m;
+    term.shown_damage = &damage;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         *why = "standard input and output are not both a terminal";
         return false;
@@ -293,7 +295,7 @@ void present_if_changed() {
     // The size is asked only when the terminal said it changed (SIGWINCH) or at the start.
     const bool resized = !term.shown_once || term.resized;
     const bool status_moved = term.keys.kana_lock != term.shown_keys.kana_lock || term.keys.latches != term.shown_keys.latches;
-    const bool unchanged = term.shown_once && term.shown->generation == term.frame.shown_generation;
+    const bool unchanged = term.shown_once && term.shown_damage->generation == term.frame.shown_generation;
     term.frame.keyboard = keyboard_now();
     const bool keyboard_moved = term.frame.keyboard_wanted && !(term.frame.keyboard == term.frame.shown_keyboard);
     if (unchanged && !resized && !term.repaint_asked && !status_moved && !keyboard_moved) return;
@@ -319,7 +321,7 @@ void present_if_changed() {
     term.repaint_asked = false;
 
     term.output.clear();
-    update_terminal_frame(&term.frame, *term.shown, term.status, &term.output);
+    update_terminal_frame(&term.frame, *term.shown, *term.shown_damage, term.status, &term.output);
     write_all(term.output.data(), term.output.size());
     term.shown_once = true;
     term.shown_keys = term.keys;

@@ -138,7 +138,8 @@ bool same_cell_pixels(const terminal_frame* f, int row, int a, int b) {
 
 // Finds the cells whose graphics changed since the frame last looked, takes their pictures again
 // and flags their text rows. Rows the machine has not marked are not read at all.
-void look_at_graphics(terminal_frame* f, const machine_state& m, bool everything, column_spans* spans) {
+void look_at_graphics(terminal_frame* f, const machine_planes& m, const damage_marks& damage, bool everything,
+                      column_spans* spans) {
     if (!m.graphics_shown) {
         if (f->graphics_shown || everything)
             for (int row = 0; row < text_rows; ++row) {
@@ -153,13 +154,13 @@ void look_at_graphics(terminal_frame* f, const machine_state& m, bool everything
     }
     if (!f->graphics_shown) everything = true;
     f->graphics_shown = true;
-    if (!everything && m.graphics_generation <= f->shown_generation) return;
+    if (!everything && damage.graphics_generation <= f->shown_generation) return;
     for (int row = 0; row < text_rows; ++row) {
-        if (!everything && m.graphics_band_generation[row] <= f->shown_generation) continue;
+        if (!everything && damage.graphics_band_generation[row] <= f->shown_generation) continue;
         column_bits changed = {{0, 0}};
         bool any = false;
         for (int y = row * cell_height_px; y < (row + 1) * cell_height_px; ++y) {
-            if (!everything && m.graphics_row_generation[y] <= f->shown_generation) continue;
+            if (!everything && damage.graphics_row_generation[y] <= f->shown_generation) continue;
             if (everything) {
                 changed = {{~uint64_t{0}, (uint64_t{1} << (text_columns - 64)) - 1}};
                 std::memcpy(f->graphics[y], m.graphics[y], screen_width_px);
@@ -191,7 +192,7 @@ bool same_text(const text_cell& a, const text_cell& b) {
 
 // Widens the row's span by the cells whose text changed since the frame last looked, and takes
 // them into its copy.
-void look_at_text_row(terminal_frame* f, const machine_state& m, int row, column_spans* spans) {
+void look_at_text_row(terminal_frame* f, const machine_planes& m, int row, column_spans* spans) {
     const text_cell* now = m.text[row];
     text_cell* before = f->text[row];
     // The row compared eight bytes at a time from either end; the cells found then are those
@@ -325,7 +326,7 @@ void build_cells(const terminal_frame* f, const text_cell* cells, const row_unde
 // The cells of one text row: each character in its colours over the background the graphics
 // give it; each blank cell the picture of the graphics under it. Builds the cells of the row's
 // span, and the other halves of pairs at either end; widens the span to what it built.
-void build_text_row(terminal_frame* f, const machine_state& m, int row, column_spans* spans) {
+void build_text_row(terminal_frame* f, const machine_planes& m, int row, column_spans* spans) {
     const text_cell* cells = m.text[row];
     int first = spans->first[row], last = spans->last[row];
     if (first > 0 && cells[first].kind == cell_trail) --first;
@@ -400,7 +401,7 @@ void text_cells(const char* text, uint8_t foreground, uint8_t background, screen
 
 // The text row to show first: at 80 x 24, row 2 while the program's latest output on row 25
 // (or the text cursor there) would otherwise be out of sight.
-int view_top(const terminal_frame* f, const machine_state& m) {
+int view_top(const terminal_frame* f, const machine_planes& m, const damage_marks& damage) {
     if (f->height != text_rows - 1 || f->width < text_columns) return 1;
     if (m.cursor_shown && m.text_row == text_rows) return 2;
     if (m.cursor_shown && m.text_row == 1) return 1;
@@ -411,7 +412,7 @@ int view_top(const terminal_frame* f, const machine_state& m) {
     }
     if (!bottom_used) return 1;
     if (!top_used) return 2;
-    return m.text_row_generation[text_rows - 1] > m.text_row_generation[0] ? 2 : 1;
+    return damage.text_row_generation[text_rows - 1] > damage.text_row_generation[0] ? 2 : 1;
 }
 
 // The title is name followed by status; compared in its two pieces, so that an unchanged title
@@ -491,20 +492,21 @@ void begin_repaint(terminal_frame* f, bool fits, std::string* out) {
 
 // Takes what changed in the machine into the frame's copy and builds the cells wanted; spans get
 // the columns of each text row to send.
-void look_at_machine(terminal_frame* f, const machine_state& m, bool everything, column_spans* spans) {
+void look_at_machine(terminal_frame* f, const machine_planes& m, const damage_marks& damage, bool everything,
+                     column_spans* spans) {
     for (int row = 0; row < text_rows; ++row) {
         spans->first[row] = everything ? 0 : text_columns;
         spans->last[row] = everything ? text_columns - 1 : -1;
     }
-    look_at_graphics(f, m, everything, spans);
+    look_at_graphics(f, m, damage, everything, spans);
     for (int row = 0; row < text_rows; ++row) {
         if (everything)
             std::memcpy(f->text[row], m.text[row], sizeof f->text[row]);
-        else if (m.text_row_generation[row] > f->shown_generation)
+        else if (damage.text_row_generation[row] > f->shown_generation)
             look_at_text_row(f, m, row, spans);
         if (spans->any(row)) build_text_row(f, m, row, spans);
     }
-    f->shown_generation = m.generation;
+    f->shown_generation = damage.generation;
 }
 
 // Scrolls the whole screen up or down one row to show the text rows from top on; gives the
@@ -619,7 +621,7 @@ void send_screen_rows(terminal_frame* f, const column_spans& spans, int rows, in
 
 // The cursor at the text position when it is shown and in view; hidden while cells were
 // written after `body`, so that it is not seen running over them.
-void place_cursor(terminal_frame* f, const machine_state& m, int top, int rows, int columns, int note_row, size_t body,
+void place_cursor(terminal_frame* f, const machine_planes& m, int top, int rows, int columns, int note_row, size_t body,
                   std::string* out) {
     if (out->size() > body && f->cursor_visible) {
         out->insert(body, "\x1b[?25l");
@@ -642,17 +644,18 @@ void place_cursor(terminal_frame* f, const machine_state& m, int top, int rows, 
 
 }  // namespace
 
-void update_terminal_frame(terminal_frame* f, const machine_state& m, const std::string& status, std::string* out) {
+void update_terminal_frame(terminal_frame* f, const machine_planes& m, const damage_marks& damage, const std::string& status,
+                           std::string* out) {
     const bool everything = f->repaint;
     const bool fits = f->width >= text_columns && f->height >= text_rows - 1;
     if (everything) begin_repaint(f, fits, out);
     const size_t body = out->size();
     column_spans spans;
-    look_at_machine(f, m, everything, &spans);
+    look_at_machine(f, m, damage, everything, &spans);
 
     const int columns = f->width < text_columns ? f->width : text_columns;
     const int rows = f->height < text_rows ? f->height : text_rows;
-    const int top = fits ? view_top(f, m) : 1;
+    const int top = fits ? view_top(f, m, damage) : 1;
     const int incoming_row = scroll_view(f, top, rows, out);
     const int note_row = fits ? -1 : rows - 1;
     send_screen_rows(f, spans, rows, columns, top, incoming_row, note_row, out);

@@ -124,7 +124,8 @@ void repaint_terminal_frame(terminal_frame* f, int width, int height);
 // middle. A terminal of 80 x 24 shows rows 1-24, or rows 2-25 while the program's latest output
 // on row 25 is there; a smaller one gets what fits and a note asking for more room in its last
 // row.
-void update_terminal_frame(terminal_frame* f, const machine_state& m, const std::string& status, std::string* out);
+void update_terminal_frame(terminal_frame* f, const machine_planes& m, const damage_marks& damage, const std::string& status,
+                           std::string* out);
 
 // What a terminal whose title was set must get back at the end: the title it had.
 extern const char save_title_sequence[];

@@ -36,7 +36,8 @@ struct shown_state {
     int cursor_row, cursor_column;
 };
 
-const machine_state* machine = nullptr;  // the one the programs draw on
+const machine_planes* machine = nullptr;  // the planes the programs draw on
+const damage_marks* damage = nullptr;     // and their marks
 shown_state shown;
 bool keyboard_sent;
 keyboard_view keyboard_shown;
@@ -62,8 +63,8 @@ int ms_to_next_blink() {
 // Whether text row (counted from 0) changed since the canvas last showed it: its text, the
 // graphics under it, or the cursor coming or going there.
 bool row_changed(int row) {
-    if (machine->text_row_generation[row] > shown.generation) return true;
-    if (machine->graphics_band_generation[row] > shown.generation) return true;
+    if (damage->text_row_generation[row] > shown.generation) return true;
+    if (damage->graphics_band_generation[row] > shown.generation) return true;
     const bool cursor_moved = machine->cursor_shown != shown.cursor_shown ||
                               machine->text_row != shown.cursor_row || machine->text_column != shown.cursor_column;
     return cursor_moved && ((shown.cursor_shown && row == shown.cursor_row - 1) ||
@@ -102,7 +103,7 @@ void present_if_changed() {
             draw_text_cursor(planes, frame, colour_rgba, machine->text_row, machine->text_column);
         web_present(reinterpret_cast<const uint8_t*>(frame), first * cell_height_px, (last - first + 1) * cell_height_px);
     }
-    shown = {true, machine->generation, blink_visible, machine->graphics_shown, machine->cursor_shown,
+    shown = {true, damage->generation, blink_visible, machine->graphics_shown, machine->cursor_shown,
              machine->text_row, machine->text_column};
 }
 
@@ -127,8 +128,9 @@ bool peek_press(key_press* press) {
     return false;
 }
 
-bool open_web(const machine_state& shown_machine, std::string*) {
+bool open_web(const machine_planes& shown_machine, const damage_marks& shown_damage, std::string*) {
     machine = &shown_machine;
+    damage = &shown_damage;
     declare_web_keys();
     shown = {};
     keyboard_sent = false;

@@ -44,7 +44,8 @@ struct connection_state {
     int sent_expected;
 };
 
-const machine_state* shown = nullptr;
+const machine_planes* shown = nullptr;
+const damage_marks* shown_damage = nullptr;
 connection_state display_link;
 
 // For deadlines: a clock that setting the system time does not move.
@@ -160,7 +161,7 @@ void present_if_changed() {
         display_link.sent_expected = expected;
     }
     const uint32_t frames_before = display_link.sent.frame_number;
-    send_frame_changes(*shown, display_link.sent, send_message);
+    send_frame_changes(*shown, *shown_damage, display_link.sent, send_message);
     if (expected_changed && display_link.sent.frame_number == frames_before) {
         const auto present = present_message(++display_link.sent.frame_number);
         send_message(present.data(), present.size());
@@ -274,8 +275,9 @@ bool start_display(std::string* why) {
     return false;
 }
 
-bool open_window(const machine_state& m, std::string* why) {
+bool open_window(const machine_planes& m, const damage_marks& damage, std::string* why) {
     shown = &m;
+    shown_damage = &damage;
     std::optional<std::string> handed = take_handed(handed_window);
     if (handed && adopt_handed_connection(*handed)) {
         std::string refused;

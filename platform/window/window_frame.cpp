@@ -33,13 +33,14 @@ void send_changed_rows(size_t (*write)(uint8_t*, const row_type*, int, int), con
 
 }  // namespace
 
-void send_frame_changes(const machine_state& m, sent_frame& sent, void (*send)(const void*, size_t)) {
-    if (sent.frame_sent && m.generation == sent.sent_generation) return;
+void send_frame_changes(const machine_planes& m, const damage_marks& damage, sent_frame& sent,
+                        void (*send)(const void*, size_t)) {
+    if (sent.frame_sent && damage.generation == sent.sent_generation) return;
     // Before the first frame the display has nothing of this machine: every row goes.
     const uint64_t since = sent.frame_sent ? sent.sent_generation : 0;
-    send_changed_rows(write_graphics_rows, m.graphics, m.graphics_row_generation, screen_height_px,
+    send_changed_rows(write_graphics_rows, m.graphics, damage.graphics_row_generation, screen_height_px,
                       rows_per_message, since, send);
-    send_changed_rows(write_text_rows, m.text, m.text_row_generation, text_rows, text_rows, since, send);
+    send_changed_rows(write_text_rows, m.text, damage.text_row_generation, text_rows, text_rows, since, send);
     const screen_state state{m.graphics_shown, m.cursor_shown, m.text_row, m.text_column};
     if (!sent.frame_sent || state != sent.sent_state) {
         const auto message = screen_state_message(state);
@@ -49,5 +50,5 @@ void send_frame_changes(const machine_state& m, sent_frame& sent, void (*send)(c
     const auto present = present_message(++sent.frame_number);
     send(present.data(), present.size());
     sent.frame_sent = true;
-    sent.sent_generation = m.generation;
+    sent.sent_generation = damage.generation;
 }

@@ -19,4 +19,5 @@ struct sent_frame {
 
 // Calls send for each message, then notes in sent what the display has. Sends nothing when the
 // machine did not change since.
-void send_frame_changes(const machine_state& m, sent_frame& sent, void (*send)(const void* message, size_t size));
+void send_frame_changes(const machine_planes& m, const damage_marks& damage, sent_frame& sent,
+                        void (*send)(const void* message, size_t size));

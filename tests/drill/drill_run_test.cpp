@@ -17,7 +17,7 @@
 
 namespace {
 
-machine_state& machine = screen_machine();
+machine_planes& machine = screen_machine();
 
 constexpr int64_t start_clock = 741880980;
 

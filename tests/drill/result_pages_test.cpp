@@ -13,7 +13,7 @@
 
 namespace {
 
-machine_state& machine = screen_machine();
+machine_planes& machine = screen_machine();
 
 key_press key(uint16_t code) { return {code, 0}; }
 const key_press esc = key(0x001B), return_key = key(0x1C0D), roll_up = key(0x3600), roll_down = key(0x3700);

@@ -20,7 +20,7 @@
 
 namespace {
 
-machine_state& machine = screen_machine();
+machine_planes& machine = screen_machine();
 
 // 1993-07-05 14:03:00 UTC, a Monday.
 constexpr int64_t example_clock = 741880980;

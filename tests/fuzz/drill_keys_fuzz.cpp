@@ -18,7 +18,7 @@
 
 namespace {
 
-machine_state& machine = screen_machine();
+machine_planes& machine = screen_machine();
 
 const char* const lessons[] = {"a", "lhj + rhj", "kbrd", "got8 + got10 + c", "d4 d4s + d4j", "-101 kbrd + us"};
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-machine_state& machine = screen_machine();
+machine_planes& machine = screen_machine();
 
 // Keys the menu reacts to, and some it must ignore.
 const uint16_t interesting_keys[] = {

@@ -186,10 +186,10 @@ TEST(AddMenuPage, WithoutItsItemArrayThePageShowsItsTitleInItsPlace) {
     EXPECT_EQ(alone.title_row, 13);
     EXPECT_EQ(alone.title_column, 39);
 
-    use_scripted_keys(screen_machine(), {});
+    use_scripted_keys_on_screen({});
     set_video_mode(graphics_and_text_mode);
     draw_menu_page(alone, 1);
-    const machine_state& machine = screen_machine();
+    const machine_planes& machine = screen_machine();
     EXPECT_EQ(machine.text[12][38].byte, static_cast<uint8_t>("仮名"[0]));
     EXPECT_EQ(machine.graphics[16 * 13 - 8][8 * 39 - 20], colour_green) << "the outline of the title box";
     free_page(&alone);

@@ -15,7 +15,7 @@
 
 namespace {
 
-machine_state& machine = screen_machine();
+machine_planes& machine = screen_machine();
 
 struct start_call {
     std::string name;

@@ -16,7 +16,7 @@
 
 namespace {
 
-machine_state& machine = screen_machine();
+machine_planes& machine = screen_machine();
 
 bool pattern_bit(const uint8_t* pattern, int x, int y) { return (pattern[y % 8] >> (7 - x % 8)) & 1; }
 

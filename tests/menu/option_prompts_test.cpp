@@ -13,7 +13,7 @@
 
 namespace {
 
-machine_state& machine = screen_machine();
+machine_planes& machine = screen_machine();
 
 TEST(RefusedOption, OnlyFileAndTimeOnFiveCharactersPass) {
     struct {

@@ -14,7 +14,7 @@
 
 namespace {
 
-machine_state& machine = screen_machine();
+machine_planes& machine = screen_machine();
 
 std::vector<key_press> repeat(uint8_t key_code, int times) {
     return std::vector<key_press>(static_cast<size_t>(times), special_key(key_code));

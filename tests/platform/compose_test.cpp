@@ -11,7 +11,8 @@
 
 namespace {
 
-machine_state machine;
+machine_planes machine;
+damage_marks damage;
 
 constexpr uint32_t black_rgb = 0x000000, blue_rgb = 0x0000FF, green_rgb = 0x00FF00, red_rgb = 0xFF0000;
 
@@ -28,9 +29,9 @@ bool glyph_bit(const uint8_t* glyph, int bytes_per_row, int x, int y) {
 }
 
 void write_at(int row, int column, int attribute, const std::string& text) {
-    text_set_position(machine, row, column);
-    text_set_attribute(machine, attribute);
-    text_write(machine, text.data(), text.size());
+    text_set_position(machine, damage, row, column);
+    text_set_attribute(machine, damage, attribute);
+    text_write(machine, damage, text.data(), text.size());
 }
 
 void fill_graphics(uint8_t colour) {
@@ -52,7 +53,7 @@ void expect_cell(const std::vector<uint32_t>& pixels, int row, int column, const
 class Compose : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset_machine(machine);
+        reset_planes(machine, damage);
         machine.graphics_shown = true;
         fill_graphics(blue);
     }

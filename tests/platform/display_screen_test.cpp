@@ -21,8 +21,9 @@
 
 namespace {
 
-machine_state machine;
-painter paint{bitmap_of(machine), &machine};
+machine_planes machine;
+damage_marks damage;
+painter paint{bitmap_of(machine), &damage};
 display_screen screen;
 sent_frame sent;
 std::vector<std::vector<uint8_t>> messages;
@@ -35,7 +36,7 @@ void collect(const void* message, size_t size) {
 // Sends what changed and hands it to the display; gives the messages' types.
 std::string send_changes() {
     messages.clear();
-    send_frame_changes(machine, sent, collect);
+    send_frame_changes(machine, damage, sent, collect);
     std::string types;
     for (const auto& message : messages) {
         types += static_cast<char>('0' + message[0]);
@@ -73,15 +74,15 @@ std::vector<uint32_t> composed_at(int scale, bool blink_visible = true) {
 }
 
 void write_at(int row, int column, int attribute, const char* text) {
-    text_set_position(machine, row, column);
-    text_set_attribute(machine, attribute);
-    text_write(machine, text, std::strlen(text));
+    text_set_position(machine, damage, row, column);
+    text_set_attribute(machine, damage, attribute);
+    text_write(machine, damage, text, std::strlen(text));
 }
 
 // Graphics and text of every kind: shapes through a pattern, plain, reverse and blinking text,
 // a double-byte character.
 void draw_a_screen() {
-    show_graphics(machine, true);
+    show_graphics(machine, damage, true);
     paint.draw_colour = blue;
     raster_rectangle(paint, draw_filled, 0, 0, 639, 399);
     paint.draw_colour = yellow;
@@ -98,7 +99,7 @@ void draw_a_screen() {
 class DisplayScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset_machine(machine);
+        reset_planes(machine, damage);
         reset_painter(paint);
         reset_display_screen(screen);
         sent = {};
@@ -142,14 +143,14 @@ TEST_F(DisplayScreen, OnlyTheRowsAndBandsThatChangedTravelAndAreComposed) {
 
     // The cursor shown at row 12: its band; moved to row 20: the band it left and the one it took.
     machine.cursor_shown = true;
-    text_set_position(machine, 12, 1);
-    machine_changed(machine);
+    text_set_position(machine, damage, 12, 1);
+    mark_changed(damage);
     EXPECT_EQ(send_changes(), "34");
     runs = compose_into(window);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].first, 11);
-    text_set_position(machine, 20, 1);
-    machine_changed(machine);
+    text_set_position(machine, damage, 20, 1);
+    mark_changed(damage);
     send_changes();
     runs = compose_into(window);
     ASSERT_EQ(runs.size(), 2u);
@@ -157,7 +158,7 @@ TEST_F(DisplayScreen, OnlyTheRowsAndBandsThatChangedTravelAndAreComposed) {
     EXPECT_EQ(runs[1].first, 19);
 
     // Text mode hides every graphics row.
-    show_graphics(machine, false);
+    show_graphics(machine, damage, false);
     send_changes();
     runs = compose_into(window);
     ASSERT_EQ(runs.size(), 1u);
@@ -165,11 +166,11 @@ TEST_F(DisplayScreen, OnlyTheRowsAndBandsThatChangedTravelAndAreComposed) {
 }
 
 TEST_F(DisplayScreen, TheCursorIsAnUnderlineInItsCellsColourThatBlinks) {
-    show_graphics(machine, true);
+    show_graphics(machine, damage, true);
     write_at(4, 6, magenta, "ab");
-    text_set_position(machine, 4, 7);
+    text_set_position(machine, damage, 4, 7);
     machine.cursor_shown = true;
-    machine_changed(machine);
+    mark_changed(damage);
     send_changes();
     EXPECT_TRUE(screen_blinks(screen));
     window_pixels window = window_at(1);

@@ -13,7 +13,8 @@
 
 namespace {
 
-machine_state machine;
+machine_planes machine;
+damage_marks damage;
 
 std::string utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
@@ -34,12 +35,12 @@ std::string line_of(const std::string& text, int n) {
 // The screen of the tests: a line of mixed text on row 2, a control byte on row 3, and a
 // couple of graphics pixels.
 void draw_fixture() {
-    reset_machine(machine);
-    text_clear(machine);
-    text_set_position(machine, 2, 3);
-    text_set_attribute(machine, 13);
+    reset_planes(machine, damage);
+    text_clear(machine, damage);
+    text_set_position(machine, damage, 2, 3);
+    text_set_attribute(machine, damage, 13);
     const char row2[] = "A\\~漢ｱ ";  // stored as code page 932
-    text_write(machine, row2, sizeof row2 - 1);
+    text_write(machine, damage, row2, sizeof row2 - 1);
     machine.text[2][0].byte = 0x07;
     machine.text[2][0].attribute = 31;
     machine.graphics[0][0] = 4;

@@ -10,9 +10,10 @@
 #include "platform/machine/machine.h"
 #include "platform/machine/raster.h"
 
-// The machine the raster tests draw on, and the painter they draw with.
-inline machine_state machine;
-inline painter paint{bitmap_of(machine), &machine};
+// The planes the raster tests draw on, their marks, and the painter they draw with.
+inline machine_planes machine;
+inline damage_marks damage;
+inline painter paint{bitmap_of(machine), &damage};
 
 using pattern_bytes = std::array<uint8_t, 8>;
 constexpr pattern_bytes cross_pattern{0x00, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x00};
@@ -20,7 +21,7 @@ constexpr pattern_bytes dotted_pattern{0x55, 0x00, 0x55, 0x00, 0x55, 0x00, 0x55,
 constexpr pattern_bytes diagonal_pattern{0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81};
 
 inline void fresh_machine(uint8_t colour) {
-    reset_machine(machine);
+    reset_planes(machine, damage);
     reset_painter(paint);
     paint.draw_colour = colour;
 }
@@ -53,22 +54,18 @@ inline int count_colour(int colour) {
     return n;
 }
 
-// Everything in the machine but the graphics plane and the change marks, and the painter's
-// colour, pattern and pen, to show that no drawing wrote past the plane.
+// Everything in the planes and the painter's colour, pattern and pen, to show that no drawing
+// wrote past the plane.
 inline std::vector<uint8_t> rest_of_machine() {
     struct everything_else {
-        machine_state machine;
+        machine_planes planes;
         uint8_t fill_pattern[8];
         int draw_colour, has_fill_pattern, pen_x, pen_y;
     };
     static everything_else rest;  // too large for the stack of every test
     std::memset(&rest, 0, sizeof rest);
-    rest.machine = machine;
-    std::memset(rest.machine.graphics, 0, sizeof rest.machine.graphics);
-    rest.machine.generation = 0;
-    std::memset(rest.machine.graphics_row_generation, 0, sizeof rest.machine.graphics_row_generation);
-    std::memset(rest.machine.graphics_band_generation, 0, sizeof rest.machine.graphics_band_generation);
-    rest.machine.graphics_generation = 0;
+    rest.planes = machine;
+    std::memset(rest.planes.graphics, 0, sizeof rest.planes.graphics);
     std::memcpy(rest.fill_pattern, paint.fill_pattern, sizeof rest.fill_pattern);
     rest.draw_colour = paint.draw_colour;
     rest.has_fill_pattern = paint.has_fill_pattern;

@@ -275,10 +275,10 @@ TEST(RasterPixel, PaintsOnePixelSolidAndReadsBack) {
     EXPECT_EQ(count_colour(7), 1);
     EXPECT_EQ(bitmap_pixel(paint.target, -1, 1), -1);
     EXPECT_EQ(bitmap_pixel(paint.target, 0, 400), -1);
-    uint32_t generation = machine.generation;
+    uint32_t generation = damage.generation;
     raster_clear(paint);
     EXPECT_EQ(count_colour(0), screen_width_px * screen_height_px);
-    EXPECT_NE(machine.generation, generation);
+    EXPECT_NE(damage.generation, generation);
 }
 
 }  // namespace

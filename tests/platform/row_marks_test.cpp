@@ -22,10 +22,10 @@ void busy_machine() {
     for (int y = 0; y < screen_height_px; ++y)
         for (int x = 0; x < screen_width_px; ++x) machine.graphics[y][x] = static_cast<uint8_t>((x / 40 + y / 25) % 8);
     for (int row = 1; row <= text_rows; ++row) {
-        text_set_position(machine, row, 1);
-        text_write(machine, "row", 3);
+        text_set_position(machine, damage, row, 1);
+        text_write(machine, damage, "row", 3);
     }
-    text_set_position(machine, 1, 1);
+    text_set_position(machine, damage, 1, 1);
 }
 
 struct raster_case {
@@ -76,7 +76,7 @@ const raster_case raster_cases[] = {
      },
      0, 399},
     {"clear", [] { raster_clear(paint); }, 0, 399},
-    {"graphics hidden", [] { show_graphics(machine, false); }, 0, 399},
+    {"graphics hidden", [] { show_graphics(machine, damage, false); }, 0, 399},
 };
 
 TEST(RowMarks, EveryRasterOperationMarksTheRowsItChanges) {
@@ -85,37 +85,37 @@ TEST(RowMarks, EveryRasterOperationMarksTheRowsItChanges) {
         busy_machine();
         const plane_copy before = copy_plane();
         const bool shown_before = machine.graphics_shown;
-        const uint64_t shown = machine.generation;
+        const uint64_t shown = damage.generation;
         c.draw();
         for (int y = 0; y < screen_height_px; ++y) {
             const bool changed = std::memcmp(before.pixels[y], machine.graphics[y], screen_width_px) != 0 ||
                                  machine.graphics_shown != shown_before;
-            const bool marked = machine.graphics_row_generation[y] > shown;
+            const bool marked = damage.graphics_row_generation[y] > shown;
             EXPECT_TRUE(marked || !changed) << "row " << y << " changed unmarked";
             EXPECT_TRUE(!marked || (y >= c.lowest && y <= c.highest)) << "row " << y << " marked outside the shape";
         }
-        for (int row = 0; row < text_rows; ++row) EXPECT_LE(machine.text_row_generation[row], shown) << row;
+        for (int row = 0; row < text_rows; ++row) EXPECT_LE(damage.text_row_generation[row], shown) << row;
         bool any_marked = false;
-        for (int y = 0; y < screen_height_px; ++y) any_marked |= machine.graphics_row_generation[y] > shown;
-        EXPECT_EQ(machine.graphics_generation > shown, any_marked);
+        for (int y = 0; y < screen_height_px; ++y) any_marked |= damage.graphics_row_generation[y] > shown;
+        EXPECT_EQ(damage.graphics_generation > shown, any_marked);
         for (int row = 0; row < text_rows; ++row) {
             bool band_marked = false;
             for (int y = row * cell_height_px; y < (row + 1) * cell_height_px; ++y)
-                band_marked |= machine.graphics_row_generation[y] > shown;
-            EXPECT_EQ(machine.graphics_band_generation[row] > shown, band_marked) << "band " << row;
+                band_marked |= damage.graphics_row_generation[y] > shown;
+            EXPECT_EQ(damage.graphics_band_generation[row] > shown, band_marked) << "band " << row;
         }
     }
 }
 
 TEST(RowMarks, NothingIsMarkedWhenNothingIsDrawn) {
     busy_machine();
-    const uint64_t shown = machine.generation;
+    const uint64_t shown = damage.generation;
     raster_rectangle(paint, 9, 0, 0, 639, 399);  // no such drawing control
     raster_polygon(paint, draw_filled, triangle, 2);
     raster_flood_fill(paint, -1, 5, red);
-    show_graphics(machine, true);  // already shown
-    for (int y = 0; y < screen_height_px; ++y) EXPECT_LE(machine.graphics_row_generation[y], shown) << y;
-    EXPECT_LE(machine.graphics_generation, shown);
+    show_graphics(machine, damage, true);  // already shown
+    for (int y = 0; y < screen_height_px; ++y) EXPECT_LE(damage.graphics_row_generation[y], shown) << y;
+    EXPECT_LE(damage.graphics_generation, shown);
 }
 
 struct text_case {
@@ -139,18 +139,18 @@ TEST(RowMarks, TextOutputMarksTheRowsItWritesOrScrolls) {
     for (const text_case& c : text_cases) {
         SCOPED_TRACE(c.name);
         busy_machine();
-        text_set_position(machine, c.row, c.column);
+        text_set_position(machine, damage, c.row, c.column);
         text_cell before[text_rows][text_columns];
         std::memcpy(before, machine.text, sizeof before);
-        const uint64_t shown = machine.generation;
-        text_write(machine, c.bytes.data(), c.bytes.size());
+        const uint64_t shown = damage.generation;
+        text_write(machine, damage, c.bytes.data(), c.bytes.size());
         for (int row = 1; row <= text_rows; ++row) {
             const bool changed = std::memcmp(before[row - 1], machine.text[row - 1], sizeof before[0]) != 0;
-            const bool marked = machine.text_row_generation[row - 1] > shown;
+            const bool marked = damage.text_row_generation[row - 1] > shown;
             EXPECT_TRUE(marked || !changed) << "row " << row << " changed unmarked";
             EXPECT_TRUE(!marked || (row >= c.lowest && row <= c.highest)) << "row " << row << " marked";
         }
-        for (int y = 0; y < screen_height_px; ++y) EXPECT_LE(machine.graphics_row_generation[y], shown) << y;
+        for (int y = 0; y < screen_height_px; ++y) EXPECT_LE(damage.graphics_row_generation[y], shown) << y;
     }
 }
 
@@ -158,20 +158,20 @@ TEST(RowMarks, ClearingAndResettingMarkEveryRow) {
     for (const char* name : {"text_clear", "reset_machine"}) {
         SCOPED_TRACE(name);
         busy_machine();
-        const uint64_t shown = machine.generation;
+        const uint64_t shown = damage.generation;
         if (std::string(name) == "text_clear")
-            text_clear(machine);
+            text_clear(machine, damage);
         else
-            reset_machine(machine);
-        for (int row = 0; row < text_rows; ++row) EXPECT_GT(machine.text_row_generation[row], shown) << row;
+            reset_planes(machine, damage);
+        for (int row = 0; row < text_rows; ++row) EXPECT_GT(damage.text_row_generation[row], shown) << row;
     }
     // Moving the text position or changing the colour changes no cell.
     busy_machine();
-    const uint64_t shown = machine.generation;
-    text_set_position(machine, 9, 9);
-    text_set_attribute(machine, 3);
-    for (int row = 0; row < text_rows; ++row) EXPECT_LE(machine.text_row_generation[row], shown) << row;
-    EXPECT_GT(machine.generation, shown);
+    const uint64_t shown = damage.generation;
+    text_set_position(machine, damage, 9, 9);
+    text_set_attribute(machine, damage, 3);
+    for (int row = 0; row < text_rows; ++row) EXPECT_LE(damage.text_row_generation[row], shown) << row;
+    EXPECT_GT(damage.generation, shown);
 }
 
 }  // namespace

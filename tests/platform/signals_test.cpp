@@ -23,7 +23,8 @@
 
 namespace {
 
-machine_state machine;
+machine_planes machine;
+damage_marks damage;
 int report_fd = -1;  // the child's account of what ran, read by the test
 int signal_to_send = 0;
 
@@ -85,7 +86,7 @@ TEST(Signals, EndingSignalEndsAKeyWaitThroughTheCloseRoutineThenByTheSignal) {
         for (bool before_the_wait : {false, true}) {
             child_result r = run_child([&] {
                 open_on_empty_pipe(folder);
-                platform_open_with(machine, &headless_backend);
+                platform_open_with(machine, damage, &headless_backend);
                 catch_signals();
                 platform_on_close([] { report("close "); });
                 platform_at_exit([] { report("exit "); });
@@ -114,7 +115,7 @@ TEST(Signals, KeyWaitInTheCloseRoutineDoesNotHoldTheEnd) {
     temporary_folder folder("signals");
     child_result r = run_child([&] {
         open_on_empty_pipe(folder);
-        platform_open_with(machine, &headless_backend);
+        platform_open_with(machine, damage, &headless_backend);
         catch_signals();
         platform_on_close([] {
             report("close ");

@@ -20,16 +20,17 @@
 
 namespace {
 
-machine_state machine;
-painter paint{bitmap_of(machine), &machine};
+machine_planes machine;
+damage_marks damage;
+painter paint{bitmap_of(machine), &damage};
 terminal_frame frame;  // large: kept out of the stack
 
 // A screen like the menu's: boxes with bands over a pattern, captions with arrows in them.
 void menu_like_screen() {
-    draw_patterned_box(machine);
-    write_at(machine, 9, 15, "差→中→ 薬→ 小", yellow);
-    write_at(machine, 12, 14, "左手→右手", magenta | 8);  // the highlight: reverse video
-    write_at(machine, 14, 10, "※★◎■”’↑… ＡＢ", white);
+    draw_patterned_box(machine, damage);
+    write_at(machine, damage, 9, 15, "差→中→ 薬→ 小", yellow);
+    write_at(machine, damage, 12, 14, "左手→右手", magenta | 8);  // the highlight: reverse video
+    write_at(machine, damage, 14, 10, "※★◎■”’↑… ＡＢ", white);
 }
 
 void start(int width, int height, column_width ambiguous, bool keyboard = false) {
@@ -40,7 +41,7 @@ void start(int width, int height, column_width ambiguous, bool keyboard = false)
 
 std::string update(const std::string& status = " status") {
     std::string out;
-    update_terminal_frame(&frame, machine, status, &out);
+    update_terminal_frame(&frame, machine, damage, status, &out);
     return out;
 }
 
@@ -103,16 +104,16 @@ TEST(TerminalFrame, EveryTextCellShowsWhatThePlaneHoldsWhateverTheAmbiguousWidth
 
         // A page turn: new captions over the old ones, the signs moved by a column, the
         // highlight moved on.
-        write_at(machine, 9, 15, "一行目→ 二行目 ■三", yellow);
-        write_at(machine, 12, 14, "ﾃｽﾄ abc\\~", magenta);
-        write_at(machine, 14, 9, "→→→ 平仮名", white | 8);
+        write_at(machine, damage, 9, 15, "一行目→ 二行目 ■三", yellow);
+        write_at(machine, damage, 12, 14, "ﾃｽﾄ abc\\~", magenta);
+        write_at(machine, damage, 14, 9, "→→→ 平仮名", white | 8);
         paint.draw_colour = red;
         raster_rectangle(paint, draw_filled, 0, 200, 639, 215);
         t.feed(update());
         EXPECT_EQ(text_differences(t), "");
 
-        text_clear(machine);
-        write_at(machine, 1, 1, "□", white);
+        text_clear(machine, damage);
+        write_at(machine, damage, 1, 1, "□", white);
         t.feed(update());
         EXPECT_EQ(text_differences(t), "");
     }
@@ -120,14 +121,14 @@ TEST(TerminalFrame, EveryTextCellShowsWhatThePlaneHoldsWhateverTheAmbiguousWidth
 
 TEST(TerminalFrame, ColoursOfTextAndReverseVideo) {
     terminal_model t(80, 26, 1);
-    reset_machine(machine);
+    reset_planes(machine, damage);
     reset_painter(paint);
-    show_graphics(machine, true);
+    show_graphics(machine, damage, true);
     paint.draw_colour = blue;
     raster_rectangle(paint, draw_filled, 0, 32, 639, 47);  // text row 3 on blue
-    write_at(machine, 3, 1, "A", red);
-    write_at(machine, 3, 2, "B", green | 8);
-    write_at(machine, 4, 1, "C", yellow);
+    write_at(machine, damage, 3, 1, "A", red);
+    write_at(machine, damage, 3, 2, "B", green | 8);
+    write_at(machine, damage, 4, 1, "C", yellow);
     start(80, 26, width_one);
     t.feed(update());
     EXPECT_EQ(t.grid[2][0].foreground, ansi_colour(red));
@@ -152,13 +153,13 @@ TEST(TerminalFrame, AChangeCostsTheCellsItChanged) {
     t.feed(full);
     EXPECT_EQ(update(), "");  // nothing changed
 
-    write_at(machine, 20, 40, "x", white);  // one cell
+    write_at(machine, damage, 20, 40, "x", white);  // one cell
     std::string one = update();
     EXPECT_LE(one.size(), 16u) << one;
     t.feed(one);
     EXPECT_EQ(text_differences(t), "");
 
-    write_at(machine, 20, 40, "x", white);  // written again as it was: the row is marked, nothing is sent
+    write_at(machine, damage, 20, 40, "x", white);  // written again as it was: the row is marked, nothing is sent
     EXPECT_EQ(update(), "");
 
     paint.draw_colour = red;  // the graphics under one blank cell
@@ -169,8 +170,8 @@ TEST(TerminalFrame, AChangeCostsTheCellsItChanged) {
     EXPECT_EQ(t.grid[20][50].background, ansi_colour(red));
 
     // A page turn's worth of changes costs less than painting the screen.
-    write_at(machine, 9, 15, "一行目→ 二行目 ■三", yellow);
-    write_at(machine, 14, 9, "→→→ 平仮名", white | 8);
+    write_at(machine, damage, 9, 15, "一行目→ 二行目 ■三", yellow);
+    write_at(machine, damage, 14, 9, "→→→ 平仮名", white | 8);
     const std::string page = update();
     t.feed(page);
     EXPECT_LT(page.size(), full.size());
@@ -192,12 +193,12 @@ TEST(TerminalFrame, TheCursorStandsAtTheTextPositionWhenShown) {
     t.feed(update());
     EXPECT_FALSE(t.cursor_visible);
     machine.cursor_shown = true;
-    text_set_position(machine, 5, 7);
+    text_set_position(machine, damage, 5, 7);
     t.feed(update());
     EXPECT_TRUE(t.cursor_visible);
     EXPECT_EQ(t.row, 4);
     EXPECT_EQ(t.column, 6);
-    write_at(machine, 22, 3, "abc", white);  // the cursor moves on with the output
+    write_at(machine, damage, 22, 3, "abc", white);  // the cursor moves on with the output
     t.feed(update());
     EXPECT_EQ(t.row, 21);
     EXPECT_EQ(t.column, 5);
@@ -229,11 +230,11 @@ TEST(TerminalFrame, At80By24TheViewFollowsOutputOnRow25) {
     EXPECT_EQ(text_differences(t, 1, 0, 24), "");
     EXPECT_EQ(t.title, "Rudatype: status");
 
-    write_at(machine, 25, 30, "the bottom row", cyan);
+    write_at(machine, damage, 25, 30, "the bottom row", cyan);
     t.feed(update());
     EXPECT_EQ(text_differences(t, 2, 0, 24), "");
 
-    write_at(machine, 1, 1, "the top row", cyan);
+    write_at(machine, damage, 1, 1, "the top row", cyan);
     const std::string back = update();
     EXPECT_LT(back.size(), 400u);  // one row scrolled in, not the screen
     t.feed(back);
@@ -241,11 +242,11 @@ TEST(TerminalFrame, At80By24TheViewFollowsOutputOnRow25) {
 }
 
 TEST(TerminalFrame, ASmallerTerminalGetsWhatFitsAndANote) {
-    reset_machine(machine);
+    reset_planes(machine, damage);
     reset_painter(paint);
-    write_at(machine, 1, 1, "abcdefghij", white);
-    write_at(machine, 2, 10, "漢", white);  // straddles the edge of a 10-column terminal
-    write_at(machine, 20, 1, "hidden", white);
+    write_at(machine, damage, 1, 1, "abcdefghij", white);
+    write_at(machine, damage, 2, 10, "漢", white);  // straddles the edge of a 10-column terminal
+    write_at(machine, damage, 20, 1, "hidden", white);
     start(10, 12, width_one);
     terminal_model t(10, 12, 1);
     t.feed(update());
@@ -260,16 +261,16 @@ TEST(TerminalFrame, ASmallerTerminalGetsWhatFitsAndANote) {
 // blanks of the bar's colour, not the pattern's shade; where no text stands on the pattern it
 // keeps its shade.
 TEST(TerminalFrame, TheBlanksOfAHighlightAreBlanks) {
-    reset_machine(machine);
+    reset_planes(machine, damage);
     reset_painter(paint);
-    show_graphics(machine, true);
+    show_graphics(machine, damage, true);
     static const uint8_t chequered[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
     paint.has_fill_pattern = true;
     std::memcpy(paint.fill_pattern, chequered, sizeof chequered);
     paint.draw_colour = cyan;
     raster_rectangle(paint, draw_filled, 80, 4 * 16, 399, 6 * 16 - 1);  // rows 5 and 6, columns 11-50
     paint.has_fill_pattern = false;
-    write_at(machine, 5, 13, "1 abc     57", yellow);
+    write_at(machine, damage, 5, 13, "1 abc     57", yellow);
     start(80, 26, width_one);
     terminal_model t(80, 26, 1);
     t.feed(update());
@@ -283,7 +284,7 @@ TEST(TerminalFrame, TheBlanksOfAHighlightAreBlanks) {
     EXPECT_NE(t.grid[5][20].text, " ") << "the bar's row without text keeps the pattern";
 
     // The highlight moved: its old blanks show the pattern again.
-    write_at(machine, 5, 13, "            ", yellow);
+    write_at(machine, damage, 5, 13, "            ", yellow);
     t.feed(update());
     EXPECT_NE(t.grid[4][17].text, " ");
 }
@@ -358,7 +359,7 @@ TEST(TerminalFrame, ALargerTerminalShowsItAllInItsMiddle) {
     };
     for (const size_case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
-        text_set_position(machine, 5, 7);
+        text_set_position(machine, damage, 5, 7);
         start(c.width, c.height, width_one, c.keyboard);
         terminal_model t(c.width, c.height, 1);
         t.feed(update());
@@ -368,10 +369,10 @@ TEST(TerminalFrame, ALargerTerminalShowsItAllInItsMiddle) {
         EXPECT_EQ(t.row, c.top + 4);
         EXPECT_EQ(t.column, c.left + 6);
         // A change lands in its place too.
-        write_at(machine, 20, 1, "here", white);
+        write_at(machine, damage, 20, 1, "here", white);
         t.feed(update());
         EXPECT_EQ(text_differences(t, 1, c.top, 25, c.left), "");
-        write_at(machine, 20, 1, "    ", white);
+        write_at(machine, damage, 20, 1, "    ", white);
     }
     machine.cursor_shown = false;
 }

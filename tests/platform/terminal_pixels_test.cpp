@@ -18,24 +18,25 @@
 
 namespace {
 
-machine_state machine;
-painter paint{bitmap_of(machine), &machine};
+machine_planes machine;
+damage_marks damage;
+painter paint{bitmap_of(machine), &damage};
 terminal_frame frame;  // large: kept out of the stack
 
 // A screen like the menu's: a pattern, a framed box with a caption, a highlight in reverse video.
 void menu_like_screen() {
-    draw_patterned_box(machine);
+    draw_patterned_box(machine, damage);
     paint.draw_colour = yellow;
     raster_ellipse(paint, draw_outline, 20, 360, 200, 399);  // down to the last pixel row
-    write_at(machine, 9, 15, "caption", magenta);
-    write_at(machine, 9, 23, "仮名", magenta);
-    write_at(machine, 12, 14, "A to B", yellow | 8);  // reverse video
-    write_at(machine, 25, 5, "bottom", white);
+    write_at(machine, damage, 9, 15, "caption", magenta);
+    write_at(machine, damage, 9, 23, "仮名", magenta);
+    write_at(machine, damage, 12, 14, "A to B", yellow | 8);  // reverse video
+    write_at(machine, damage, 25, 5, "bottom", white);
 }
 
 std::string update(const std::string& status = " status") {
     std::string out;
-    update_terminal_frame(&frame, machine, status, &out);
+    update_terminal_frame(&frame, machine, damage, status, &out);
     return out;
 }
 
@@ -123,8 +124,8 @@ TEST(TerminalPixels, SixelsShowThePlaneInEveryBlankCellScaledToTheTerminalsCell)
         // The highlight moved: the box's fill, its caption, the old highlight's cells.
         paint.draw_colour = red;
         raster_rectangle(paint, draw_filled, 101, 121, 299, 149);
-        write_at(machine, 12, 14, "A to B", yellow);
-        write_at(machine, 9, 15, "caption", yellow | 8);
+        write_at(machine, damage, 12, 14, "A to B", yellow);
+        write_at(machine, damage, 9, 15, "caption", yellow | 8);
         const std::string move = update();
         t.feed(move);
         EXPECT_EQ(t.image_faults, "");
@@ -162,11 +163,11 @@ TEST(TerminalPixels, KittyImagesHoldThePlaneUnderTheText) {
     EXPECT_EQ(update(), "");
 
     // Graphics hidden: black cells cover the images, text included.
-    show_graphics(machine, false);
+    show_graphics(machine, damage, false);
     t.feed(update());
     EXPECT_EQ(t.grid[20][40].background, ansi_colour(black));
     EXPECT_EQ(t.grid[8][14].background, ansi_colour(black));
-    show_graphics(machine, true);
+    show_graphics(machine, damage, true);
     t.feed(update());
     EXPECT_EQ(t.grid[20][40].background, -1);
     EXPECT_EQ(kitty_differences(t), 0);
@@ -229,9 +230,9 @@ TEST(TerminalPixels, At80By24TheImagesMoveWithTheView) {
         SCOPED_TRACE(p == pixels_sixel ? "sixel" : "kitty");
         start_terminal_frame(&frame, {width_one, width_one, false, false, p, 8, 16}, 80, 24);
         terminal_model t(80, 24, 1);
-        write_at(machine, 1, 1, "top", white);
+        write_at(machine, damage, 1, 1, "top", white);
         t.feed(update());
-        write_at(machine, 25, 10, "row25", white);  // the view moves down a row
+        write_at(machine, damage, 25, 10, "row25", white);  // the view moves down a row
         t.feed(update());
         EXPECT_EQ(t.image_faults, "");
         EXPECT_NE(t.text_row(23).find("row25"), std::string::npos);

@@ -9,18 +9,18 @@
 #include "platform/machine/raster.h"
 #include "platform/machine/text_plane.h"
 
-inline void write_at(machine_state& m, int row, int column, const char* cp932, int attribute) {
-    text_set_position(m, row, column);
-    text_set_attribute(m, attribute);
-    text_write(m, cp932, std::strlen(cp932));
+inline void write_at(machine_planes& m, damage_marks& damage, int row, int column, const char* cp932, int attribute) {
+    text_set_position(m, damage, row, column);
+    text_set_attribute(m, damage, attribute);
+    text_write(m, damage, cp932, std::strlen(cp932));
 }
 
 // Resets the machine first, and shows its graphics.
-inline void draw_patterned_box(machine_state& m) {
-    reset_machine(m);
-    show_graphics(m, true);
+inline void draw_patterned_box(machine_planes& m, damage_marks& damage) {
+    reset_planes(m, damage);
+    show_graphics(m, damage, true);
     static const uint8_t cross[8] = {0x00, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x00};
-    painter p{bitmap_of(m), &m};
+    painter p{bitmap_of(m), &damage};
     p.has_fill_pattern = true;
     std::memcpy(p.fill_pattern, cross, sizeof cross);
     p.draw_colour = green;

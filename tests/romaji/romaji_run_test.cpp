@@ -25,7 +25,7 @@
 
 namespace {
 
-machine_state& machine = screen_machine();
+machine_planes& machine = screen_machine();
 
 constexpr int64_t start_clock = 741880980;  // 1993-07-05 14:03:00 UTC, a Monday
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-machine_state& machine = screen_machine();
+machine_planes& machine = screen_machine();
 
 constexpr uint8_t dotted[8] = {0x55, 0x00, 0x55, 0x00, 0x55, 0x00, 0x55, 0x00};
 
