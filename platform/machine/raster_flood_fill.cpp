@@ -1,27 +1,31 @@
-// Flood fill in two passes. The first finds the region on a map of the bitmap, one bit per
-// pixel, 64 to a word, set for the pixels not of the boundary colour that the fill has not
-// reached yet: a span fill takes whole runs of such bits at a time, clears them as it reaches
-// them, and notes each run. Only then does the second pass paint the runs, through the pattern;
-// so what the fill paints can never change the region it finds.
+// Flood fill as a span fill over a map of the bitmap, one bit per pixel, 64 to a word, set for
+// the pixels not of the boundary colour that the fill has not reached yet: it takes whole runs of
+// such bits at a time, clears them as it reaches them, and paints each run through the pattern
+// as it takes it.
 //
-// The bitmap is made word by word as the fill first looks at a word, so a fill costs what the
+// The map is made word by word as the fill first looks at a word, so a fill costs what the
 // region it reaches and its rim cost, not the whole bitmap: a box's inside reads the words under
-// the box and no others. The bitmap, the seed list and the runs are scratch room, reused from
-// fill to fill; nothing in them outlasts a fill.
+// the box and no others. What the fill paints can never change the region it finds: a run lies
+// in words of its row that were made before it is painted, and a made word is never read from
+// the pixels again. The map and the seed list are scratch room, reused from fill to fill;
+// nothing in them outlasts a fill.
 //
 // A fill whose region the shape just drawn or the pixels around the seed already show (the
 // inside of a ring, of a rectangle) is painted without the search: raster_known_fills.cpp.
 #include <algorithm>
 #include <bit>
-#include <cstring>
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "platform/machine/raster.h"
 #include "platform/machine/raster_known_fills.h"
 #include "platform/machine/raster_paint.h"
 
-#if defined(__x86_64__) || defined(__SSE2__)
+#if defined(__x86_64__)
 #include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace {
@@ -29,137 +33,137 @@ namespace {
 static_assert(bitmap_width_step % 64 == 0, "rows are whole words of bits");
 static_assert(bitmap_width_limit / 64 <= 16, "a row's made words are marked in 16 bits");
 
-// The bitmap and boundary of the fill under way, and its rows' words.
-const bitmap* plane;
-int boundary_colour;
-int words_per_row;
-int height;
-
-std::vector<uint64_t> unreached_words;  // not of the boundary colour and not yet reached
-std::vector<uint16_t> made_words;       // bit w: word w of the row's bitmap is made
-
-uint64_t* unreached(int y) { return unreached_words.data() + static_cast<size_t>(y) * words_per_row; }
-
 struct seed {
     int16_t x, y;
 };
-std::vector<seed> seeds;  // kept between fills so that their room is reused
 
-struct reached_run {
-    int16_t y, first, last;
+// The scratch room, kept between fills so that it is reused.
+std::vector<uint64_t> unreached_room;
+std::vector<uint16_t> made_room;
+std::vector<seed> seeds;
+
+const uint64_t no_pixels[bitmap_width_limit / 64] = {};
+
+// The fill under way: its painter and bitmap, its boundary, and its map of the bitmap.
+struct fill_search {
+    painter& paint;
+    const uint8_t* pixels;
+    int width, height, words_per_row;
+    int boundary;
+    bool boundary_possible;  // a boundary that no pixel can have leaves every pixel open
+    uint64_t* unreached;     // not of the boundary colour and not yet reached, row by row
+    uint16_t* made;          // bit w of row y: word w of the row's map is made
+
+    uint64_t* row(int y) const { return unreached + static_cast<ptrdiff_t>(y) * words_per_row; }
 };
-std::vector<reached_run> reached_runs;
 
-// The open bits of words first to last of row y: pixel i of word w is open when it does not have
-// the boundary colour. A boundary that no pixel can have leaves every pixel open.
-void open_bits_plain(int y, int first, int last) {
-    for (int w = first; w <= last; ++w) {
-        const uint8_t* p = bitmap_row(*plane, y) + 64 * w;
-        uint64_t bits = 0;
+// The open bits of the 64 pixels from p: bit i is set when pixel i has not the boundary colour.
+// The search is built once for each way of finding them, 16 or 32 pixels to a comparison, with
+// everything it calls built into it (flatten).
+struct open_bits_by_16 {
+    [[gnu::always_inline]] static uint64_t of(const uint8_t* p, int boundary) {
 #if defined(__SSE2__)
-        const __m128i wanted = _mm_set1_epi8(static_cast<char>(boundary_colour));
+        const __m128i wanted = _mm_set1_epi8(static_cast<char>(boundary));
+        uint64_t matches = 0;
         for (int i = 0; i < 4; ++i) {
             const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-            bits |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(pixels, wanted)))} << (16 * i);
+            matches |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(pixels, wanted)))} << (16 * i);
         }
+        return ~matches;
 #else
-        for (int i = 0; i < 64; ++i) bits |= uint64_t{p[i] == boundary_colour} << i;
+        uint64_t open = 0;
+        for (int i = 0; i < 64; ++i) open |= uint64_t{p[i] != boundary} << i;
+        return open;
 #endif
-        unreached(y)[w] = ~bits;
     }
-}
+
+    static bool take_quiet_words(uint64_t*, const uint64_t*, const uint64_t*, int) { return false; }
+};
 
 #if defined(__x86_64__)
-// The same with 32 pixels to a comparison, on processors that have them.
-__attribute__((target("avx2"))) void open_bits_avx2(int y, int first, int last) {
-    const __m256i wanted = _mm256_set1_epi8(static_cast<char>(boundary_colour));
-    for (int w = first; w <= last; ++w) {
-        const uint8_t* p = bitmap_row(*plane, y) + 64 * w;
+struct open_bits_by_32 {
+    [[gnu::target("avx2")]] static uint64_t of(const uint8_t* p, int boundary) {
+        const __m256i wanted = _mm256_set1_epi8(static_cast<char>(boundary));
         const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
         const uint64_t matches = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, wanted))) |
                                  uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, wanted)))}
                                      << 32;
-        unreached(y)[w] = ~matches;
+        return ~matches;
     }
-}
+
+    // The bits of the four words from words that start a run (run_starts).
+    [[gnu::target("avx2")]] static __m256i starts_of_four(const uint64_t* words) {
+        const __m256i bits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words));
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words - 1));
+        return _mm256_andnot_si256(_mm256_or_si256(_mm256_slli_epi64(bits, 1), _mm256_srli_epi64(before, 63)), bits);
+    }
+
+    // Takes the four words from w of the inside of a run (words whose whole 64 bits it covers,
+    // with a word of it before them) when no unreached run above or below starts in them: clears
+    // them in row; false, with nothing done, when one does start there.
+    [[gnu::target("avx2")]] static bool take_quiet_words(uint64_t* row, const uint64_t* above, const uint64_t* below,
+                                                         int w) {
+        const __m256i any = _mm256_or_si256(starts_of_four(above + w), starts_of_four(below + w));
+        if (!_mm256_testz_si256(any, any)) return false;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + w), _mm256_setzero_si256());
+        return true;
+    }
+};
 #endif
 
-void (*const open_bits)(int, int, int) =
-#if defined(__x86_64__)
-    __builtin_cpu_supports("avx2") ? open_bits_avx2 :
-#endif
-                                   open_bits_plain;
-
-// Makes the words first to last of row y's bitmap that are not made yet this fill (a made word
-// holds what the fill reached of it and is not made again), each run of them in one go.
-inline void make_words(int y, int first, int last) {
+// Makes the words first to last of row y's map that are not made yet this fill (a made word
+// holds what the fill reached of it and is not made again).
+template <typename open_bits>
+inline void make_words(const fill_search& s, int y, int first, int last) {
     const unsigned wanted = (2u << last) - (1u << first);
-    unsigned missing = wanted & ~unsigned{made_words[y]};
+    unsigned missing = wanted & ~unsigned{s.made[y]};
     if (!missing) return;
-    made_words[y] = static_cast<uint16_t>(made_words[y] | wanted);
-    while (missing) {
-        const int from = std::countr_zero(missing);
-        const int to = from + std::countr_one(missing >> from) - 1;
-        if (boundary_colour < 0 || boundary_colour > 255)
-            for (int w = from; w <= to; ++w) unreached(y)[w] = ~uint64_t{0};
-        else
-            open_bits(y, from, to);
-        missing &= ~((2u << to) - (1u << from));
+    s.made[y] = static_cast<uint16_t>(s.made[y] | wanted);
+    uint64_t* row = s.row(y);
+    const uint8_t* pixels = s.pixels + static_cast<ptrdiff_t>(y) * s.width;
+    for (; missing; missing &= missing - 1) {
+        const int w = std::countr_zero(missing);
+        row[w] = s.boundary_possible ? open_bits::of(pixels + 64 * w, s.boundary) : ~uint64_t{0};
     }
 }
 
-inline void make_word(int y, int w) { make_words(y, w, w); }
-
-bool bit_set(const uint64_t* row, int x) { return row[x >> 6] >> (x & 63) & 1; }
+template <typename open_bits>
+inline void make_word(const fill_search& s, int y, int w) {
+    if (!(s.made[y] >> w & 1)) make_words<open_bits>(s, y, w, w);
+}
 
 // The first and last bit of the run of unreached bits of row y through x (which is set); the
 // words it runs into are made on the way.
-int run_start(int y, int x) {
-    const uint64_t* row = unreached(y);
+template <typename open_bits>
+inline int run_start(const fill_search& s, int y, int x) {
+    const uint64_t* row = s.row(y);
     int w = x >> 6, b = x & 63;
     int ones = std::countl_zero(~(row[w] << (63 - b)));
     if (ones <= b) return x - ones + 1;
     for (--w; w >= 0; --w) {
-        make_word(y, w);
+        make_word<open_bits>(s, y, w);
         if (row[w] != ~uint64_t{0}) return 64 * w + 64 - std::countl_zero(~row[w]);
     }
     return 0;
 }
 
-int run_end(int y, int x) {
-    const uint64_t* row = unreached(y);
+template <typename open_bits>
+inline int run_end(const fill_search& s, int y, int x) {
+    const uint64_t* row = s.row(y);
     int w = x >> 6, b = x & 63;
     int ones = std::countr_zero(~(row[w] >> b));
     if (ones < 64 - b) return x + ones - 1;
-    for (++w; w < words_per_row; ++w) {
-        make_word(y, w);
+    for (++w; w < s.words_per_row; ++w) {
+        make_word<open_bits>(s, y, w);
         if (row[w] != ~uint64_t{0}) return 64 * w + std::countr_zero(~row[w]) - 1;
     }
-    return plane->width_px - 1;
+    return s.width - 1;
 }
-
-// The words holding bits first to last, with the masks of the first and the last word.
-struct word_span {
-    int first_word, last_word;
-    uint64_t first_mask, last_mask;
-};
-
-word_span words_of(int first, int last) {
-    word_span s{first >> 6, last >> 6, ~uint64_t{0} << (first & 63), ~uint64_t{0} >> (63 - (last & 63))};
-    if (s.first_word == s.last_word) s.first_mask = s.last_mask = s.first_mask & s.last_mask;
-    return s;
-}
-
-uint64_t word_mask(const word_span& s, int w) {
-    return (w == s.first_word ? s.first_mask : ~uint64_t{0}) & (w == s.last_word ? s.last_mask : ~uint64_t{0});
-}
-
-const uint64_t no_pixels[bitmap_width_limit / 64] = {};
 
 // The bits of a word that start a run; top_of_previous is the last bit of the word before, so
 // that a run going on from it does not start again.
-uint64_t run_starts(uint64_t bits, uint64_t& top_of_previous) {
+[[gnu::always_inline]] inline uint64_t run_starts(uint64_t bits, uint64_t& top_of_previous) {
     uint64_t starts = bits & ~((bits << 1) | top_of_previous);
     top_of_previous = bits >> 63;
     return starts;
@@ -170,52 +174,90 @@ void push_seeds(uint64_t starts, int w, int y) {
         seeds.push_back({static_cast<int16_t>(64 * w + std::countr_zero(starts)), static_cast<int16_t>(y)});
 }
 
-// Marks the run of row y reached and seeds every unreached run touching it in the rows above
-// and below, in one pass over its words.
-void take_run(int y, const word_span& s) {
-    uint64_t* row = unreached(y);
-    const bool has_above = y > 0, has_below = y + 1 < height;
-    const uint64_t* above = has_above ? unreached(y - 1) : no_pixels;
-    const uint64_t* below = has_below ? unreached(y + 1) : no_pixels;
+// Marks the run first to last of row y reached, seeds every unreached run touching it in the
+// rows above and below, in one pass over its words, and paints it.
+template <typename open_bits>
+inline void take_run(const fill_search& s, int y, int first, int last) {
+    const int first_word = first >> 6, last_word = last >> 6;
+    const uint64_t first_mask = ~uint64_t{0} << (first & 63), last_mask = ~uint64_t{0} >> (63 - (last & 63));
+    uint64_t* row = s.row(y);
+    const bool has_above = y > 0, has_below = y + 1 < s.height;
+    const uint64_t* above = has_above ? s.row(y - 1) : no_pixels;
+    const uint64_t* below = has_below ? s.row(y + 1) : no_pixels;
+    if (has_above) make_words<open_bits>(s, y - 1, first_word, last_word);
+    if (has_below) make_words<open_bits>(s, y + 1, first_word, last_word);
     uint64_t above_top = 0, below_top = 0;
-    if (has_above) make_words(y - 1, s.first_word, s.last_word);
-    if (has_below) make_words(y + 1, s.first_word, s.last_word);
-    for (int w = s.first_word; w <= s.last_word; ++w) {
-        uint64_t mask = word_mask(s, w);
+    constexpr int quiet_words = 4;
+    for (int w = first_word; w <= last_word; ++w) {
+        // Most of a wide run's words start nothing above or below: four at a time where they can.
+        while (w > first_word && w + quiet_words <= last_word && open_bits::take_quiet_words(row, above, below, w)) {
+            w += quiet_words;
+            above_top = above[w - 1] >> 63;
+            below_top = below[w - 1] >> 63;
+        }
+        const uint64_t mask = (w == first_word ? first_mask : ~uint64_t{0}) & (w == last_word ? last_mask : ~uint64_t{0});
         row[w] &= ~mask;
-        uint64_t starts_above = run_starts(above[w] & mask, above_top);
-        uint64_t starts_below = run_starts(below[w] & mask, below_top);
+        const uint64_t starts_above = run_starts(above[w] & mask, above_top);
+        const uint64_t starts_below = run_starts(below[w] & mask, below_top);
         if (starts_above) push_seeds(starts_above, w, y - 1);
         if (starts_below) push_seeds(starts_below, w, y + 1);
     }
+    fill_span(s.paint, y, first, last);
 }
+
+// Reaches and paints the region from (x, y); gives the rows it painted.
+template <typename open_bits>
+inline std::pair<int, int> search(const fill_search& s, int x, int y) {
+    make_word<open_bits>(s, y, x >> 6);
+    int top = y, bottom = y;
+    seeds.clear();
+    seeds.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y)});
+    while (!seeds.empty()) {
+        const seed next = seeds.back();
+        seeds.pop_back();
+        if (!(s.row(next.y)[next.x >> 6] >> (next.x & 63) & 1)) continue;
+        take_run<open_bits>(s, next.y, run_start<open_bits>(s, next.y, next.x), run_end<open_bits>(s, next.y, next.x));
+        top = std::min<int>(top, next.y);
+        bottom = std::max<int>(bottom, next.y);
+    }
+    return {top, bottom};
+}
+
+[[gnu::flatten]] std::pair<int, int> search_by_16(const fill_search& s, int x, int y) {
+    return search<open_bits_by_16>(s, x, y);
+}
+
+#if defined(__x86_64__)
+[[gnu::flatten, gnu::target("avx2")]] std::pair<int, int> search_by_32(const fill_search& s, int x, int y) {
+    return search<open_bits_by_32>(s, x, y);
+}
+#endif
+
+std::pair<int, int> (*const search_region)(const fill_search&, int, int) =
+#if defined(__x86_64__)
+    __builtin_cpu_supports("avx2") ? search_by_32 :
+#endif
+                                   search_by_16;
 
 }  // namespace
 
 void raster_flood_fill(painter& p, int x, int y, int boundary) {
-    if (bitmap_pixel(p.target, x, y) < 0 || bitmap_pixel(p.target, x, y) == boundary) return;
+    const int seed_colour = bitmap_pixel(p.target, x, y);
+    if (seed_colour < 0 || seed_colour == boundary) return;
     if (fill_known_region(p, x, y, boundary)) return;
-    plane = &p.target;
-    boundary_colour = boundary;
-    words_per_row = p.target.width_px / 64;
-    height = p.target.height_px;
-    unreached_words.resize(static_cast<size_t>(height) * words_per_row);
-    made_words.assign(static_cast<size_t>(height), 0);
-    make_word(y, x >> 6);
-    int top = y, bottom = y;
-    seeds.clear();
-    reached_runs.clear();
-    seeds.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y)});
-    while (!seeds.empty()) {
-        seed s = seeds.back();
-        seeds.pop_back();
-        if (!bit_set(unreached(s.y), s.x)) continue;
-        const int first = run_start(s.y, s.x), last = run_end(s.y, s.x);
-        take_run(s.y, words_of(first, last));
-        reached_runs.push_back({s.y, static_cast<int16_t>(first), static_cast<int16_t>(last)});
-        top = std::min<int>(top, s.y);
-        bottom = std::max<int>(bottom, s.y);
-    }
-    for (const reached_run& run : reached_runs) fill_run(p, run.y, run.first, run.last);
+    const bitmap& target = p.target;
+    const int words_per_row = target.width_px / 64;
+    unreached_room.resize(static_cast<size_t>(target.height_px) * static_cast<size_t>(words_per_row));
+    made_room.assign(static_cast<size_t>(target.height_px), 0);
+    const fill_search s{p,
+                        target.pixels,
+                        target.width_px,
+                        target.height_px,
+                        words_per_row,
+                        boundary,
+                        boundary >= 0 && boundary <= 255,
+                        unreached_room.data(),
+                        made_room.data()};
+    const auto [top, bottom] = search_region(s, x, y);
     painted_rows(p, top, bottom);
 }

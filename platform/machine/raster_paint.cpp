@@ -43,8 +43,11 @@ void fill_rows(painter& p, int64_t y_first, int64_t y_last, int64_t x_first, int
     if (first > last || first_row > last_row) return;
     const uint8_t colour = raster_colour(p);
     const int64_t length = last - first + 1;
+    // Held apart from the painter, as the pixels written could alias it for all the compiler knows.
+    const int width = p.target.width_px;
+    uint8_t* row = bitmap_row(p.target, first_row);
     if (!p.has_fill_pattern) {
-        for (int y = first_row; y <= last_row; ++y) put_solid(bitmap_row(p.target, y) + first, length, colour);
+        for (int y = first_row; y <= last_row; ++y, row += width) put_solid(row + first, length, colour);
         return;
     }
     // What fill_span works out for each row, once for all of them.
@@ -52,9 +55,10 @@ void fill_rows(painter& p, int64_t y_first, int64_t y_last, int64_t x_first, int
     const int first_group = first >> 3, last_group = last >> 3;
     const uint64_t head = ~uint64_t{0} << (8 * (first & 7));
     const uint64_t tail = ~uint64_t{0} >> (8 * (7 - (last & 7)));
-    for (int y = first_row; y <= last_row; ++y) {
-        uint8_t* row = bitmap_row(p.target, y);
-        const uint8_t bits = reversed_bits[p.fill_pattern[y & 7]];
+    uint8_t pattern_rows[8];
+    for (int i = 0; i < 8; ++i) pattern_rows[i] = reversed_bits[p.fill_pattern[i]];
+    for (int y = first_row; y <= last_row; ++y, row += width) {
+        const uint8_t bits = pattern_rows[y & 7];
         if (bits == 0xFF) {
             put_solid(row + first, length, colour);
             continue;
@@ -89,9 +93,10 @@ void fill_rows_on_ground(painter& p, int64_t y_first, int64_t y_last, int64_t x_
         const uint64_t pattern = bytes_of_bits(pattern_pixel_bits(p, i));
         words[i] = (colours & pattern) | (grounds & ~pattern);
     }
-    for (int y = first_row; y <= last_row; ++y) {
+    const int width = p.target.width_px;
+    uint8_t* row = bitmap_row(p.target, first_row);
+    for (int y = first_row; y <= last_row; ++y, row += width) {
         const uint64_t word = words[y & 7];
-        uint8_t* row = bitmap_row(p.target, y);
         // A row all of one colour (a pattern row without bits, or with all of them) is a run.
         if (word == (word & 0xFF) * every_byte) {
             put_solid(row + first, last - first + 1, static_cast<uint8_t>(word));
