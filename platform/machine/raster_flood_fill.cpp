@@ -12,6 +12,8 @@
 //
 // A fill whose region the shape just drawn or the pixels around the seed already show (the
 // inside of a ring, of a rectangle) is painted without the search: raster_known_fills.cpp.
+#include "platform/machine/raster_flood_fill.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -58,7 +60,7 @@ struct fill_search {
 };
 
 // The open bits of the 64 pixels from p: bit i is set when pixel i has not the boundary colour.
-// The search is built once for each way of finding them, 16 or 32 pixels to a comparison, with
+// The search is built once for each way of finding them, 16, 32 or 64 pixels to a comparison, with
 // everything it calls built into it (flatten).
 struct open_bits_by_16 {
     [[gnu::always_inline]] static uint64_t of(const uint8_t* p, int boundary) {
@@ -78,6 +80,9 @@ struct open_bits_by_16 {
     }
 
     static bool take_quiet_words(uint64_t*, const uint64_t*, const uint64_t*, int) { return false; }
+    static bool all_unreached(const uint64_t*) { return false; }
+
+    static void blend(uint8_t* at, int groups, uint64_t mask, uint64_t colour) { blend_groups(at, groups, mask, colour); }
 };
 
 #if defined(__x86_64__)
@@ -109,6 +114,33 @@ struct open_bits_by_32 {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + w), _mm256_setzero_si256());
         return true;
     }
+
+    // Whether the four words from words have every bit set.
+    [[gnu::target("avx2")]] static bool all_unreached(const uint64_t* words) {
+        const __m256i bits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words));
+        return _mm256_testc_si256(bits, _mm256_set1_epi64x(-1));
+    }
+
+    // blend_groups (raster_paint.h), four groups to a step.
+    [[gnu::target("avx2")]] static void blend(uint8_t* at, int groups, uint64_t mask, uint64_t colour) {
+        const __m256i wide_mask = _mm256_set1_epi64x(static_cast<long long>(mask));
+        const __m256i wide_colour = _mm256_and_si256(_mm256_set1_epi64x(static_cast<long long>(colour)), wide_mask);
+        int g = 0;
+        for (; g + 4 <= groups; g += 4) {
+            __m256i* p = reinterpret_cast<__m256i*>(at + 8 * g);
+            const __m256i pixels = _mm256_loadu_si256(p);
+            _mm256_storeu_si256(p, _mm256_or_si256(_mm256_andnot_si256(wide_mask, pixels), wide_colour));
+        }
+        blend_groups(at + 8 * g, groups - g, mask, colour);
+    }
+};
+
+// And 64 pixels to a comparison, which gives the word of bits itself.
+struct open_bits_by_64 : open_bits_by_32 {
+    [[gnu::target("avx2,avx512f,avx512bw")]] static uint64_t of(const uint8_t* p, int boundary) {
+        const __m512i pixels = _mm512_loadu_si512(p);
+        return ~uint64_t{_mm512_cmpeq_epi8_mask(pixels, _mm512_set1_epi8(static_cast<char>(boundary)))};
+    }
 };
 #endif
 
@@ -122,9 +154,14 @@ inline void make_words(const fill_search& s, int y, int first, int last) {
     s.made[y] = static_cast<uint16_t>(s.made[y] | wanted);
     uint64_t* row = s.row(y);
     const uint8_t* pixels = s.pixels + static_cast<ptrdiff_t>(y) * s.width;
-    for (; missing; missing &= missing - 1) {
-        const int w = std::countr_zero(missing);
-        row[w] = s.boundary_possible ? open_bits::of(pixels + 64 * w, s.boundary) : ~uint64_t{0};
+    // The missing words in runs, most often one run of them.
+    while (missing) {
+        const int from = std::countr_zero(missing), to = from + std::countr_one(missing >> from) - 1;
+        if (s.boundary_possible)
+            for (int w = from; w <= to; ++w) row[w] = open_bits::of(pixels + 64 * w, s.boundary);
+        else
+            for (int w = from; w <= to; ++w) row[w] = ~uint64_t{0};
+        missing &= ~((2u << to) - (1u << from));
     }
 }
 
@@ -155,6 +192,9 @@ inline int run_end(const fill_search& s, int y, int x) {
     int ones = std::countr_zero(~(row[w] >> b));
     if (ones < 64 - b) return x + ones - 1;
     for (++w; w < s.words_per_row; ++w) {
+        // Across a wide run the words are mostly made and all unreached: four at a time.
+        while (w + 4 <= s.words_per_row && (s.made[y] >> w & 0xF) == 0xF && open_bits::all_unreached(row + w)) w += 4;
+        if (w == s.words_per_row) break;
         make_word<open_bits>(s, y, w);
         if (row[w] != ~uint64_t{0}) return 64 * w + std::countr_zero(~row[w]) - 1;
     }
@@ -172,6 +212,21 @@ inline int run_end(const fill_search& s, int y, int x) {
 void push_seeds(uint64_t starts, int w, int y) {
     for (; starts; starts &= starts - 1)
         seeds.push_back({static_cast<int16_t>(64 * w + std::countr_zero(starts)), static_cast<int16_t>(y)});
+}
+
+// fill_span (raster_paint.h) with the inner groups blended as open_bits blends them.
+template <typename open_bits>
+inline void paint_run(painter& p, int y, int first, int last) {
+    const uint8_t bits = pattern_pixel_bits(p, y);
+    if (bits == 0xFF || bits == 0) return fill_span(p, y, first, last);
+    const uint64_t pattern = bytes_of_bits(bits);
+    const uint64_t colours = raster_colour(p) * uint64_t{0x0101010101010101};
+    uint8_t* row = bitmap_row(p.target, y);
+    const int first_group = first >> 3, last_group = last >> 3;
+    if (first_group == last_group) return fill_span(p, y, first, last);
+    blend_groups(row + 8 * first_group, 1, pattern & (~uint64_t{0} << (8 * (first & 7))), colours);
+    open_bits::blend(row + 8 * (first_group + 1), last_group - first_group - 1, pattern, colours);
+    blend_groups(row + 8 * last_group, 1, pattern & (~uint64_t{0} >> (8 * (7 - (last & 7)))), colours);
 }
 
 // Marks the run first to last of row y reached, seeds every unreached run touching it in the
@@ -202,7 +257,7 @@ inline void take_run(const fill_search& s, int y, int first, int last) {
         if (starts_above) push_seeds(starts_above, w, y - 1);
         if (starts_below) push_seeds(starts_below, w, y + 1);
     }
-    fill_span(s.paint, y, first, last);
+    paint_run<open_bits>(s.paint, y, first, last);
 }
 
 // Reaches and paints the region from (x, y); gives the rows it painted.
@@ -231,13 +286,26 @@ inline std::pair<int, int> search(const fill_search& s, int x, int y) {
 [[gnu::flatten, gnu::target("avx2")]] std::pair<int, int> search_by_32(const fill_search& s, int x, int y) {
     return search<open_bits_by_32>(s, x, y);
 }
+
+[[gnu::flatten, gnu::target("avx2,avx512f,avx512bw")]] std::pair<int, int> search_by_64(const fill_search& s, int x,
+                                                                                       int y) {
+    return search<open_bits_by_64>(s, x, y);
+}
 #endif
 
-std::pair<int, int> (*const search_region)(const fill_search&, int, int) =
+using search_function = std::pair<int, int> (*)(const fill_search&, int, int);
+
+search_function search_of_width(int pixels) {
 #if defined(__x86_64__)
-    __builtin_cpu_supports("avx2") ? search_by_32 :
+    if (pixels == 64 && __builtin_cpu_supports("avx512bw")) return search_by_64;
+    if (pixels == 32 && __builtin_cpu_supports("avx2")) return search_by_32;
 #endif
-                                   search_by_16;
+    return pixels == 16 ? search_by_16 : nullptr;
+}
+
+search_function search_region = search_of_width(64)   ? search_of_width(64)
+                                : search_of_width(32) ? search_of_width(32)
+                                                      : search_by_16;
 
 }  // namespace
 
@@ -260,4 +328,13 @@ void raster_flood_fill(painter& p, int x, int y, int boundary) {
                         made_room.data()};
     const auto [top, bottom] = search_region(s, x, y);
     painted_rows(p, top, bottom);
+}
+
+bool fill_comparison_available(int pixels) { return search_of_width(pixels) != nullptr; }
+
+bool use_fill_comparison(int pixels) {
+    const search_function chosen = search_of_width(pixels);
+    if (!chosen) return false;
+    search_region = chosen;
+    return true;
 }

@@ -2,6 +2,9 @@
 // pattern, and the box and tab shapes of the programs holding their fills.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "platform/machine/raster_flood_fill.h"
 #include "tests/platform/plain_search.h"
 #include "tests/platform/raster_fixture.h"
 
@@ -31,20 +34,57 @@ void build_walls() {
     for (int x = 0; x < screen_width_px; x += 3) machine.graphics[100][x] = 1;  // other colours are open
 }
 
+// Each width of comparison the processor has, the widest last, as the fill uses it.
+std::vector<int> comparison_widths() {
+    std::vector<int> widths;
+    for (int pixels : {16, 32, 64})
+        if (fill_comparison_available(pixels)) widths.push_back(pixels);
+    return widths;
+}
+
 TEST(RasterFloodFill, PaintsTheSameRegionAsAPlainSearch) {
     const pixel_point seeds[] = {{0, 0}, {639, 399}, {64, 17}, {127, 300}, {320, 200}, {600, 100}, {1, 399}};
-    for (const pattern_bytes* pattern : {static_cast<const pattern_bytes*>(nullptr), &cross_pattern}) {
-        for (pixel_point seed : seeds) {
-            SCOPED_TRACE(testing::Message() << "seed " << seed.x << "," << seed.y << (pattern ? " cross" : " solid"));
-            build_walls();
-            std::vector<bool> region = searched_region(paint.target, seed.x, seed.y, 2);
-            plane_copy before = copy_plane();
-            paint.draw_colour = 4;
-            if (pattern) use_pattern(*pattern);
-            raster_flood_fill(paint, seed.x, seed.y, 2);
-            EXPECT_EQ(wrongly_painted(before, region, pattern, 4), 0);
+    for (int width : comparison_widths()) {
+        ASSERT_TRUE(use_fill_comparison(width));
+        for (const pattern_bytes* pattern : {static_cast<const pattern_bytes*>(nullptr), &cross_pattern}) {
+            for (pixel_point seed : seeds) {
+                SCOPED_TRACE(testing::Message() << width << " pixels a comparison, seed " << seed.x << "," << seed.y
+                                                << (pattern ? " cross" : " solid"));
+                build_walls();
+                std::vector<bool> region = searched_region(paint.target, seed.x, seed.y, 2);
+                plane_copy before = copy_plane();
+                paint.draw_colour = 4;
+                if (pattern) use_pattern(*pattern);
+                raster_flood_fill(paint, seed.x, seed.y, 2);
+                EXPECT_EQ(wrongly_painted(before, region, pattern, 4), 0);
+            }
         }
     }
+}
+
+// A painter on a small bitmap of its own fills as on the plane: a ring across most of the
+// bitmap's eight words of bits a row, filled from inside, closed and with a gap.
+TEST(RasterFloodFill, FillsABitmapOfItsOwnSize) {
+    constexpr int width = 512, height = 24;
+    for (int comparison : comparison_widths())
+        for (bool gap : {false, true}) {
+            SCOPED_TRACE(testing::Message() << comparison << " pixels a comparison" << (gap ? ", a gap" : ""));
+            ASSERT_TRUE(use_fill_comparison(comparison));
+            std::vector<uint8_t> pixels(width * height, 0);
+            painter small{{pixels.data(), width, height, 16}};
+            small.draw_colour = 9;
+            raster_rectangle(small, draw_outline, 60, 4, 500, 20);
+            if (gap) pixels[4 * width + 300] = 0;
+            const std::vector<uint8_t> before = pixels;
+            const std::vector<bool> region = searched_region(small.target, 70, 12, 9);
+            small.draw_colour = 12;
+            raster_flood_fill(small, 70, 12, 9);
+            int wrong = 0;
+            for (int i = 0; i < width * height; ++i) wrong += pixels[i] != (region[i] ? 12 : before[i]);
+            EXPECT_EQ(wrong, 0);
+            EXPECT_EQ(pixels[12 * width + 70], 12);
+            EXPECT_EQ(pixels[0] == 12, gap) << "outside the ring";
+        }
 }
 
 // A fill in the boundary colour through a pattern with holes still covers the whole region:
