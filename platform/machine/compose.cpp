@@ -121,6 +121,61 @@ FRAME_CONVERSION void colours_to_rgb(const uint8_t* __restrict colours, uint8_t*
     }
 }
 
+#if defined(__x86_64__) && (defined(__clang__) || __GNUC__ >= 12)
+// With a byte shuffle across 64 bytes (AVX-512 VBMI), 64 pixels make three output vectors of
+// 64 bytes each, one shuffle apiece.
+typedef uint8_t bytes64 __attribute__((vector_size(64)));
+
+// The bit each of the 192 output bytes shows: R, G, B over and over.
+struct rgb_bits_192 {
+    uint8_t of[192];
+};
+
+constexpr rgb_bits_192 make_rgb_bits_192() {
+    rgb_bits_192 bits{};
+    for (int i = 0; i < 192; ++i) bits.of[i] = static_cast<uint8_t>(4 >> (i % 3));
+    return bits;
+}
+
+constexpr rgb_bits_192 rgb_bits_by_64 = make_rgb_bits_192();
+
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] void colours_to_rgb_by_64(const uint8_t* __restrict colours,
+                                                                         uint8_t* __restrict out) {
+    bytes64 bits0, bits1, bits2;
+    std::memcpy(&bits0, rgb_bits_by_64.of, 64);
+    std::memcpy(&bits1, rgb_bits_by_64.of + 64, 64);
+    std::memcpy(&bits2, rgb_bits_by_64.of + 128, 64);
+    for (int x = 0; x < band_pixels; x += 64, out += 192) {
+        bytes64 c;
+        std::memcpy(&c, colours + x, sizeof c);
+        c &= 7;
+        const bytes64 out0 = __builtin_shufflevector(
+            c, c, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10, 10,
+            11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15, 16, 16, 16, 17, 17, 17, 18, 18, 18, 19, 19, 19,
+            20, 20, 20, 21);
+        const bytes64 out1 = __builtin_shufflevector(
+            c, c, 21, 21, 22, 22, 22, 23, 23, 23, 24, 24, 24, 25, 25, 25, 26, 26, 26, 27, 27, 27, 28, 28, 28, 29, 29,
+            29, 30, 30, 30, 31, 31, 31, 32, 32, 32, 33, 33, 33, 34, 34, 34, 35, 35, 35, 36, 36, 36, 37, 37, 37, 38, 38,
+            38, 39, 39, 39, 40, 40, 40, 41, 41, 41, 42, 42);
+        const bytes64 out2 = __builtin_shufflevector(
+            c, c, 42, 43, 43, 43, 44, 44, 44, 45, 45, 45, 46, 46, 46, 47, 47, 47, 48, 48, 48, 49, 49, 49, 50, 50, 50,
+            51, 51, 51, 52, 52, 52, 53, 53, 53, 54, 54, 54, 55, 55, 55, 56, 56, 56, 57, 57, 57, 58, 58, 58, 59, 59, 59,
+            60, 60, 60, 61, 61, 61, 62, 62, 62, 63, 63, 63);
+        const bytes64 rgb0 = reinterpret_cast<bytes64>((out0 & bits0) == bits0);
+        const bytes64 rgb1 = reinterpret_cast<bytes64>((out1 & bits1) == bits1);
+        const bytes64 rgb2 = reinterpret_cast<bytes64>((out2 & bits2) == bits2);
+        std::memcpy(out, &rgb0, 64);
+        std::memcpy(out + 64, &rgb1, 64);
+        std::memcpy(out + 128, &rgb2, 64);
+    }
+}
+
+void (*const colours_to_rgb_band)(const uint8_t* __restrict, uint8_t* __restrict) =
+    __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw") ? colours_to_rgb_by_64 : colours_to_rgb;
+#else
+void (*const colours_to_rgb_band)(const uint8_t* __restrict, uint8_t* __restrict) = colours_to_rgb;
+#endif
+
 // The 16 pixels from colours as four vectors of four bytes a pixel, in the order that bits gives
 // (XRGB words or RGBA bytes).
 typedef uint32_t words4 __attribute__((vector_size(16)));
@@ -236,7 +291,7 @@ void colours_to_xrgb_row(const uint8_t* colours, int count, uint32_t* out, int s
 }
 
 void compose_frame_rgb(const screen_planes& planes, uint8_t* out, bool blink_visible) {
-    compose(planes, out, 3 * band_pixels, blink_visible, colours_to_rgb);
+    compose(planes, out, 3 * band_pixels, blink_visible, colours_to_rgb_band);
 }
 
 void compose_frame_xrgb(const screen_planes& planes, uint32_t* out, bool blink_visible) {
