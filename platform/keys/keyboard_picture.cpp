@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
-#include <vector>
 
-#include "platform/machine/glyphs.h"
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "platform/keys/keyboard.h"
+#include "platform/machine/glyphs.h"
+#include "platform/machine/painter.h"
+#include "platform/machine/raster.h"
 #include "platform/text/sjis.h"
 
 namespace {
@@ -50,24 +55,41 @@ colour mix(colour a, colour b, int percent) {
     return out;
 }
 
-struct canvas {
-    uint32_t* pixels;
+// The picture is painted in colour numbers, as the screen is, into a bitmap of its own size; its
+// colours are numbered as they are first used, the case's first (so that clearing the bitmap
+// paints the case), and turned into pixels only when the picture is done.
+constexpr int palette_limit = 256;
 
-    void put(int x, int y, colour c) {
-        if (x >= 0 && x < keyboard_picture_width && y >= 0 && y < keyboard_picture_height)
-            pixels[y * keyboard_picture_width + x] = c;
+struct palette {
+    colour colours[palette_limit];
+    int count = 0;
+
+    uint8_t number_of(colour c) {
+        for (int i = 0; i < count; ++i)
+            if (colours[i] == c) return static_cast<uint8_t>(i);
+        // The picture has some forty colours; should a change ever need more, the last one stands in.
+        if (count == palette_limit) return palette_limit - 1;
+        colours[count] = c;
+        return static_cast<uint8_t>(count++);
     }
+};
+
+struct canvas {
+    painter& paint;
+    palette& colours;
+
+    void use(colour c) { paint.draw_colour = colours.number_of(c); }
 
     void fill(int x, int y, int w, int h, colour c) {
-        for (int row = y; row < y + h; ++row)
-            for (int col = x; col < x + w; ++col) put(col, row, c);
+        if (w <= 0 || h <= 0) return;
+        use(c);
+        raster_rectangle(paint, draw_filled, x, y, x + w - 1, y + h - 1);
     }
 
     // 16 rows of bytes_per_row bytes, bit 7 the leftmost pixel.
     void glyph(int x, int y, const uint8_t* rows, int bytes_per_row, colour c) {
-        for (int row = 0; row < 16; ++row)
-            for (int col = 0; col < 8 * bytes_per_row; ++col)
-                if (rows[row * bytes_per_row + col / 8] & (0x80 >> (col % 8))) put(x + col, y + row, c);
+        use(c);
+        raster_glyph(paint, x, y, rows, bytes_per_row, 16);
     }
 };
 
@@ -122,6 +144,7 @@ struct span {
     int first, last;
     bool holds(int x) const { return any && x >= first && x <= last; }
     bool covers(const span& other) const { return any && first <= other.first && last >= other.last; }
+    bool operator==(const span&) const = default;
 };
 
 span key_span(const picture_key& k, int y) {
@@ -132,44 +155,107 @@ span key_span(const picture_key& k, int y) {
     return {false, 0, 0};
 }
 
+// The colours of one pixel row of a key's body as runs, left to right; a rounded corner is a gap
+// between them.
+struct colour_run {
+    int16_t first, last;
+    uint8_t colour;
+    bool operator==(const colour_run&) const = default;
+};
+
+constexpr int row_runs_limit = 16;
+
+struct row_runs {
+    colour_run runs[row_runs_limit];
+    int count = 0;
+
+    bool operator==(const row_runs& other) const {
+        return count == other.count && std::equal(runs, runs + count, other.runs);
+    }
+
+    // Pixels first to last in colour c, right of the runs so far.
+    void add(int first, int last, uint8_t c) {
+        if (count > 0 && runs[count - 1].last == first - 1 && runs[count - 1].colour == c)
+            runs[count - 1].last = static_cast<int16_t>(last);
+        else if (count < row_runs_limit)
+            runs[count++] = {static_cast<int16_t>(first), static_cast<int16_t>(last), c};
+    }
+};
+
+struct key_colours {
+    uint8_t fill, outline, shade;
+};
+
 // One pixel row of a key's body: row is the shape's span in it, above and below those of its
 // neighbours, shaded that of the third row down, whose reach decides where the shade falls.
-void draw_key_row(uint32_t* line, const span& row, const span& above, const span& below, const span& shaded,
-                  colour fill, colour outline, colour shade, bool pressed) {
+void key_row_runs(const span& row, const span& above, const span& below, const span& shaded,
+                  const key_colours& colours, bool pressed, row_runs& out) {
+    out.count = 0;
+    if (!row.any) return;
     // Most rows lie inside the key, neither at its top or bottom nor in its shade: the sides in
     // the outline, the rest in the fill.
     if (above.covers(row) && below.covers(row) && (pressed || shaded.covers(row))) {
-        line[row.first] = line[row.last] = outline;
-        std::fill(line + row.first + 1, line + row.last, fill);
+        out.add(row.first, row.first, colours.outline);
+        if (row.last > row.first + 1) out.add(row.first + 1, row.last - 1, colours.fill);
+        out.add(row.last, row.last, colours.outline);
         return;
     }
-    for (int x = row.first; x <= row.last; ++x) {
+    // A pixel's colour follows from whether it is at a side and which of the three spans hold it,
+    // so it stays the same up to the next end of a span: the row is cut there, and each piece
+    // takes the colour of its first pixel.
+    const int cuts[] = {row.first + 1, row.last,       above.first,  above.last + 1,
+                        below.first,   below.last + 1, shaded.first, shaded.last + 1};
+    for (int x = row.first, end; x <= row.last; x = end) {
+        end = row.last + 1;
+        for (int cut : cuts)
+            if (cut > x && cut < end) end = cut;
         const bool side = x == row.first || x == row.last;
         const bool edge = !above.holds(x) || !below.holds(x);
         if (side && edge) continue;  // a rounded corner
-        line[x] = side || edge ? outline : !pressed && !shaded.holds(x) ? shade : fill;
+        out.add(x, end - 1, side || edge ? colours.outline : !pressed && !shaded.holds(x) ? colours.shade : colours.fill);
+    }
+}
+
+// Rows first_y to last_y that all have the same runs, each run painted as one rectangle.
+void paint_rows(canvas& c, const row_runs& runs, int first_y, int last_y) {
+    for (int i = 0; i < runs.count; ++i) {
+        c.paint.draw_colour = runs.runs[i].colour;
+        raster_rectangle(c.paint, draw_filled, runs.runs[i].first, first_y, runs.runs[i].last, last_y);
     }
 }
 
 // The key's body with a darker outline, rounded corners and a shaded lower edge; pressed keys
 // sit a pixel lower, without the shade. Every row looks at the spans of the row above it and of
 // rows below it: the spans from one row above to three below slide down with the row, so that
-// each is worked out once per key (the picture is drawn again at every question).
+// each is worked out once per key (the picture is drawn again at every question). Rows alike,
+// most of a key, are painted together.
 void draw_key_body(canvas& c, const picture_key& k, colour fill, bool pressed) {
     const int drop = pressed ? 1 : 0;
-    const colour outline = mix(fill, black, 40);
-    const colour shade = mix(fill, black, 14);
+    const key_colours colours{c.colours.number_of(fill), c.colours.number_of(mix(fill, black, 40)),
+                              c.colours.number_of(mix(fill, black, 14))};
     constexpr int looked_at = 5;  // rows y - 1 to y + 3
     span spans[looked_at];
     for (int i = 0; i < looked_at; ++i) spans[i] = key_span(k, k.y - 1 + i);
+    // The runs of the rows alike so far, and of the row after them.
+    row_runs runs[2];
+    int alike = 0, alike_from = k.y;
+    span before[looked_at] = {};  // the spans of the row before
     for (int y = k.y; y < k.y + k.height + k.lower_height; ++y) {
-        const span& row = spans[1];
-        if (row.any && y + drop < keyboard_picture_height)
-            draw_key_row(c.pixels + (y + drop) * keyboard_picture_width, row, spans[0], spans[2], spans[4], fill,
-                         outline, shade, pressed);
+        // A row whose spans are those of the row before has its runs too.
+        const bool same_spans = y > k.y && spans[0] == before[0] && spans[1] == before[1] && spans[2] == before[2] &&
+                                spans[4] == before[4];
+        std::copy(spans, spans + looked_at, before);
+        row_runs& next = runs[1 - alike];
+        if (!same_spans) key_row_runs(spans[1], spans[0], spans[2], spans[4], colours, pressed, next);
+        if (!same_spans && !(next == runs[alike])) {
+            paint_rows(c, runs[alike], alike_from + drop, y - 1 + drop);
+            alike = 1 - alike;
+            alike_from = y;
+        }
         std::copy(spans + 1, spans + looked_at, spans);
         spans[looked_at - 1] = key_span(k, y + looked_at - 1);
     }
+    paint_rows(c, runs[alike], alike_from + drop, k.y + k.height + k.lower_height - 1 + drop);
 }
 
 // The legends of a character key, keycap style: SHIFT's character above the plain one on the
@@ -292,20 +378,23 @@ void draw_finger_key(canvas& c) {
 void draw_led(canvas& c, int cx, const char* name, bool on) {
     constexpr int r = led_radius_px;
     const colour lamp = on ? led_on : led_off;
+    const uint8_t rim = c.colours.number_of(mix(lamp, black, 45)), centre = c.colours.number_of(mix(lamp, white, 60));
+    const uint8_t body = c.colours.number_of(lamp);
     for (int dy = -r; dy <= r; ++dy)
         for (int dx = -r; dx <= r; ++dx) {
             int d = dx * dx + dy * dy;
             if (d > r * r + r) continue;
-            c.put(cx + dx, led_centre_y + dy, d > r * r - r ? mix(lamp, black, 45) : d < 5 && on ? mix(lamp, white, 60) : lamp);
+            c.paint.draw_colour = d > r * r - r ? rim : d < 5 && on ? centre : body;
+            raster_pixel(c.paint, cx + dx, led_centre_y + dy);
         }
     draw_text(c, cx + r + 4, strip_text_y, name, on ? strip_ink : mix(case_colour, strip_ink, 55));
 }
 
-}  // namespace
-
-void draw_keyboard_picture(const keyboard_view& view, uint32_t* pixels) {
-    canvas c{pixels};
-    std::fill(pixels, pixels + keyboard_picture_width * keyboard_picture_height, case_colour);
+// Paints the picture in colour numbers and numbers its colours.
+void paint_picture(const keyboard_view& view, painter& paint, palette& colours) {
+    canvas c{paint, colours};
+    colours.number_of(case_colour);  // colour 0
+    raster_clear(paint);
     const std::span<const picture_key> keys = layout_keys(view.layout);
     const expected_keys expected = keys_for_character(view.layout, view.expected_character, view.shift_state);
     for (size_t i = 0; i < keys.size(); ++i) {
@@ -323,23 +412,103 @@ void draw_keyboard_picture(const keyboard_view& view, uint32_t* pixels) {
     draw_led(c, caps_led_centre_x, "CAPS", view.shift_state & caps_locked);
 }
 
-namespace {
+constexpr size_t picture_pixels = size_t{keyboard_picture_width} * keyboard_picture_height;
 
-// The picture as bytes, R, G and B of each pixel and, with four bytes a pixel, 255.
-void draw_as_bytes(const keyboard_view& view, uint8_t* out, int bytes_per_pixel) {
-    std::vector<uint32_t> pixels(static_cast<size_t>(keyboard_picture_height) * keyboard_picture_width);
-    draw_keyboard_picture(view, pixels.data());
-    for (uint32_t pixel : pixels) {
-        out[0] = static_cast<uint8_t>(pixel >> 16);
-        out[1] = static_cast<uint8_t>(pixel >> 8);
-        out[2] = static_cast<uint8_t>(pixel);
-        if (bytes_per_pixel == 4) out[3] = 0xFF;
-        out += bytes_per_pixel;
+// The picture in colour numbers, painted anew at each call, and its colours.
+struct painted_picture {
+    uint8_t numbers[picture_pixels];
+    palette colours;
+};
+
+const painted_picture& painted(const keyboard_view& view) {
+    static painted_picture picture;
+    static_assert(keyboard_picture_width % bitmap_width_step == 0, "the picture is a bitmap the painter takes");
+    painter paint{{picture.numbers, keyboard_picture_width, keyboard_picture_height, palette_limit}};
+    picture.colours.count = 0;
+    paint_picture(view, paint, picture.colours);
+    return picture;
+}
+
+// The pixels of the picture, each colour number turned into what emit makes of its colour. Most
+// groups of eight pixels are of one colour (the insides of keys, the case), which are looked up
+// once.
+template <typename pixel_out>
+void compose_picture(const painted_picture& picture, pixel_out emit) {
+    constexpr uint64_t every_byte = 0x0101010101010101;
+    static_assert(picture_pixels % 8 == 0, "the picture is whole groups of eight pixels");
+    for (size_t i = 0; i < picture_pixels; i += 8) {
+        uint64_t group;
+        std::memcpy(&group, picture.numbers + i, 8);
+        if (group == (group & 0xFF) * every_byte) {
+            const colour c = picture.colours.colours[group & 0xFF];
+            for (size_t j = 0; j < 8; ++j) emit(i + j, c);
+        } else {
+            for (size_t j = 0; j < 8; ++j) emit(i + j, picture.colours.colours[picture.numbers[i + j]]);
+        }
     }
 }
 
+#if defined(__x86_64__)
+// The window shows this one at every question. With a byte shuffle across 64 bytes (AVX-512
+// VBMI) a palette of up to 64 colours is a table that one instruction looks 64 bytes up in: each
+// output byte is the B, G or R of its pixel's colour, or 0, from one of two such pairs of tables.
+constexpr int vbmi_palette_limit = 64;
+
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] void compose_xrgb_by_table(const painted_picture& picture,
+                                                                        uint32_t* pixels) {
+    uint8_t channels[4][vbmi_palette_limit] = {};  // B, G, R and 0 of each colour
+    for (int i = 0; i < picture.colours.count; ++i)
+        for (int channel = 0; channel < 3; ++channel)
+            channels[channel][i] = static_cast<uint8_t>(picture.colours.colours[i] >> (8 * channel));
+    const __m512i blue = _mm512_loadu_si512(channels[0]), green = _mm512_loadu_si512(channels[1]);
+    const __m512i red = _mm512_loadu_si512(channels[2]), none = _mm512_setzero_si512();
+    // Byte j of the 16 pixels from pixel 16k: the number of pixel 16k + j / 4, with bit 6 set
+    // where it is looked up in the second table of a pair (G of B and G, 0 of R and 0).
+    alignas(64) uint8_t spread[4][64];
+    alignas(64) uint8_t second_table_bits[2][64];
+    for (int j = 0; j < 64; ++j) {
+        for (int k = 0; k < 4; ++k) spread[k][j] = static_cast<uint8_t>(16 * k + j / 4);
+        second_table_bits[0][j] = j % 4 == 1 ? 64 : 0;
+        second_table_bits[1][j] = j % 4 == 3 ? 64 : 0;
+    }
+    const __m512i green_bits = _mm512_load_si512(second_table_bits[0]);
+    const __m512i none_bits = _mm512_load_si512(second_table_bits[1]);
+    constexpr __mmask64 red_and_none = 0xCCCCCCCCCCCCCCCC;  // bytes 2 and 3 of every pixel
+    static_assert(picture_pixels % 64 == 0, "the picture is whole groups of 64 pixels");
+    for (size_t i = 0; i < picture_pixels; i += 64) {
+        const __m512i numbers = _mm512_loadu_si512(picture.numbers + i);
+        for (int k = 0; k < 4; ++k) {
+            const __m512i spread_numbers = _mm512_permutex2var_epi8(numbers, _mm512_load_si512(spread[k]), numbers);
+            const __m512i low = _mm512_permutex2var_epi8(blue, _mm512_or_si512(spread_numbers, green_bits), green);
+            const __m512i high = _mm512_permutex2var_epi8(red, _mm512_or_si512(spread_numbers, none_bits), none);
+            _mm512_storeu_si512(pixels + i + 16 * k, _mm512_mask_blend_epi8(red_and_none, low, high));
+        }
+    }
+}
+#endif
+
 }  // namespace
 
-void draw_keyboard_picture_rgb(const keyboard_view& view, uint8_t* rgb) { draw_as_bytes(view, rgb, 3); }
+void draw_keyboard_picture(const keyboard_view& view, uint32_t* pixels) {
+    const painted_picture& picture = painted(view);
+#if defined(__x86_64__)
+    if (picture.colours.count <= vbmi_palette_limit && __builtin_cpu_supports("avx512vbmi"))
+        return compose_xrgb_by_table(picture, pixels);
+#endif
+    compose_picture(picture, [pixels](size_t i, colour c) { pixels[i] = c; });
+}
 
-void draw_keyboard_picture_rgba(const keyboard_view& view, uint8_t* rgba) { draw_as_bytes(view, rgba, 4); }
+void draw_keyboard_picture_rgb(const keyboard_view& view, uint8_t* rgb) {
+    compose_picture(painted(view), [rgb](size_t i, colour c) {
+        rgb[3 * i] = static_cast<uint8_t>(c >> 16);
+        rgb[3 * i + 1] = static_cast<uint8_t>(c >> 8);
+        rgb[3 * i + 2] = static_cast<uint8_t>(c);
+    });
+}
+
+void draw_keyboard_picture_rgba(const keyboard_view& view, uint8_t* rgba) {
+    compose_picture(painted(view), [rgba](size_t i, colour c) {
+        const uint32_t bytes = (c >> 16 & 0xFF) | (c & 0xFF00) | (c & 0xFF) << 16 | uint32_t{0xFF} << 24;
+        std::memcpy(rgba + 4 * i, &bytes, 4);
+    });
+}

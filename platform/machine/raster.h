@@ -50,5 +50,10 @@ bool raster_arc_points(const painter& p, pixel_point* first, pixel_point* second
 // Nothing happens when the seed is off the bitmap or already has the boundary colour.
 void raster_flood_fill(painter& p, int x, int y, int boundary);
 
+// Paints the set bits of a glyph of row_count rows, bytes_per_row bytes a row (bit 7 the leftmost
+// pixel), with its top-left pixel at x, y: solid in the drawing colour, clipped. The other pixels
+// keep what they had.
+void raster_glyph(painter& p, int x, int y, const uint8_t* rows, int bytes_per_row, int row_count);
+
 // Clears the whole bitmap to colour 0.
 void raster_clear(painter& p);

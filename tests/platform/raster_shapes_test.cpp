@@ -282,3 +282,32 @@ TEST(RasterPixel, PaintsOnePixelSolidAndReadsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Glyphs: the set bits of each row in the drawing colour, the others left as they were, on a
+// small bitmap of its own, placed inside it and cut at each of its edges.
+TEST(RasterGlyph, PaintsItsSetBitsAndIsCutAtTheEdges) {
+    constexpr int width = 64, height = 20;
+    // Two bytes a row, every row different, so that a row or byte out of place shows.
+    uint8_t rows[16 * 2];
+    for (int i = 0; i < 32; ++i) rows[i] = static_cast<uint8_t>(i * 37 + 11);
+    const pixel_point places[] = {{8, 2}, {3, 0}, {-5, 1}, {50, 3}, {20, -7}, {20, 10}, {-30, 0}, {70, 0}};
+    for (const pixel_point place : places) {
+        SCOPED_TRACE(testing::Message() << "at " << place.x << "," << place.y);
+        std::vector<uint8_t> pixels(width * height, 1);
+        painter small{{pixels.data(), width, height, 8}};
+        small.draw_colour = 5;
+        raster_glyph(small, place.x, place.y, rows, 2, 16);
+        int wrong = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int u = x - place.x, v = y - place.y;
+                const bool set = u >= 0 && u < 16 && v >= 0 && v < 16 && (rows[2 * v + u / 8] & (0x80 >> (u % 8)));
+                wrong += pixels[y * width + x] != (set ? 5 : 1);
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+}  // namespace
