@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "platform/machine/glyphs.h"
 
 const uint32_t colour_rgb[8] = {0x000000, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
@@ -213,6 +217,61 @@ FRAME_CONVERSION void colours_to_rgba(const uint8_t* __restrict colours, uint32_
     colours_to_words<rgba_bits>(colours, out);
 }
 
+#if defined(__x86_64__) && (defined(__clang__) || __GNUC__ >= 12)
+// The same 64 pixels to a step where the processor has a byte shuffle across 64 bytes: each
+// output vector of 16 pixels is their colour numbers spread four times over, one shuffle.
+struct spread_by_four {
+    uint8_t of[4][64];  // [k][j]: pixel 16 k + j / 4
+};
+
+constexpr spread_by_four make_spread_by_four() {
+    spread_by_four spread{};
+    for (int k = 0; k < 4; ++k)
+        for (int j = 0; j < 64; ++j) spread.of[k][j] = static_cast<uint8_t>(16 * k + j / 4);
+    return spread;
+}
+
+constexpr spread_by_four pixels_spread = make_spread_by_four();
+
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] void colours_to_words_by_64(const uint8_t* __restrict colours,
+                                                                           uint32_t* __restrict out,
+                                                                           const bytes16& bits) {
+    uint8_t bits_of_64[64];  // the bits of the four bytes of a pixel, for 16 pixels
+    for (int i = 0; i < 4; ++i) std::memcpy(bits_of_64 + 16 * i, &bits, 16);
+    const __m512i wanted = _mm512_loadu_si512(bits_of_64);
+    __m512i spread[4];
+    for (int k = 0; k < 4; ++k) spread[k] = _mm512_loadu_si512(pixels_spread.of[k]);
+    const __m512i numbers = _mm512_set1_epi8(7);
+    for (int x = 0; x < band_pixels; x += 64, out += 64) {
+        const __m512i c = _mm512_and_si512(_mm512_loadu_si512(colours + x), numbers);
+        for (int k = 0; k < 4; ++k) {
+            const __m512i v = _mm512_permutex2var_epi8(c, spread[k], c);
+            const __mmask64 set = _mm512_cmpeq_epi8_mask(_mm512_and_si512(v, wanted), wanted);
+            _mm512_storeu_si512(out + 16 * k, _mm512_movm_epi8(set));
+        }
+    }
+}
+
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] void colours_to_xrgb_by_64(const uint8_t* __restrict colours,
+                                                                          uint32_t* __restrict out) {
+    colours_to_words_by_64(colours, out, xrgb_bits);
+}
+
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] void colours_to_rgba_by_64(const uint8_t* __restrict colours,
+                                                                          uint32_t* __restrict out) {
+    colours_to_words_by_64(colours, out, rgba_bits);
+}
+
+const bool has_wide_byte_shuffle = __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
+void (*const colours_to_xrgb_band)(const uint8_t* __restrict, uint32_t* __restrict) =
+    has_wide_byte_shuffle ? colours_to_xrgb_by_64 : colours_to_xrgb;
+void (*const colours_to_rgba_band)(const uint8_t* __restrict, uint32_t* __restrict) =
+    has_wide_byte_shuffle ? colours_to_rgba_by_64 : colours_to_rgba;
+#else
+void (*const colours_to_xrgb_band)(const uint8_t* __restrict, uint32_t* __restrict) = colours_to_xrgb;
+void (*const colours_to_rgba_band)(const uint8_t* __restrict, uint32_t* __restrict) = colours_to_rgba;
+#endif
+
 // Scales 1 and 2 (the usual windows) store whole vectors; larger scales repeat word by word.
 FRAME_CONVERSION void colours_to_xrgb_scaled(const uint8_t* __restrict colours, int count, uint32_t* __restrict out,
                                              int scale) {
@@ -295,11 +354,11 @@ void compose_frame_rgb(const screen_planes& planes, uint8_t* out, bool blink_vis
 }
 
 void compose_frame_xrgb(const screen_planes& planes, uint32_t* out, bool blink_visible) {
-    compose(planes, out, band_pixels, blink_visible, colours_to_xrgb);
+    compose(planes, out, band_pixels, blink_visible, colours_to_xrgb_band);
 }
 
 void compose_frame_rgba(const screen_planes& planes, uint32_t* out, bool blink_visible) {
-    compose(planes, out, band_pixels, blink_visible, colours_to_rgba);
+    compose(planes, out, band_pixels, blink_visible, colours_to_rgba_band);
 }
 
 void compose_rows_rgba(const screen_planes& planes, uint32_t* out, int first_row, int row_count, bool blink_visible) {
@@ -309,7 +368,7 @@ void compose_rows_rgba(const screen_planes& planes, uint32_t* out, int first_row
     }
     if (row_count > text_rows - first_row) row_count = text_rows - first_row;
     if (row_count <= 0) return;
-    compose(planes, out, band_pixels, blink_visible, colours_to_rgba, first_row, row_count);
+    compose(planes, out, band_pixels, blink_visible, colours_to_rgba_band, first_row, row_count);
 }
 
 void draw_text_cursor(const screen_planes& planes, uint32_t* frame, const uint32_t colours[8], int row, int column) {
