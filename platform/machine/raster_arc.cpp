@@ -64,6 +64,12 @@ void raster_arc(painter& p, int x1, int y1, int x2, int y2, int x3, int y3, int 
     direction from = ray_direction(box, x3, y3), to = ray_direction(box, x4, y4);
     bool whole_turn = half_turn(from, to) == 0 && cross(from, to) == 0;
     arc_end first{}, last{}, earliest{};
+    // Held apart from the painter, as the pixels written could alias it for all the compiler knows.
+    const bitmap target = p.target;
+    const uint8_t colour = raster_colour(p);
+    auto plot = [&](int64_t x, int64_t y) {
+        if (x >= 0 && x < target.width_px && y >= 0 && y < target.height_px) bitmap_row(target, y)[x] = colour;
+    };
     for (int64_t v = 0; v < box.height; ++v) {
         outline_row row = ellipse_outline_row(box, v);
         for (pixel_run run : {row.left, row.right}) {
@@ -71,7 +77,7 @@ void raster_arc(painter& p, int x1, int y1, int x2, int y2, int x3, int y3, int 
                 direction d{2 * u - (box.width - 1), (box.height - 1) - 2 * v};
                 if (!earliest.found || !reached_no_later(from, earliest.d, d)) earliest = {true, u, v, d};
                 if (!whole_turn && !reached_no_later(from, d, to)) continue;
-                plot_pixel(p, box.left + u, box.top + v);
+                plot(box.left + u, box.top + v);
                 if (!first.found || !reached_no_later(from, first.d, d) ||
                     (reached_no_later(from, d, first.d) && length_squared(d) > length_squared(first.d)))
                     first = {true, u, v, d};
@@ -85,7 +91,7 @@ void raster_arc(painter& p, int x1, int y1, int x2, int y2, int x3, int y3, int 
     // that every arc has ends.
     if (!first.found) {
         first = last = earliest;
-        plot_pixel(p, box.left + first.u, box.top + first.v);
+        plot(box.left + first.u, box.top + first.v);
     }
     auto on_bitmap = [&](int64_t u, int64_t v) {
         return pixel_point{static_cast<int>(box.left + u), static_cast<int>(box.top + v)};

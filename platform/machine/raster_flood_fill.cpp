@@ -60,7 +60,7 @@ struct fill_search {
 };
 
 // The open bits of the 64 pixels from p: bit i is set when pixel i has not the boundary colour.
-// The search is built once for each way of finding them, 16, 32 or 64 pixels to a comparison, with
+// The search is built once for each way of finding them, 16 or 32 pixels to a comparison, with
 // everything it calls built into it (flatten).
 struct open_bits_by_16 {
     [[gnu::always_inline]] static uint64_t of(const uint8_t* p, int boundary) {
@@ -135,13 +135,6 @@ struct open_bits_by_32 {
     }
 };
 
-// And 64 pixels to a comparison, which gives the word of bits itself.
-struct open_bits_by_64 : open_bits_by_32 {
-    [[gnu::target("avx2,avx512f,avx512bw")]] static uint64_t of(const uint8_t* p, int boundary) {
-        const __m512i pixels = _mm512_loadu_si512(p);
-        return ~uint64_t{_mm512_cmpeq_epi8_mask(pixels, _mm512_set1_epi8(static_cast<char>(boundary)))};
-    }
-};
 #endif
 
 // Makes the words first to last of row y's map that are not made yet this fill (a made word
@@ -287,25 +280,18 @@ inline std::pair<int, int> search(const fill_search& s, int x, int y) {
     return search<open_bits_by_32>(s, x, y);
 }
 
-[[gnu::flatten, gnu::target("avx2,avx512f,avx512bw")]] std::pair<int, int> search_by_64(const fill_search& s, int x,
-                                                                                       int y) {
-    return search<open_bits_by_64>(s, x, y);
-}
 #endif
 
 using search_function = std::pair<int, int> (*)(const fill_search&, int, int);
 
 search_function search_of_width(int pixels) {
 #if defined(__x86_64__)
-    if (pixels == 64 && __builtin_cpu_supports("avx512bw")) return search_by_64;
     if (pixels == 32 && __builtin_cpu_supports("avx2")) return search_by_32;
 #endif
     return pixels == 16 ? search_by_16 : nullptr;
 }
 
-search_function search_region = search_of_width(64)   ? search_of_width(64)
-                                : search_of_width(32) ? search_of_width(32)
-                                                      : search_by_16;
+search_function search_region = search_of_width(32) ? search_of_width(32) : search_by_16;
 
 }  // namespace
 

@@ -37,7 +37,7 @@ void build_walls() {
 // Each width of comparison the processor has, the widest last, as the fill uses it.
 std::vector<int> comparison_widths() {
     std::vector<int> widths;
-    for (int pixels : {16, 32, 64})
+    for (int pixels : {16, 32})
         if (fill_comparison_available(pixels)) widths.push_back(pixels);
     return widths;
 }
