@@ -6,6 +6,7 @@
 #include <immintrin.h>
 #endif
 
+#include "platform/machine/compose_paths.h"
 #include "platform/machine/glyphs.h"
 
 const uint32_t colour_rgb[8] = {0x000000, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
@@ -303,6 +304,18 @@ void compose(const screen_planes& planes, unit* out, int units_per_band, bool bl
 }
 
 }  // namespace
+
+compose_band_paths compose_paths() {
+    compose_band_paths paths = {colours_to_rgb, colours_to_xrgb, colours_to_rgba, nullptr, nullptr, nullptr};
+#if defined(__x86_64__) && (defined(__clang__) || __GNUC__ >= 12)
+    if (has_wide_byte_shuffle) {
+        paths.rgb_by_64 = colours_to_rgb_by_64;
+        paths.xrgb_by_64 = colours_to_xrgb_by_64;
+        paths.rgba_by_64 = colours_to_rgba_by_64;
+    }
+#endif
+    return paths;
+}
 
 const uint8_t* compose_text_row(const screen_planes& planes, int row, bool blink_visible,
                                 uint8_t band[text_row_band_pixels]) {

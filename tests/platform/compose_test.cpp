@@ -1,4 +1,5 @@
 #include "platform/machine/compose.h"
+#include "platform/machine/compose_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,34 @@ TEST_F(Compose, RgbXrgbAndRgbaFramesAgree) {
             ASSERT_EQ(p[3], 0xFF);
         }
     }
+}
+
+// Every way a band is converted, the portable one and the processor's wide one, gives the same
+// pixels for every byte a colour number can hold (only its low three bits count).
+TEST(ComposePaths, EveryPathGivesTheSamePixels) {
+    const compose_band_paths paths = compose_paths();
+    std::vector<uint8_t> band(text_row_band_pixels);
+    for (size_t i = 0; i < band.size(); ++i) band[i] = static_cast<uint8_t>(i * 37 + i / 640);
+    std::vector<uint8_t> rgb(band.size() * 3);
+    std::vector<uint32_t> xrgb(band.size()), rgba(band.size());
+    paths.rgb_by_16(band.data(), rgb.data());
+    paths.xrgb_by_16(band.data(), xrgb.data());
+    paths.rgba_by_16(band.data(), rgba.data());
+    for (size_t i = 0; i < band.size(); ++i) {
+        const uint32_t colour = colour_rgb[band[i] & 7];
+        ASSERT_EQ(uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2], colour) << i;
+        ASSERT_EQ(xrgb[i], colour) << i;
+        ASSERT_EQ(rgba[i], colour_rgba[band[i] & 7]) << i;
+    }
+    if (!paths.rgb_by_64) GTEST_SKIP() << "this processor has no wide byte shuffle: only the portable path runs";
+    std::vector<uint8_t> wide_rgb(rgb.size());
+    std::vector<uint32_t> wide_xrgb(xrgb.size()), wide_rgba(rgba.size());
+    paths.rgb_by_64(band.data(), wide_rgb.data());
+    paths.xrgb_by_64(band.data(), wide_xrgb.data());
+    paths.rgba_by_64(band.data(), wide_rgba.data());
+    EXPECT_EQ(wide_rgb, rgb);
+    EXPECT_EQ(wide_xrgb, xrgb);
+    EXPECT_EQ(wide_rgba, rgba);
 }
 
 // Composing some text rows alone gives their pixels as the whole frame has them and leaves the
