@@ -190,8 +190,12 @@ std::string first_sense(const std::string& glosses) {
 
 int sense_count(const std::string& glosses) {
     int senses = 1;
-    while (holds_tag(glosses, ("(" + std::to_string(senses + 1) + ")").c_str())) ++senses;
-    return senses;
+    char mark[16];
+    for (;;) {
+        std::snprintf(mark, sizeof mark, "(%d)", senses + 1);
+        if (!holds_tag(glosses, mark)) return senses;
+        ++senses;
+    }
 }
 
 // The words of the reviewed list, in EUC-JP as the dictionary writes them.

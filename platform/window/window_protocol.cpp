@@ -209,7 +209,9 @@ wire_message<shift_bytes> shift_message(uint8_t shift_state) { return build_shif
 wire_message<closed_bytes> closed_message() { return build_closed(); }
 
 std::string failed_message(const std::string& why) {
-    return std::string(1, static_cast<char>(message_failed)) + why.substr(0, largest_failure_text);
+    std::string message(1, static_cast<char>(message_failed));
+    message.append(why, 0, largest_failure_text);
+    return message;
 }
 
 namespace {
