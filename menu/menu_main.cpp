@@ -43,6 +43,15 @@ int run_menu(int argc, char** argv) {
         restore_dos_screen();
         return 0;
     }
+    if (choice.item == history_wanted) {
+        // The history hands the place back too: the menu opens on the item lit when f·1 came.
+        hand_on_menu_place({choice.page, selected_item, opening.keyboard_101});
+        start_program("rireki", nullptr, 0);
+        // Only a history program that could not be started comes back here.
+        restore_dos_screen();
+        say_at_exit("rudo: cannot start rireki\n");
+        return 255;
+    }
     // Whatever the launch starts hands the place back with its return.
     hand_on_menu_place({choice.page, choice.item, opening.keyboard_101});
     launch_menu_item(catalogue.pages[choice.page].items[choice.item], opening.keyboard_101, start_program);

@@ -114,6 +114,7 @@ int select_menu_item(const menu_page& page, int keep) {
         if (key_code == key_roll_up_code) return next_page_wanted;
         if (key_code == key_roll_down_code) return previous_page_wanted;
         if (key_code == key_esc_code) return quit_wanted;
+        if (key_code == key_f1_code) return history_wanted;
         selected_item = static_cast<int16_t>(move_selection(selected_item, key_code, page.item_count, page.columns));
         if (has_items) remove_highlight(page.items[old]);
         if (key_code == key_return_code && has_items) return selected_item;

@@ -10,6 +10,8 @@
 constexpr int next_page_wanted = -1;
 constexpr int previous_page_wanted = -2;
 constexpr int quit_wanted = -3;
+// f·1: the learner's history, the program rireki.
+constexpr int history_wanted = -4;
 
 // The highlighted item; it outlives a page so that the next page of a section keeps it.
 extern int16_t selected_item;
@@ -17,7 +19,8 @@ extern int16_t selected_item;
 // Draws the title, and with draw_items non-zero the item boxes and captions first.
 void draw_menu_page(const menu_page& page, int draw_items);
 
-// Runs the highlight until RETURN (the item's index), ROLL UP (-1), ROLL DOWN (-2) or ESC (-3).
+// Runs the highlight until RETURN (the item's index), ROLL UP (-1), ROLL DOWN (-2), ESC (-3) or
+// f·1 (-4).
 // keep = 0 starts on item 0, keep = 1 on the item highlighted on the previous page.
 int select_menu_item(const menu_page& page, int keep);
 

@@ -5,7 +5,7 @@
 
 struct menu_choice {
     int page;
-    int item;  // the chosen item's index, or quit_wanted (-3) for ESC
+    int item;  // the chosen item's index, quit_wanted (-3) for ESC or history_wanted (-4) for f·1
 };
 
 // Runs the pages on a screen that shows the frame, from page first_page drawn whole with item

@@ -83,7 +83,7 @@ void console_putc(int byte);
 enum key_code_number : int {
     key_esc_code = 0x00, key_bs_code = 0x0E, key_tab_code = 0x0F, key_return_code = 0x1C,
     key_roll_up_code = 0x36, key_roll_down_code = 0x37, key_up_code = 0x3A, key_left_code = 0x3B,
-    key_right_code = 0x3C, key_down_code = 0x3D, key_help_code = 0x3F,
+    key_right_code = 0x3C, key_down_code = 0x3D, key_help_code = 0x3F, key_f1_code = 0x62,
 };
 constexpr int esc_character = 0x1B;  // the character code of ESC, the same in every shift state
 

@@ -52,6 +52,7 @@ TEST(SelectMenuItem, KeysEndTheSelection) {
         {3, 1, 4, {special_key(key_roll_up)}, next_page_wanted, 4},
         {3, 1, 4, {special_key(key_roll_down)}, previous_page_wanted, 4},
         {15, 0, 2, {special_key(key_up), special_key(key_esc)}, quit_wanted, 3},
+        {5, 1, 2, {special_key(key_down), special_key(key_f1)}, history_wanted, 5},
     };
     for (const auto& c : cases) {
         use_scripted_keys_on_screen(c.keys);

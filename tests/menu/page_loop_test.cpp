@@ -34,6 +34,7 @@ TEST(PageLoop, PagesTurnAndTheHighlightStaysWithinASection) {
         int page, item;
     } cases[] = {
         {"ESC on page 0", {special_key(key_esc)}, 0, quit_wanted},
+        {"f1 on page 2 asks for the history", repeat(key_roll_up, 2) + repeat(key_f1, 1), 2, history_wanted},
         {"ROLL DOWN on page 0 gives page 15 from item 0", repeat(key_roll_down, 1) + std::vector{return_key()}, 15, 0},
         {"ROLL UP on page 15 gives page 0", repeat(key_roll_down, 1) + repeat(key_roll_up, 1) + std::vector{return_key()},
          0, 0},
