@@ -8,7 +8,7 @@ import os, re, shutil, subprocess, sys, tempfile
 
 from headless_session import fail
 
-PROGRAMS = ('rudo', 'ruda')
+PROGRAMS = ('rudo', 'ruda', 'rireki')
 
 
 def run(program, args, folder, env):
