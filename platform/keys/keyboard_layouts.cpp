@@ -12,7 +12,7 @@ enum hid_usage : uint16_t {
     usage_a = 4, usage_1 = 30, usage_0 = 39, usage_return = 40, usage_escape = 41, usage_backspace = 42,
     usage_tab = 43, usage_space = 44, usage_minus = 45, usage_equals = 46, usage_left_bracket = 47,
     usage_right_bracket = 48, usage_backslash = 49, usage_semicolon = 51, usage_apostrophe = 52,
-    usage_grave = 53, usage_comma = 54, usage_period = 55, usage_slash = 56, usage_caps_lock = 57,
+    usage_grave = 53, usage_f1 = 58, usage_comma = 54, usage_period = 55, usage_slash = 56, usage_caps_lock = 57,
     usage_f12 = 69, usage_international1 = 135, usage_international2 = 136, usage_international3 = 137,
     usage_international4 = 138, usage_international5 = 139, usage_left_ctrl = 224, usage_left_shift = 225,
     usage_left_alt = 226, usage_left_gui = 227, usage_right_ctrl = 228, usage_right_shift = 229,
@@ -129,9 +129,12 @@ struct layout_builder {
     }
 };
 
-// Where the host's F12, which toggles the kana lock in the window, is drawn in the strip.
+// Where the host's F12, which toggles the kana lock in the window, is drawn in the strip; and F1,
+// the menu's f·1, which opens the history program.
 constexpr int16_t f12_key_x = 432;
 constexpr int16_t f12_key_width = 64;
+constexpr int16_t f1_key_x = 348;
+constexpr int16_t f1_key_width = 72;
 
 // The names of the keys around the character keys that the PC-98 and the JIS keyboards share.
 struct edge_key {
@@ -195,6 +198,7 @@ std::vector<picture_key> jis_host_layout() {
     b.named(6, role_kana, no_finger, usage_international2, "カナ");
     b.named(5, role_grph, no_finger, usage_right_alt, "Alt");
     b.named(6, role_ctrl, no_finger, usage_right_ctrl, "Ctrl");
+    b.strip_key(f1_key_x, f1_key_width, role_other, usage_f1, "F1 記録");
     b.strip_key(f12_key_x, f12_key_width, role_kana, usage_f12, "F12 ｶﾅ");
     return b.keys;
 }
@@ -227,6 +231,7 @@ std::vector<picture_key> us_host_layout() {
     b.named(5, role_grph, no_finger, usage_right_alt, "Alt");
     b.named(5, role_other, no_finger, usage_right_gui, "Win");
     b.named(6, role_ctrl, no_finger, usage_right_ctrl, "Ctrl");
+    b.strip_key(f1_key_x, f1_key_width, role_other, usage_f1, "F1 記録");
     b.strip_key(f12_key_x, f12_key_width, role_kana, usage_f12, "F12 ｶﾅ");
     return b.keys;
 }

@@ -276,8 +276,9 @@ void hand_over_terminal() { hand_on(handed_terminal, encode_hand_over()); }
 void undo_hand_over_terminal() { withdraw_handed(handed_terminal); }
 
 std::string status_line() {
+    // Kept within 80 columns, F1 (the menu's f·1, the history) included.
     char line[128];
-    std::snprintf(line, sizeof line, " kana lock (F12): %s   next key with SHIFT (F7): %s   with CTRL (F8): %s",
+    std::snprintf(line, sizeof line, " kana lock (F12): %s  SHIFT next (F7): %s  CTRL next (F8): %s  F1: history",
                   term.keys.kana_lock ? "ON" : "off", (term.keys.latches & shift_held) ? "ON" : "off",
                   (term.keys.latches & ctrl_held) ? "ON" : "off");
     return line;
