@@ -104,9 +104,10 @@ void draw_key(const rireki_view& view, int index, bool kana, bool selected) {
     } else {
         ink = colour_blue;
     }
+    // The chosen key stands out by a thick outline, into the gap around it and into the key.
     set_draw_colour(selected ? colour_green : colour_white);
     const int thickness = selected ? 2 : 1;
-    for (int t = 0; t < thickness; ++t) {
+    for (int t = selected ? -1 : 0; t < thickness; ++t) {
         if (key.lower_x) {
             // The L of RETURN: round both parts, the joint left open.
             const int lower_x1 = key.lower_x + key_gap_px / 2, lower_y2 = y2 + key_row_pitch_px;

@@ -34,7 +34,7 @@ def install(build, stage):
 def check_files(root, build):
     # The window's display program goes with the programs when the build has it.
     built_display = os.path.exists(os.path.join(build, 'bin', 'rudatype-window'))
-    for program in ('rudo', 'ruda', 'romaji') + (('rudatype-window',) if built_display else ()):
+    for program in ('rudo', 'ruda', 'romaji', 'rireki') + (('rudatype-window',) if built_display else ()):
         path = os.path.join(root, 'bin', program)
         if not os.access(path, os.X_OK):
             fail('%s is not installed as a program' % path)
@@ -56,7 +56,8 @@ def check_manual_pages(root):
     env = dict(os.environ, MANWIDTH='80', LC_ALL='C.UTF-8')
     for page, words in (('rudo.6', ('Do_Not_Display_Welcome_Panel', 'RUDATYPE_DISPLAY', 'Page Down')),
                         ('ruda.6', ('LESSON CODES', 'd1lj', 'iconv -f CP932', 'STATISTC.KBD')),
-                        ('romaji.6', ('Kunrei', 'STATISTC.KBD', 'EDICT'))):
+                        ('romaji.6', ('Kunrei', 'STATISTC.KBD', 'EDICT')),
+                        ('rireki.6', ('RUDATYPE_HISTORY', 'Wilson', '--csv'))):
         path = os.path.join(root, 'share/man/man6', page)
         p = subprocess.run(['man', '--warnings', '-l', path], env=env, capture_output=True, timeout=60)
         text = p.stdout.decode('utf-8', errors='replace')
