@@ -44,10 +44,20 @@ character_figures& character_of(figures& f, const std::string& form) {
     return f.characters[static_cast<size_t>(at->second)];
 }
 
-day_figures& day_of(figures& f, int32_t day) {
-    auto [at, added] = f.day_index.try_emplace(day, static_cast<int>(f.days.size()));
-    if (added) f.days.push_back({day, 0, 0, {}, {}, {}, {}});
-    return f.days[static_cast<size_t>(at->second)];
+// The entry of day in a list of the latest days, kept in order and at most kept_days long; null
+// when the day is older than every day the list keeps. Runs mostly come in order, so the place
+// is looked for from the end.
+template <typename entry>
+entry* latest_day_entry(std::vector<entry>& list, int32_t day, const entry& empty) {
+    size_t at = list.size();
+    while (at > 0 && list[at - 1].day > day) --at;
+    if (at > 0 && list[at - 1].day == day) return &list[at - 1];
+    if (list.size() >= kept_days) {
+        if (at == 0) return nullptr;
+        list.erase(list.begin());
+        --at;
+    }
+    return &*list.insert(list.begin() + static_cast<long>(at), empty);
 }
 
 void add_instead(std::vector<typed_instead>& into, const typed_instead& t) {
@@ -59,16 +69,12 @@ void add_instead(std::vector<typed_instead>& into, const typed_instead& t) {
     into.push_back(t);
 }
 
-// Adds a character's day to its list; runs of one day mostly follow each other, so the last
-// entry is the one to add to, and a day out of order is merged when the figures are finished.
 void add_character_day(std::vector<character_day>& days, const character_day& d) {
-    if (!days.empty() && days.back().day == d.day) {
-        days.back().asked += d.asked;
-        days.back().right += d.right;
-        days.back().right_ms += d.right_ms;
-    } else {
-        days.push_back(d);
-    }
+    character_day* kept = latest_day_entry(days, d.day, {d.day, 0, 0, 0});
+    if (!kept) return;
+    kept->asked += d.asked;
+    kept->right += d.right;
+    kept->right_ms += d.right_ms;
 }
 
 }  // namespace
@@ -113,14 +119,16 @@ void add_run(figures& f, const run_record& run) {
 
     // The run's time and keys go to the kind it drilled most; its characters each to their own.
     const int kind = asked_of_kind[kana_kind] > asked_of_kind[letters_kind] ? kana_kind : letters_kind;
-    day_figures& d = day_of(f, day);
-    ++d.runs;
-    d.seconds += seconds;
-    d.kind_seconds[kind] += seconds;
-    d.kind_keys[kind] += run.keys;
-    for (int k = 0; k < kind_count; ++k) {
-        d.kind_asked[k] += asked_of_kind[k];
-        d.kind_right[k] += right_of_kind[k];
+    if (f.practised.empty() || f.practised.back() != day) f.practised.push_back(day);
+    if (day_figures* d = latest_day_entry(f.days, day, {day, 0, 0, {}, {}, {}, {}})) {
+        ++d->runs;
+        d->seconds += seconds;
+        d->kind_seconds[kind] += seconds;
+        d->kind_keys[kind] += run.keys;
+        for (int k = 0; k < kind_count; ++k) {
+            d->kind_asked[k] += asked_of_kind[k];
+            d->kind_right[k] += right_of_kind[k];
+        }
     }
 
     const run_figures r = figures_of(run);
@@ -132,46 +140,38 @@ void add_run(figures& f, const run_record& run) {
 }
 
 void finish_figures(figures& f) {
-    std::sort(f.days.begin(), f.days.end(), [](const day_figures& a, const day_figures& b) { return a.day < b.day; });
-    f.day_index.clear();
-    for (size_t i = 0; i < f.days.size(); ++i) f.day_index.emplace(f.days[i].day, static_cast<int>(i));
-    for (character_figures& c : f.characters) {
+    std::sort(f.practised.begin(), f.practised.end());
+    f.practised.erase(std::unique(f.practised.begin(), f.practised.end()), f.practised.end());
+    for (character_figures& c : f.characters)
         std::stable_sort(c.instead.begin(), c.instead.end(),
                          [](const typed_instead& a, const typed_instead& b) { return a.count > b.count; });
-        if (std::is_sorted(c.days.begin(), c.days.end(),
-                           [](const character_day& a, const character_day& b) { return a.day < b.day; }))
-            continue;
-        std::vector<character_day> unordered = std::move(c.days);
-        std::sort(unordered.begin(), unordered.end(),
-                  [](const character_day& a, const character_day& b) { return a.day < b.day; });
-        c.days.clear();
-        for (const character_day& d : unordered) add_character_day(c.days, d);
-    }
 }
 
 int32_t longest_streak(const figures& f) {
+    const std::vector<int32_t>& days = f.practised;
     int32_t longest = 0, streak = 0;
-    for (size_t i = 0; i < f.days.size(); ++i) {
-        streak = (i > 0 && f.days[i].day == f.days[i - 1].day + 1) ? streak + 1 : 1;
+    for (size_t i = 0; i < days.size(); ++i) {
+        streak = (i > 0 && days[i] == days[i - 1] + 1) ? streak + 1 : 1;
         longest = std::max(longest, streak);
     }
     return longest;
 }
 
 int32_t current_streak(const figures& f, int32_t today) {
-    if (f.days.empty()) return 0;
+    const std::vector<int32_t>& days = f.practised;
     // Days after today (a clock set back) do not break the streak; they are left out.
-    size_t i = f.days.size();
-    while (i > 0 && f.days[i - 1].day > today) --i;
-    if (i == 0 || f.days[i - 1].day < today - 1) return 0;
+    size_t i = days.size();
+    while (i > 0 && days[i - 1] > today) --i;
+    if (i == 0 || days[i - 1] < today - 1) return 0;
     int32_t streak = 1;
-    for (; i > 1 && f.days[i - 2].day == f.days[i - 1].day - 1; --i) ++streak;
+    for (; i > 1 && days[i - 2] == days[i - 1] - 1; --i) ++streak;
     return streak;
 }
 
 double seconds_on(const figures& f, int32_t day) {
-    auto at = f.day_index.find(day);
-    return at == f.day_index.end() ? 0.0 : f.days[static_cast<size_t>(at->second)].seconds;
+    for (const day_figures& d : f.days)
+        if (d.day == day) return d.seconds;
+    return 0.0;
 }
 
 std::vector<character_day> trend_of(const figures& f, const std::vector<int>& characters) {
@@ -180,6 +180,13 @@ std::vector<character_day> trend_of(const figures& f, const std::vector<int>& ch
         for (const character_day& d : f.characters[static_cast<size_t>(index)].days) all.push_back(d);
     std::stable_sort(all.begin(), all.end(), [](const character_day& a, const character_day& b) { return a.day < b.day; });
     std::vector<character_day> merged;
-    for (const character_day& d : all) add_character_day(merged, d);
+    for (const character_day& d : all) {
+        if (merged.empty() || merged.back().day != d.day) merged.push_back({d.day, 0, 0, 0});
+        merged.back().asked += d.asked;
+        merged.back().right += d.right;
+        merged.back().right_ms += d.right_ms;
+    }
+    // A key's characters each keep their latest days; the key's latest are among them.
+    if (merged.size() > kept_days) merged.erase(merged.begin(), merged.end() - static_cast<long>(kept_days));
     return merged;
 }

@@ -2,6 +2,10 @@
 // streaks of the summary, the speed and accuracy of each day, and each character's tallies and
 // trend. Runs may come in any order; finish_figures puts the days in order afterwards. Nothing
 // here draws or reads files, so tables of runs test it.
+//
+// The pages show the latest days only, so only those are kept in full, however long the
+// history: the figures of a history of years take no more memory than those of a month, besides
+// one number for each day practised.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +25,10 @@ bool is_kana_form(const std::string& form);
 // Days are counted in the run's local time, from 1970-01-01.
 int32_t local_day(int64_t utc_seconds, int32_t utc_offset_minutes);
 
+// The days with practice that the pages show: the charts' latest days, which hold the summary's
+// last fourteen too.
+constexpr size_t kept_days = 30;
+
 struct day_figures {
     int32_t day;
     int32_t runs;
@@ -31,7 +39,7 @@ struct day_figures {
     int64_t kind_right[kind_count];
 };
 
-// One character on one day: the days of a character are in order after finish_figures.
+// One character on one day.
 struct character_day {
     int32_t day;
     int32_t asked;
@@ -44,7 +52,7 @@ struct character_figures {
     bool kana;
     int64_t asked, right, right_ms;
     std::vector<typed_instead> instead;  // summed over the runs; most often first after finishing
-    std::vector<character_day> days;
+    std::vector<character_day> days;     // its latest kept_days days asked, in order
 };
 
 // A run's own figures, for the latest and the best.
@@ -60,14 +68,14 @@ struct run_figures {
 struct figures {
     int64_t runs = 0;
     double seconds = 0;
-    std::vector<day_figures> days;  // in order of day after finish_figures
+    std::vector<int32_t> practised;  // every day with practice; in order, once each, after finish_figures
+    std::vector<day_figures> days;   // the latest kept_days days practised, in order
     std::vector<character_figures> characters;
     run_figures latest{};
     run_figures fastest{};   // most right characters a minute, of the runs long enough to count
     run_figures surest{};    // best accuracy, of the runs with enough questions to count
 
     std::unordered_map<std::string, int> character_index;  // into characters
-    std::unordered_map<int32_t, int> day_index;            // into days, while runs are added
 };
 
 // A run counts for the fastest from this long, for the surest from this many questions.
@@ -81,7 +89,7 @@ double share_right(int64_t right, int64_t asked);
 
 void add_run(figures& f, const run_record& run);
 
-// Puts the days and each character's days in order and the keys typed instead most often first.
+// Puts the days practised in order and the keys typed instead most often first.
 void finish_figures(figures& f);
 
 // The streaks of days in a row with practice: the longest, and the one that reaches today (or
@@ -89,7 +97,7 @@ void finish_figures(figures& f);
 int32_t longest_streak(const figures& f);
 int32_t current_streak(const figures& f, int32_t today);
 
-// The practice seconds of day, 0 when there was none; f must be finished.
+// The practice seconds of day, one of the kept days, 0 when there was none.
 double seconds_on(const figures& f, int32_t day);
 
 // A key's trend: its characters' days summed day by day, in order.

@@ -10,8 +10,6 @@
 
 namespace {
 
-// The latest days with practice that the charts show.
-constexpr int days_shown = 30;
 constexpr int kind_colours[kind_count] = {colour_cyan, colour_yellow};
 const char* const kind_names[kind_count] = {"■仮名", "■英字"};
 
@@ -48,9 +46,8 @@ std::string whole(double value) {
 void draw_speed_page(const rireki_view& view) {
     start_page("学習の記録：速さの推移", speed_page, rireki_page_count,
                "ROLL UP/DOWN：頁　HELP：説明　RETURN：メニュー　ESC：終了");
-    const std::vector<day_figures>& all = view.data.days;
-    const size_t first = all.size() > days_shown ? all.size() - days_shown : 0;
-    const std::vector<day_figures> days(all.begin() + static_cast<long>(first), all.end());
+    // The latest days practised, which are the days the figures keep.
+    const std::vector<day_figures>& days = view.data.days;
     const int points = static_cast<int>(days.size());
 
     day_series series[kind_count] = {series_of(days, kana_kind), series_of(days, letters_kind)};

@@ -121,7 +121,7 @@ void draw_summary_page(const rireki_view& view) {
     const figures& f = view.data;
     int row = first_figure_row;
     print_figure(row++, "練習した回数", number_with(f.runs, "回"));
-    print_figure(row++, "練習した日数", number_with(static_cast<long long>(f.days.size()), "日"));
+    print_figure(row++, "練習した日数", number_with(static_cast<long long>(f.practised.size()), "日"));
     print_figure(row++, "練習時間の合計", "  " + hours_and_minutes(f.seconds));
     print_figure(row++, "今の連続日数", number_with(current_streak(f, view.today), "日"));
     print_figure(row++, "最長の連続日数", number_with(longest_streak(f), "日"));

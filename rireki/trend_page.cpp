@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int days_shown = 30;
 constexpr chart_frame accuracy_chart = {10, 76, 6, 12, 0, 100, 0};
 constexpr chart_frame time_chart = {10, 76, 17, 22, 0, 0, 0};
 constexpr double accuracy_step = 10;
@@ -43,8 +42,8 @@ std::string key_name(int key, bool kana) {
 void draw_trend_page(const rireki_view& view, bool kana, int key) {
     start_page("学習の記録：キーの推移　" + key_name(key, kana), 0, 1,
                "RETURN：弱いキーの頁へ　HELP：説明　ESC：終了");
-    std::vector<character_day> days = trend_of(view.data, characters_of_key(view, key, kana));
-    if (days.size() > days_shown) days.erase(days.begin(), days.end() - days_shown);
+    // The latest days the key was asked, which are the days the figures keep.
+    const std::vector<character_day> days = trend_of(view.data, characters_of_key(view, key, kana));
     if (days.empty()) {
         print_at(10, centred_column(34), colour_white, "このキーはまだ出題されていません。");
         return;

@@ -154,6 +154,26 @@ TEST(AddRun, TheBestRunsNeedEnoughTimeAndQuestions) {
     EXPECT_DOUBLE_EQ(share_right(3, 0), 0);
 }
 
+TEST(AddRun, KeepsTheLatestDaysOnlyInWhateverOrderTheRunsCome) {
+    const int32_t first_day = 1000, day_count = static_cast<int32_t>(kept_days) + 12;
+    std::vector<run_record> forward, backward;
+    for (int32_t day = first_day; day < first_day + day_count; ++day)
+        forward.push_back(run_on(day, 9, 60, 10, {{u8_text(u8"カ"), 2, 1, 500, {}}}));
+    backward.assign(forward.rbegin(), forward.rend());
+    for (const std::vector<run_record>* runs : {&forward, &backward}) {
+        const figures f = figures_of(*runs);
+        EXPECT_EQ(f.practised.size(), static_cast<size_t>(day_count));
+        ASSERT_EQ(f.days.size(), kept_days);
+        EXPECT_EQ(f.days.front().day, first_day + day_count - static_cast<int32_t>(kept_days));
+        EXPECT_EQ(f.days.back().day, first_day + day_count - 1);
+        ASSERT_EQ(f.characters[0].days.size(), kept_days);
+        EXPECT_EQ(f.characters[0].days.front().day, f.days.front().day);
+        // The counts over all days stay whole.
+        EXPECT_EQ(f.characters[0].asked, 2 * day_count);
+        EXPECT_EQ(longest_streak(f), day_count);
+    }
+}
+
 TEST(TrendOf, SumsTheCharactersOfAKeyDayByDay) {
     const std::vector<run_record> runs = {
         run_on(1, 9, 60, 10, {{u8_text(u8"カ"), 4, 3, 900, {}}}),
