@@ -17,10 +17,6 @@
 
 namespace {
 
-// The setting that keeps no history at all.
-constexpr char history_setting[] = "RUDATYPE_HISTORY";
-constexpr char history_off[] = "off";
-
 bool is_word(const char* text, const char* word) { return text && std::strcmp(text, word) == 0; }
 
 int32_t today_of(time_t now) {
@@ -157,15 +153,12 @@ std::string rireki_usage(int, char**) {
 void answer_shell_words(int argc, char** argv) {
     if (argc < 2) return;
     const char* word = argv[1];
-    if (is_word(word, "--import")) {
-        if (argc != 3) {
-            std::fprintf(stderr, "rireki: --import takes one statistics file\n");
-            std::exit(2);
-        }
-        std::exit(rireki_import(argv[2]));
+    // The history library's import and exports (rireki_import, rireki_export_csv,
+    // rireki_export_json) answer these words; until it has them they are refused, not ignored.
+    if (is_word(word, "--import") || is_word(word, "--csv") || is_word(word, "--json")) {
+        std::fprintf(stderr, "rireki: %s is not in this build\n", word);
+        std::exit(2);
     }
-    if (is_word(word, "--csv")) std::exit(rireki_export_csv(stdout));
-    if (is_word(word, "--json")) std::exit(rireki_export_json(stdout));
     if (word[0] == '-') {
         std::fprintf(stderr, "rireki: unknown option %s (rireki --help lists them)\n", word);
         std::exit(2);
@@ -175,12 +168,11 @@ void answer_shell_words(int argc, char** argv) {
 void rireki_main(int, char**) {
     at_program_exit(restore_screen);
     set_up_program_screen();
-    const char* setting = std::getenv(history_setting);
-    if (is_word(setting, history_off)) show_nothing("記録を取らない設定です（RUDATYPE_HISTORY=off）。");
+    const std::string path = history_path();
+    if (path.empty()) show_nothing("記録を取らない設定になっています。");
 
     static rireki_view view;
-    const history_outcome read =
-        history_for_each_run(history_path(), [](const run_record& run) { add_run(view.data, run); });
+    const history_outcome read = history_for_each_run(path, [](const run_record& run) { add_run(view.data, run); });
     if (!read.ok) show_nothing("記録が読めません：" + first_columns(cp932_of_utf8(read.message), 30));
     if (view.data.runs == 0) show_nothing("まだ記録がありません。");
     finish_figures(view.data);
