@@ -26,7 +26,7 @@ int chart_y(const chart_frame& chart, double value) {
     const int top = middle_of_row(chart.top_row), bottom = middle_of_row(chart.bottom_row);
     const double span = chart.high - chart.low;
     double share = span > 0 ? (value - chart.low) / span : 0;
-    if (share < 0) share = 0;
+    if (!(share >= 0)) share = 0;  // below the foot, or not a number
     if (share > 1) share = 1;
     return bottom - static_cast<int>(std::lround(share * (bottom - top)));
 }
@@ -88,6 +88,9 @@ void draw_chart_line(const chart_frame& chart, const std::vector<double>& values
 }
 
 double round_scale_up(double value) {
+    // Beyond any count a history holds the scale stops growing; the lines then run off its top.
+    constexpr double largest_scale = 1e15;
+    if (!(value < largest_scale)) return largest_scale;
     double step = 1;
     for (;;) {
         for (double factor : {1.0, 2.0, 5.0})

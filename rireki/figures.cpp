@@ -1,6 +1,7 @@
 #include "rireki/figures.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -63,7 +64,9 @@ entry* latest_day_entry(std::vector<entry>& list, int32_t day, const entry& empt
 void add_instead(std::vector<typed_instead>& into, const typed_instead& t) {
     for (typed_instead& known : into)
         if (known.character == t.character) {
-            known.count += t.count;
+            // Summed over years of runs the count stays within its 32 bits, at their top.
+            const int64_t sum = static_cast<int64_t>(known.count) + t.count;
+            known.count = static_cast<int32_t>(std::clamp<int64_t>(sum, 0, std::numeric_limits<int32_t>::max()));
             return;
         }
     into.push_back(t);
@@ -99,7 +102,8 @@ double share_right(int64_t right, int64_t asked) {
 
 void add_run(figures& f, const run_record& run) {
     const int32_t day = local_day(run.started_utc, run.utc_offset_minutes);
-    const double seconds = run.seconds > 0 ? run.seconds : 0;
+    // A damaged record's time (negative, not a number, longer than a run can be) counts as none.
+    const double seconds = run.seconds > 0 && run.seconds <= longest_run_seconds ? run.seconds : 0;
     ++f.runs;
     f.seconds += seconds;
 
@@ -131,7 +135,8 @@ void add_run(figures& f, const run_record& run) {
         }
     }
 
-    const run_figures r = figures_of(run);
+    run_figures r = figures_of(run);
+    r.seconds = seconds;
     if (later(r, f.latest)) f.latest = r;
     if (r.seconds >= fastest_least_seconds && (!f.fastest.known || speed_of(r) > speed_of(f.fastest))) f.fastest = r;
     if (r.asked >= surest_least_asked &&

@@ -42,8 +42,8 @@ struct day_figures {
 // One character on one day.
 struct character_day {
     int32_t day;
-    int32_t asked;
-    int32_t right;
+    int64_t asked;
+    int64_t right;
     int64_t right_ms;
 };
 
@@ -77,6 +77,9 @@ struct figures {
 
     std::unordered_map<std::string, int> character_index;  // into characters
 };
+
+// No run lasts longer than a week; a record that says so is damaged.
+constexpr double longest_run_seconds = 7 * 86400.0;
 
 // A run counts for the fastest from this long, for the surest from this many questions.
 constexpr double fastest_least_seconds = 60;

@@ -43,7 +43,10 @@ void start_page(const std::string& title, int page, int pages, const char* hint)
 }
 
 std::string hours_and_minutes(double seconds) {
-    const long long minutes = seconds > 0 ? static_cast<long long>(seconds / 60) : 0;
+    // No history holds a billion minutes; the bound keeps the conversion defined.
+    constexpr double most_minutes = 1e9;
+    const double whole_minutes = seconds > 0 ? seconds / 60 : 0;
+    const long long minutes = static_cast<long long>(whole_minutes < most_minutes ? whole_minutes : most_minutes);
     char text[48];
     if (minutes >= 60)
         std::snprintf(text, sizeof text, "%lld時間%02lld分", minutes / 60, minutes % 60);

@@ -28,6 +28,8 @@ constexpr int table_rows = 5;
 constexpr int weakest_shown = 2 * table_rows;
 constexpr int table_columns[2] = {3, 42};
 constexpr int selected_row = 23;
+// The asked column is six wide, as the drill's result pages cap theirs at four.
+constexpr long long most_asked_shown = 999999;
 
 // The levels a key is coloured by, from the lower bound of its accuracy: blue, cyan, yellow
 // and red run from dark to light to dark again along the blue-yellow axis that the common
@@ -165,11 +167,12 @@ void draw_weakest(const rireki_view& view, bool kana) {
     for (size_t rank = 0; rank < weakest.size(); ++rank) {
         const int index = of_kind[static_cast<size_t>(weakest[rank])];
         const character_figures& c = view.data.characters[static_cast<size_t>(index)];
+        // A form is two columns; a damaged one is cut to them, so that the row keeps its place.
         const std::string instead =
-            c.instead.empty() ? std::string("－") : cp932_of_utf8(c.instead.front().character);
+            c.instead.empty() ? std::string("－") : first_columns(cp932_of_utf8(c.instead.front().character), 2);
         char line[96];
         std::snprintf(line, sizeof line, "%2d %s %6lld %7s %s %s", static_cast<int>(rank + 1),
-                      view.forms[static_cast<size_t>(index)].c_str(), static_cast<long long>(c.asked),
+                      first_columns(view.forms[static_cast<size_t>(index)] + "  ", 2).c_str(), std::min<long long>(c.asked, most_asked_shown),
                       percent_text(share_right(c.right, c.asked), c.asked > 0).c_str(),
                       seconds_text(c.right_ms, c.right).c_str(), instead.c_str());
         const int block = static_cast<int>(rank) / table_rows;

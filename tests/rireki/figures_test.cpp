@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 constexpr int64_t day_seconds = 86400;
@@ -171,6 +174,16 @@ TEST(AddRun, KeepsTheLatestDaysOnlyInWhateverOrderTheRunsCome) {
         // The counts over all days stay whole.
         EXPECT_EQ(f.characters[0].asked, 2 * day_count);
         EXPECT_EQ(longest_streak(f), day_count);
+    }
+}
+
+TEST(AddRun, ADamagedTimeCountsAsNone) {
+    for (double seconds : {-5.0, std::nan(""), std::numeric_limits<double>::infinity(), 1e300}) {
+        const figures f = figures_of({run_on(1, 9, seconds, 10, {{u8_text(u8"ａ"), 60, 60, 1000, {}}}),
+                                      run_on(1, 10, 90, 10, {{u8_text(u8"ａ"), 60, 60, 1000, {}}})});
+        EXPECT_DOUBLE_EQ(f.seconds, 90) << seconds;
+        EXPECT_DOUBLE_EQ(f.days[0].seconds, 90) << seconds;
+        EXPECT_EQ(f.fastest.started_utc, run_on(1, 10, 90, 10, {}).started_utc) << seconds;
     }
 }
 
