@@ -45,7 +45,7 @@ KEYBOARD_PICTURE = {"RUDATYPE_KEYBOARD_PICTURE": "on", "RUDATYPE_KEYBOARD": "jis
 # Key script names and the host keys that type them in the page.
 SCRIPT_KEYS = {"ESC": "Escape", "RETURN": "Enter", "ROLLUP": "PageDown", "ROLLDOWN": "PageUp", "DOWN": "ArrowDown",
                "UP": "ArrowUp", "LEFT": "ArrowLeft", "RIGHT": "ArrowRight", "HELP": "End", "BS": "Backspace",
-               "KANA": "KanaMode"}
+               "KANA": "KanaMode", "F1": "F1"}
 MODIFIERS = {"shift": "ShiftLeft", "ctrl": "ControlLeft"}
 
 
@@ -146,10 +146,13 @@ def native_kana_road(folder):
     """The rest of the road, driven headless like the first: the whole kana keyboard from the
     last menu page with SHIFT and CTRL held (the practice time and file name prompts, edited),
     the kana lock turned on by the カタカナ/ひらがな key and by F12, HELP, both result pages,
-    RETURN to the menu, then the romaji program from the ローマ字 item and back."""
+    RETURN to the menu, then the romaji program from the ローマ字 item and back, and the history
+    program rireki by F1 and back."""
     kana = os.path.join(folder, "kana")
     os.mkdir(kana)
-    s = Session(os.path.join(BIN_DIR, "rudo"), [], kana, snapshots=folder, cwd=kana, settings=KEYBOARD_PICTURE)
+    # The page keeps no history file; headless, the history is off too.
+    s = Session(os.path.join(BIN_DIR, "rudo"), [], kana, snapshots=folder, cwd=kana,
+                settings=dict(KEYBOARD_PICTURE, RUDATYPE_HISTORY="off"))
     road = Road(s)
     road.wait(8)
     road.key("ROLLDOWN")
@@ -210,6 +213,15 @@ def native_kana_road(folder):
     back = road.snap("menu-after-romaji")
     if "メニュー頁十六" not in back[1]:
         fail("RETURN on the romaji results did not bring the menu back:\n" + "\n".join(back))
+    # f·1: the history program, its screen for a history it cannot keep, and RETURN back.
+    road.key("F1")
+    history = road.snap("history-off")
+    if "学習の記録" not in history[1]:
+        fail("F1 in the menu did not start rireki:\n" + "\n".join(history))
+    road.key("RETURN")
+    back = road.snap("menu-after-history")
+    if "メニュー頁十六" not in back[1]:
+        fail("RETURN in rireki did not bring the menu back:\n" + "\n".join(back))
     road.key("ESC")
     status, printed = s.finish()
     if status != 0:
