@@ -58,11 +58,11 @@ void show_help_box() {
     read_key();
 }
 
-void draw_no_history_page(const std::string& reason) {
+void draw_no_history_page(const std::string lines[3]) {
     start_page("学習の記録", 0, 1, "RETURN：メニュー　ESC：終了");
     const text_box box = {9, 14, 14, 67, {8, 8, 4, colour_yellow, colour_magenta, colour_black}};
     draw_box(box);
-    print_at(10, 16, colour_white, reason);
-    print_at(12, 16, colour_white, "メニューで練習をひとつ終えると、その記録が");
-    print_at(13, 16, colour_white, "ここにまとめて出ます。");
+    print_at(10, 16, colour_white, lines[0]);
+    print_at(12, 16, colour_white, lines[1]);
+    print_at(13, 16, colour_white, lines[2]);
 }

@@ -61,9 +61,9 @@ int first_selected_key(const rireki_view& view, bool kana) {
 
 // The screen for an empty history, a history turned off or one that cannot be read: RETURN to
 // the menu, ESC to the shell.
-[[noreturn]] void show_nothing(const std::string& reason) {
+[[noreturn]] void show_nothing(const std::string lines[3]) {
     for (;;) {
-        draw_no_history_page(reason);
+        draw_no_history_page(lines);
         const int key = read_key();
         if ((key & 0xFF) == esc_character) quit();
         if (((key >> 8) & 0xFF) == key_return_code) back_to_menu();
@@ -169,12 +169,27 @@ void rireki_main(int, char**) {
     at_program_exit(restore_screen);
     set_up_program_screen();
     const std::string path = history_path();
-    if (path.empty()) show_nothing("記録を取らない設定になっています。");
+    if (path.empty()) {
+        const std::string lines[3] = {"記録を取らない設定になっています。", "", ""};
+        show_nothing(lines);
+    }
 
     static rireki_view view;
     const history_outcome read = history_for_each_run(path, [](const run_record& run) { add_run(view.data, run); });
-    if (!read.ok) show_nothing("記録が読めません：" + first_columns(cp932_of_utf8(read.message), 30));
-    if (view.data.runs == 0) show_nothing("まだ記録がありません。");
+    if (!read.ok) {
+        // Said on the screen, where the learner looks, and to the shell, whole.
+        say_at_exit(("rireki: " + read.message + "\n").c_str());
+        const std::string why = cp932_of_utf8(read.message);
+        const std::string first = first_columns(why, no_history_columns);
+        const std::string lines[3] = {"記録が読めません：", first,
+                                      first_columns(why.substr(first.size()), no_history_columns)};
+        show_nothing(lines);
+    }
+    if (view.data.runs == 0) {
+        const std::string lines[3] = {"まだ記録がありません。", "メニューで練習をひとつ終えると、その記録が",
+                                      "ここにまとめて出ます。"};
+        show_nothing(lines);
+    }
     finish_figures(view.data);
     view.today = today_of(clock_seconds());
     prepare_view(view);

@@ -38,8 +38,10 @@ int move_key_selection(int selected, int key_code, bool kana);
 // The keys of the keyboard a page can select: those that type a character there.
 bool key_selectable(int key, bool kana);
 
-// The sentence of the screen shown when there is nothing to show (reason in code page 932).
-void draw_no_history_page(const std::string& reason);
+// The screen shown when there is nothing to show: up to three lines in code page 932, each of
+// at most no_history_columns columns.
+constexpr size_t no_history_columns = 50;
+void draw_no_history_page(const std::string lines[3]);
 
 // The box that lists the keys; stays until a key.
 void show_help_box();

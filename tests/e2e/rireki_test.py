@@ -2,7 +2,7 @@
 """The history program rireki, end to end in the headless back end: f·1 in the menu opens it and
 RETURN comes back to the menu, on the page it was left at; with no history yet it says so in a friendly screen; with a
 made-up history its pages turn, the arrow keys pick a key and RETURN shows the key's trend; a
-history turned off is said too; a word it does not know ends it with status 2 before any screen.
+history turned off or one that cannot be read is said too; a word it does not know ends it with status 2 before any screen.
 
 Usage: rireki_test.py BIN_DIR"""
 
@@ -93,6 +93,23 @@ def history_turned_off(folder):
     s.finish()
 
 
+def history_not_a_database(folder):
+    history = os.path.join(folder, "history.sqlite3")
+    with open(history, "w") as f:
+        f.write("not a database at all\n")
+    s = Session(os.path.join(BIN_DIR, "rireki"), [], folder, deadline=TIMEOUT, settings={"RUDATYPE_HISTORY": history})
+    screen = text(s.snap("unreadable"))
+    if "記録が読めません" not in screen or "history.sqlite3" not in screen:
+        fail("a history that cannot be read should be said, with why:\n" + screen)
+    s.send("key ESC")
+    status, printed = s.finish()
+    if status != 0 or "rireki: " not in printed or "history.sqlite3" not in printed:
+        fail("the shell should be told too: %s %r" % (status, printed))
+    with open(history) as f:
+        if f.read() != "not a database at all\n":
+            fail("reading the history changed the file")
+
+
 def unknown_word(folder):
     p = subprocess.run([os.path.join(BIN_DIR, "rireki"), "--bogus"], cwd=folder, capture_output=True, text=True,
                        timeout=30, env=dict(os.environ, RUDATYPE_DISPLAY="headless"))
@@ -100,7 +117,7 @@ def unknown_word(folder):
         fail("an unknown option should end rireki with 2 and say so: %s %r %r" % (p.returncode, p.stdout, p.stderr))
 
 
-for check in (from_the_menu_and_back, pages_of_a_history, history_turned_off, unknown_word):
+for check in (from_the_menu_and_back, pages_of_a_history, history_turned_off, history_not_a_database, unknown_word):
     with tempfile.TemporaryDirectory(prefix="rireki-") as folder:
         check(folder)
 print("rireki: the menu's f1, the pages, the trend, no history and a history turned off")
