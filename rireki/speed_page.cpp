@@ -13,6 +13,12 @@ namespace {
 constexpr int kind_colours[kind_count] = {colour_cyan, colour_yellow};
 const char* const kind_names[kind_count] = {"■仮名", "■英字"};
 
+// Each chart's caption on the row above its scale, at caption_column; the colours' key beside
+// the first.
+constexpr int caption_column = 4;
+constexpr int speed_caption_row = 4;
+constexpr int accuracy_caption_row = 17;
+constexpr int kind_key_columns[kind_count] = {52, 60};
 constexpr chart_frame speed_chart = {10, 76, 6, 14, 0, 0, 0};
 constexpr chart_frame accuracy_chart = {10, 76, 19, 23, 0, 100, 0};
 // The accuracy scale reaches down in steps of ten to the lowest day shown.
@@ -58,9 +64,9 @@ void draw_speed_page(const rireki_view& view) {
             if (s.asked[i]) lowest_accuracy = std::min(lowest_accuracy, s.accuracy[i]);
         }
 
-    print_at(4, 4, colour_white, "字/分（実線）と打鍵/分（点線）、日ごと");
-    print_at(4, 52, kind_colours[kana_kind], kind_names[kana_kind]);
-    print_at(4, 60, kind_colours[letters_kind], kind_names[letters_kind]);
+    print_at(speed_caption_row, caption_column, colour_white, "字/分（実線）と打鍵/分（点線）、日ごと");
+    for (int kind = 0; kind < kind_count; ++kind)
+        print_at(speed_caption_row, kind_key_columns[kind], kind_colours[kind], kind_names[kind]);
     chart_frame speed = speed_chart;
     speed.high = round_scale_up(fastest);
     speed.points = points;
@@ -72,7 +78,7 @@ void draw_speed_page(const rireki_view& view) {
         draw_chart_line(speed, series[kind].right_per_minute, series[kind].timed, kind_colours[kind], false);
     }
 
-    print_at(17, 4, colour_white, "正答率（％）、日ごと");
+    print_at(accuracy_caption_row, caption_column, colour_white, "正答率（％）、日ごと");
     chart_frame accuracy = accuracy_chart;
     accuracy.low = std::min(100 - accuracy_step, accuracy_step * static_cast<int>(lowest_accuracy / accuracy_step));
     accuracy.points = points;

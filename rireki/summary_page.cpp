@@ -16,6 +16,11 @@ constexpr int figures_column = 6;
 constexpr int runs_column = 44;
 constexpr int first_figure_row = 4;
 constexpr int lesson_columns = 34;
+// Where a figure stands after its label, and a run's lines after their heading.
+constexpr int figure_offset = 18;
+constexpr int run_offset = 12;
+constexpr int run_detail_offset = 2;
+constexpr int surest_offset = 14;
 
 // The bars: one slot of five columns a day, the bar three columns wide, its foot on the top
 // edge of foot_row.
@@ -34,7 +39,7 @@ std::string number_with(long long n, const char* unit) {
 
 void print_figure(int row, const char* label, const std::string& value) {
     print_at(row, figures_column, colour_cyan, label);
-    print_at(row, figures_column + 18, colour_white, value);
+    print_at(row, figures_column + figure_offset, colour_white, value);
 }
 
 std::string when_of(const run_figures& r) {
@@ -58,28 +63,28 @@ void print_runs(const rireki_view& view) {
     const figures& f = view.data;
     int row = first_figure_row;
     print_at(row, runs_column, colour_cyan, "最新の練習");
-    print_at(row++, runs_column + 12, colour_white, when_of(f.latest));
-    print_at(row++, runs_column + 2, colour_white,
+    print_at(row++, runs_column + run_offset, colour_white, when_of(f.latest));
+    print_at(row++, runs_column + run_detail_offset, colour_white,
              first_columns(cp932_of_utf8(f.latest.program + "  " + f.latest.lesson), lesson_columns));
-    print_at(row++, runs_column + 2, colour_white, speeds_of(f.latest));
+    print_at(row++, runs_column + run_detail_offset, colour_white, speeds_of(f.latest));
     ++row;
     print_at(row, runs_column, colour_cyan, "最高の速さ");
     if (f.fastest.known) {
         char text[64];
         std::snprintf(text, sizeof text, "%.0f 字/分（%s）", per_minute(f.fastest.right, f.fastest.seconds),
                       date_of_day(local_day(f.fastest.started_utc, f.fastest.utc_offset_minutes)).c_str());
-        print_at(row, runs_column + 12, colour_white, text);
+        print_at(row, runs_column + run_offset, colour_white, text);
     } else {
-        print_at(row, runs_column + 12, colour_white, "－");
+        print_at(row, runs_column + run_offset, colour_white, "－");
     }
     ++row;
     print_at(row, runs_column, colour_cyan, "最高の正答率");
     if (f.surest.known) {
-        print_at(row, runs_column + 14, colour_white,
+        print_at(row, runs_column + surest_offset, colour_white,
                  percent_text(share_right(f.surest.right, f.surest.asked), true) + "（" +
                      date_of_day(local_day(f.surest.started_utc, f.surest.utc_offset_minutes)) + "）");
     } else {
-        print_at(row, runs_column + 14, colour_white, "－");
+        print_at(row, runs_column + surest_offset, colour_white, "－");
     }
 }
 

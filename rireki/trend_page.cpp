@@ -11,6 +11,11 @@
 
 namespace {
 
+// Each chart's caption on the row above its scale; the sentence for a key never asked.
+constexpr int caption_column = 4;
+constexpr int accuracy_caption_row = 4;
+constexpr int time_caption_row = 15;
+constexpr int never_asked_row = 10;
 constexpr chart_frame accuracy_chart = {10, 76, 6, 12, 0, 100, 0};
 constexpr chart_frame time_chart = {10, 76, 17, 22, 0, 0, 0};
 constexpr double accuracy_step = 10;
@@ -45,7 +50,8 @@ void draw_trend_page(const rireki_view& view, bool kana, int key) {
     // The latest days the key was asked, which are the days the figures keep.
     const std::vector<character_day> days = trend_of(view.data, characters_of_key(view, key, kana));
     if (days.empty()) {
-        print_at(10, centred_column(34), colour_white, "このキーはまだ出題されていません。");
+        const std::string never_asked = "このキーはまだ出題されていません。";
+        print_at(never_asked_row, centred_column(static_cast<int>(never_asked.size())), colour_white, never_asked);
         return;
     }
     const int points = static_cast<int>(days.size());
@@ -62,14 +68,14 @@ void draw_trend_page(const rireki_view& view, bool kana, int key) {
     }
     const std::string first_date = month_and_day(days.front().day), last_date = month_and_day(days.back().day);
 
-    print_at(4, 4, colour_white, "正答率（％）、出題のあった日ごと");
+    print_at(accuracy_caption_row, caption_column, colour_white, "正答率（％）、出題のあった日ごと");
     chart_frame a = accuracy_chart;
     a.low = std::min(100 - accuracy_step, accuracy_step * static_cast<int>(lowest / accuracy_step));
     a.points = points;
     draw_chart_axes(a, with_decimals(a.low, 0), "100", first_date, last_date);
     draw_chart_line(a, accuracy, asked, colour_cyan, false);
 
-    print_at(15, 4, colour_white, "正しく打つまでの平均時間（秒）");
+    print_at(time_caption_row, caption_column, colour_white, "正しく打つまでの平均時間（秒）");
     chart_frame t = time_chart;
     t.high = round_scale_up(slowest * 10) / 10;
     t.points = points;
