@@ -7,6 +7,8 @@
 
 #include "drill/drill_main.h"
 #include "history/history_db.h"
+#include "history/history_export.h"
+#include "history/record_import.h"
 #include "rireki/cp932_text.h"
 #include "rireki/rireki_view.h"
 #include "rireki/weakness.h"
@@ -153,11 +155,20 @@ std::string rireki_usage(int, char**) {
 void answer_shell_words(int argc, char** argv) {
     if (argc < 2) return;
     const char* word = argv[1];
-    // The history library's import and exports (rireki_import, rireki_export_csv,
-    // rireki_export_json) answer these words; until it has them they are refused, not ignored.
-    if (is_word(word, "--import") || is_word(word, "--csv") || is_word(word, "--json")) {
-        std::fprintf(stderr, "rireki: %s is not in this build\n", word);
-        std::exit(2);
+    if (is_word(word, "--import")) {
+        if (argc != 3) {
+            std::fprintf(stderr, "rireki: --import takes one statistics file\n");
+            std::exit(2);
+        }
+        std::exit(rireki_import(argv[2]));
+    }
+    if (is_word(word, "--csv") || is_word(word, "--json")) {
+        if (argc != 2) {
+            std::fprintf(stderr, "rireki: %s takes no further words\n", word);
+            std::exit(2);
+        }
+        // The exports say themselves when the output could not take everything.
+        std::exit(is_word(word, "--csv") ? rireki_export_csv(stdout) : rireki_export_json(stdout));
     }
     if (word[0] == '-') {
         std::fprintf(stderr, "rireki: unknown option %s (rireki --help lists them)\n", word);

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """The history program rireki, end to end in the headless back end: f·1 in the menu opens it and
-RETURN comes back to the menu, on the page it was left at; with no history yet it says so in a friendly screen; with a
-made-up history its pages turn, the arrow keys pick a key and RETURN shows the key's trend; a
-history turned off or one that cannot be read is said too; a word it does not know ends it with status 2 before any screen.
+RETURN comes back to the menu, on the page it was left at; with no history yet it says so in a
+friendly screen; with a made-up history its pages turn, the arrow keys pick a key and RETURN
+shows the key's trend; a history turned off or one that cannot be read is said too; a drill's
+statistics file imported reaches the summary, and the exports hold every run; a word it does not
+know ends it with status 2 before any screen.
 
 Usage: rireki_test.py BIN_DIR"""
 
-import os, subprocess, sys, tempfile
+import json, os, subprocess, sys, tempfile
 
-from headless_session import CLOCK, Session, fail
+from headless_session import CLOCK, Session, fail, headless_env
 
 BIN_DIR = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else ".")
 MAKE_HISTORY = os.path.join(os.path.dirname(BIN_DIR), "tests", "make-history")
@@ -110,6 +112,44 @@ def history_not_a_database(folder):
             fail("reading the history changed the file")
 
 
+def import_and_exports(folder):
+    """A statistics file written by a drill, imported, reaches the summary; the exports give every
+    run of a made-up history, the CSV one row per run and character."""
+    stats = os.path.join(folder, "stats.kbd")
+    keys = os.path.join(folder, "drill.keys")
+    with open(keys, "w") as f:
+        f.write("type ab\nwait 30\nkey ESC\nkey ESC\n")
+    drill = subprocess.run([os.path.join(BIN_DIR, "ruda"), "a", "-file", stats], cwd=folder, capture_output=True,
+                           timeout=60, env=headless_env(keys, folder) | {"RUDATYPE_HISTORY": "off"})
+    if drill.returncode != 0 or not os.path.exists(stats):
+        fail("the drill should have written its statistics record: %s %r" % (drill.returncode, drill.stderr))
+    history = os.path.join(folder, "imported.sqlite3")
+    env = dict(os.environ, RUDATYPE_HISTORY=history)
+    imported = subprocess.run([os.path.join(BIN_DIR, "rireki"), "--import", stats], env=env, capture_output=True,
+                              text=True, timeout=60)
+    if imported.returncode != 0:
+        fail("rireki --import should take the drill's record: %s %r" % (imported.returncode, imported.stderr))
+    s = Session(os.path.join(BIN_DIR, "rireki"), [], folder, deadline=TIMEOUT, settings={"RUDATYPE_HISTORY": history})
+    summary = text(s.snap("imported"))
+    if "練習した回数           1 回" not in summary:
+        fail("the imported run should be on the summary:\n" + summary)
+    s.send("key ESC")
+    s.finish()
+
+    made = os.path.join(folder, "made.sqlite3")
+    subprocess.run([MAKE_HISTORY, made, "5", str(CLOCK)], check=True, timeout=60)
+    env = dict(os.environ, RUDATYPE_HISTORY=made)
+    csv = subprocess.run([os.path.join(BIN_DIR, "rireki"), "--csv"], env=env, capture_output=True, text=True, timeout=60)
+    rows = csv.stdout.splitlines()
+    if csv.returncode != 0 or rows[0] != "started,program,lesson,layout,character,asked,right,right_ms,seconds,keys":
+        fail("rireki --csv should write its header first: %s %r" % (csv.returncode, rows[:1]))
+    runs = json.loads(subprocess.run([os.path.join(BIN_DIR, "rireki"), "--json"], env=env, capture_output=True,
+                                     text=True, timeout=60, check=True).stdout)
+    if len(runs) != 5 or len(rows) - 1 != sum(len(run["characters"]) for run in runs):
+        fail("the exports should hold the five runs, a CSV row for each character: %d runs, %d rows" %
+             (len(runs), len(rows) - 1))
+
+
 def unknown_word(folder):
     p = subprocess.run([os.path.join(BIN_DIR, "rireki"), "--bogus"], cwd=folder, capture_output=True, text=True,
                        timeout=30, env=dict(os.environ, RUDATYPE_DISPLAY="headless"))
@@ -117,7 +157,8 @@ def unknown_word(folder):
         fail("an unknown option should end rireki with 2 and say so: %s %r %r" % (p.returncode, p.stdout, p.stderr))
 
 
-for check in (from_the_menu_and_back, pages_of_a_history, history_turned_off, history_not_a_database, unknown_word):
+for check in (from_the_menu_and_back, pages_of_a_history, history_turned_off, history_not_a_database,
+              import_and_exports, unknown_word):
     with tempfile.TemporaryDirectory(prefix="rireki-") as folder:
         check(folder)
-print("rireki: the menu's f1, the pages, the trend, no history and a history turned off")
+print("rireki: the menu's f1, the pages, the trend, no history, a history off or unreadable, import, exports")
