@@ -61,8 +61,8 @@ void draw(int page) {
 }
 
 void BM_RirekiPage(benchmark::State& state) {
-    machine_state& machine = screen_machine();
-    reset_machine(machine);
+    use_scripted_keys_on_screen({});
+    machine_planes& machine = screen_machine();
     set_video_mode(graphics_and_text_mode);
     view();
     const int page = static_cast<int>(state.range(0));
