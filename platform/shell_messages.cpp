@@ -20,6 +20,14 @@ std::vector<std::string> kept;  // one line each, without its line end
 size_t kept_size = 0;
 bool screen_taken = false;      // a back end is open and owns the screen
 
+// The page shows standard error beside its screen, not under it (page/programs.js): there a
+// message is said at once, while the program that has it still runs.
+#ifdef __EMSCRIPTEN__
+constexpr bool screen_hides_standard_error = false;
+#else
+constexpr bool screen_hides_standard_error = true;
+#endif
+
 // The text reaches a terminal: no byte of it may start an escape sequence or move the cursor.
 std::string as_line(const std::string& text) {
     std::string line = text;
@@ -59,7 +67,7 @@ void write_to_standard_error(const std::string& text) {
 void platform_say_at_exit(const char* text) {
     if (!text) return;
     std::string line = as_line(text);
-    if (screen_taken) keep(line);
+    if (screen_taken && screen_hides_standard_error) keep(line);
     else write_to_standard_error(line + '\n');
 }
 

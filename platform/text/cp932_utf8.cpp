@@ -18,10 +18,53 @@ struct converted {
 converted single_table[256];
 converted double_table[0x7D][256];  // lead byte 0x80-0xFC
 
+// Where the C library has no code page 932 (musl, which the page's programs are built with),
+// its Shift-JIS stands in: the two differ in six signs, set right after the conversion, and
+// Shift-JIS lacks the NEC and IBM rows, which are refused rather than misread. The signs are
+// written as UTF-8 bytes: the literals of the platform may be code page 932.
+struct sign_difference {
+    const char* shift_jis;
+    const char* cp932;
+};
+constexpr sign_difference sign_differences[] = {
+    {"\xE2\x88\x92", "\xEF\xBC\x8D"},  // U+2212 for U+FF0D
+    {"\xE3\x80\x9C", "\xEF\xBD\x9E"},  // U+301C for U+FF5E
+    {"\xE2\x80\x96", "\xE2\x88\xA5"},  // U+2016 for U+2225
+    {"\xC2\xA2", "\xEF\xBF\xA0"},  // U+00A2 for U+FFE0
+    {"\xC2\xA3", "\xEF\xBF\xA1"},  // U+00A3 for U+FFE1
+    {"\xC2\xAC", "\xEF\xBF\xA2"},  // U+00AC for U+FFE2
+};
+
+bool shift_jis_lacks(uint8_t lead) { return lead == 0x87 || (lead >= 0xED && lead <= 0xEE) || lead >= 0xFA; }
+
+struct code_page_converter {
+    iconv_t converter;
+    bool shift_jis;  // standing in for code page 932
+};
+
+code_page_converter open_converter() {
+    iconv_t converter = iconv_open("UTF-8", "CP932");
+    if (converter != reinterpret_cast<iconv_t>(-1)) return {converter, false};
+    return {iconv_open("UTF-8", "SHIFT_JIS"), true};
+}
+
+void set_sign_right(utf8_char* out) {
+    for (const sign_difference& d : sign_differences) {
+        size_t length = std::strlen(d.shift_jis);
+        if (out->length == length && std::memcmp(out->bytes, d.shift_jis, length) == 0) {
+            out->length = static_cast<uint8_t>(std::strlen(d.cp932));
+            std::memcpy(out->bytes, d.cp932, out->length);
+            return;
+        }
+    }
+}
+
 utf8_char convert(const char* in, size_t in_length) {
-    static iconv_t converter = iconv_open("UTF-8", "CP932");
+    static code_page_converter opened = open_converter();
+    iconv_t converter = opened.converter;
     utf8_char out{};
     if (converter == reinterpret_cast<iconv_t>(-1)) return out;
+    if (opened.shift_jis && in_length == 2 && shift_jis_lacks(static_cast<uint8_t>(in[0]))) return out;
     iconv(converter, nullptr, nullptr, nullptr, nullptr);
     char* in_at = const_cast<char*>(in);
     char* out_at = out.bytes;
@@ -29,6 +72,7 @@ utf8_char convert(const char* in, size_t in_length) {
     if (iconv(converter, &in_at, &in_length, &out_at, &out_left) == static_cast<size_t>(-1) || in_length != 0)
         return utf8_char{};
     out.length = static_cast<uint8_t>(sizeof out.bytes - out_left);
+    if (opened.shift_jis) set_sign_right(&out);
     utf8_character c = decode_utf8(reinterpret_cast<const uint8_t*>(out.bytes), out.length ? out.length : 1);
     out.wide = out.length > 0 && c.status == utf8_whole && is_wide_code_point(c.code_point);
     return out;

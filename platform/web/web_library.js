@@ -67,6 +67,29 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // The history's runs (history/web/history_web.cpp): the page keeps them in the browser.
+  web_history_keep: function(fields, length, why, size) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      Module['page'].keepRun(HEAPU8.slice(fields, fields + length)).then(function(added) {
+        wakeUp(added ? 1 : 0);
+      }, function(reason) {
+        stringToUTF8(String(reason), why, size);
+        wakeUp(-1);
+      });
+    });
+  },
+
+  web_history_runs: function(buffer, size) {
+    var bytes = Module['page'].runBytes();
+    if (bytes === null) return -1;
+    HEAPU8.set(bytes.subarray(0, Math.min(size, bytes.length)), buffer);
+    return bytes.length;
+  },
+
+  web_history_problem: function(buffer, size) {
+    return stringToUTF8(Module['page'].historyProblem(), buffer, size);
+  },
+
   fd_close__deps: ['$FS', '$SYSCALLS'],
   fd_close: function(fd) {
     return Asyncify.handleSleep(function(wakeUp) {

@@ -2,6 +2,7 @@
 // output: the records of a statistics file, or the runs of a history.
 //   history_probe statistics FILE   {"records": [[asked, ...], ...], "skipped": N, "exact": true}
 //   history_probe runs HISTORY      the history as rireki --json writes it
+//   history_probe csv HISTORY       the history as rireki --csv writes it
 // "exact" says that the file is whole records and nothing else: writing the records read gives
 // the file back byte for byte.
 #include <cstdio>
@@ -42,6 +43,7 @@ int print_statistics(const char* file) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "statistics") == 0) return print_statistics(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "runs") == 0) return export_json(argv[2], stdout, stderr);
-    std::fprintf(stderr, "usage: history_probe statistics FILE | runs HISTORY\n");
+    if (argc == 3 && std::strcmp(argv[1], "csv") == 0) return export_csv(argv[2], stdout, stderr);
+    std::fprintf(stderr, "usage: history_probe statistics FILE | runs HISTORY | csv HISTORY\n");
     return 2;
 }

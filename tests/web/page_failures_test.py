@@ -63,8 +63,15 @@ def storage_full(browser, server):
     said = status(browser)
     if "did not keep full.txt" not in said:
         fail("the page did not say that the record was not kept: %r" % said)
+    # The run could not go into the history either: the drill says so too, and waits again.
+    browser.key("Enter")
+    if browser.evaluate("rudatype.program()") != "ruda":
+        fail("the drill did not wait with its message of the run not kept in the history")
     browser.key("Enter", wait=False)
     browser.wait_for("rudatype.program() === 'rudo' && rudatype.idle()", "the menu after the drill")
+    said = browser.evaluate("document.getElementById('output').textContent")
+    if "this run was not kept in the history in the browser" not in said:
+        fail("the drill did not say on its console that the run was not kept: %r" % said)
     browser.evaluate("document.getElementById('file-list').value = '%sfull.txt'" % HOME)
     kept = browser.download("download", "full.txt")
     if kept != b"":

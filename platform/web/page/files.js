@@ -2,6 +2,7 @@
 // (Shift-JIS) or as UTF-8, and a file loaded back from the computer.
 
 import { createCp932Encoder, decodeCp932 } from "./cp932.js";
+import { historyCsv, historyFileName } from "./history.js";
 import { sameBytes, whyNotKept } from "./storage.js";
 
 export const homeFolder = "/home/web_user";
@@ -37,6 +38,9 @@ export function createFiles(page) {
       const none = storage.files.size === 0;
       if (none) list.append(new Option("(none yet)", ""));
       page.element("download").disabled = page.element("download-utf8").disabled = none;
+      const runs = storage.runs.size;
+      page.element("download-history").disabled = runs === 0;
+      page.element("history-runs").textContent = runs === 1 ? "1 run kept" : `${runs} runs kept`;
       page.element("storage").textContent = storage.database
         ? ""
         : `The browser keeps no files for this page (${storage.problem}): a statistics file cannot be written.`;
@@ -49,6 +53,13 @@ export function createFiles(page) {
       const name = shownName(path).replace(/^.*\//, "");
       if (asUtf8) offerDownload(new TextEncoder().encode(decodeCp932(bytes)), name + utf8Suffix, "text/plain;charset=utf-8");
       else offerDownload(bytes, name, "application/octet-stream");
+      page.screen.canvas.focus();
+    },
+
+    // The learner's history as `rireki --csv` writes it, in UTF-8.
+    downloadHistory() {
+      const csv = historyCsv(page.storage.runs.values());
+      offerDownload(new TextEncoder().encode(csv), historyFileName, "text/csv;charset=utf-8");
       page.screen.canvas.focus();
     },
 

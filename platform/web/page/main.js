@@ -70,6 +70,7 @@ function testCalls(page) {
       };
     },
     files: () => [...storage.files.keys()],
+    runs: () => storage.runs.size,
     // Whether the files listed hold what the programs wrote: those of the last visit taken in
     // and no keeping under way (a record appended shows in the list only once it is kept).
     filesSettled: () => storage.settled && storage.underway === 0,
@@ -93,6 +94,7 @@ function listen(page) {
   });
   element("download").addEventListener("click", () => files.download(false));
   element("download-utf8").addEventListener("click", () => files.download(true));
+  element("download-history").addEventListener("click", () => files.downloadHistory());
   element("load").addEventListener("click", () => element("load-file").click());
   element("restart").addEventListener("click", () => {
     screen.canvas.focus();

@@ -4,6 +4,7 @@
 // (web_library.js) are answered here.
 
 import { fileName } from "./cp932.js";
+import { fieldsOfRuns, runOfFields } from "./history.js";
 import { homeFolder, shownName } from "./files.js";
 import { createLoader } from "./loader.js";
 import { keepProgramFile, whyNotKept } from "./storage.js";
@@ -86,6 +87,18 @@ export function createPrograms(page, { names, menuWords, picture }) {
       return kept;
     },
 
+    // A run of the history from the program (history/web/history_web.cpp): resolves with whether
+    // it is new, rejects with the reason the program says on its screen and on the console.
+    async keepRun(bytes) {
+      const run = runOfFields(bytes);
+      if (!run) throw new Error("the page could not read the run it was given");
+      try {
+        return await page.storage.keepRun(run, this.leaving);
+      } catch (e) {
+        throw whyNotKept(e);
+      }
+    },
+
     // What web_library.js calls on: the page as one program sees it.
     callsFor(run) {
       const { screen, keys, layout, clock } = page;
@@ -104,6 +117,9 @@ export function createPrograms(page, { names, menuWords, picture }) {
         argumentBytes: () => run.argv,
         startProgram: (module, path, words, environment) => this.replace(run, path, words, environment),
         keepFile: (path, bytes) => this.keepFile(run, path, bytes),
+        keepRun: (bytes) => this.keepRun(bytes),
+        runBytes: () => (page.storage.database ? fieldsOfRuns(page.storage.runs.values()) : null),
+        historyProblem: () => page.storage.problem || "the browser keeps no history for this page",
         fileName,
       };
     },
@@ -120,6 +136,11 @@ export function createPrograms(page, { names, menuWords, picture }) {
       this.running = run;
       this.ended = null;
       const output = (line) => this.showOutput(line);
+      // Standard error (a run not kept, a file not written) goes to the browser's console too.
+      const report = (line) => {
+        this.showOutput(line);
+        console.error(line);
+      };
       loaded
         .factory({
           page: this.callsFor(run),
@@ -129,7 +150,7 @@ export function createPrograms(page, { names, menuWords, picture }) {
           },
           preRun: [(module) => this.prepareFiles(run, module)],
           print: output,
-          printErr: output,
+          printErr: report,
           onExit: (status) => this.programEnded(run, status),
           onAbort: (what) => this.programFailed(run, what),
         })

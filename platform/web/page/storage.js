@@ -10,6 +10,12 @@
 //   it settles once the writes are kept or refused. Transactions of all tabs run one at a time.
 // notes: names() and getItem, setItem, removeItem, as localStorage's (any of them may throw).
 // news: post(path, bytes) tells the other tabs a file was kept; listen(heard) hears theirs.
+//
+// The learner's history is kept in the same database, a run under its id (history.js): two tabs
+// keeping runs each keep their own, and a run kept twice (a note taken in after its keep got
+// there) is there once.
+
+import { isRun } from "./history.js";
 
 // Files are kept under their absolute paths; a key that is no path marks a note taken in.
 const fileKeyStart = "/";
@@ -19,6 +25,9 @@ const takenMarkPrefix = "rudatype.note-taken:";
 const notePrefix = "rudatype.unsaved/";
 const unnamedNotePrefix = "rudatype.unsaved:";
 const noBytes = new Uint8Array(0);
+const runKeyPrefix = "run:";
+// A run kept while the page is being left, noted in localStorage under its id.
+const runNotePrefix = "rudatype.unsaved-run:";
 
 export function sameBytes(a, b) {
   if (!a || !b || a.length !== b.length) return false;
@@ -68,6 +77,7 @@ export function createStorage({ openDatabase, notes, news, changed = () => {}, n
     database: null,
     problem: "",
     files: new Map(), // absolute path: Uint8Array
+    runs: new Map(), // the history: run id → run (history.js)
     underway: 0, // keeps not yet done
     settled: false, // the notes of the last visit are taken in
     takenMarks: [], // the marks of notes taken in, as the database held them when opened
@@ -83,6 +93,7 @@ export function createStorage({ openDatabase, notes, news, changed = () => {}, n
         });
         for (const [key, bytes] of await this.database.readAll()) {
           if (key.startsWith(fileKeyStart)) this.files.set(key, bytes);
+          else if (key.startsWith(runKeyPrefix) && isRun(bytes)) this.runs.set(bytes.id, bytes);
           else if (key.startsWith(takenMarkPrefix)) this.takenMarks.push(key);
         }
       } catch (e) {
@@ -103,8 +114,78 @@ export function createStorage({ openDatabase, notes, news, changed = () => {}, n
         return; // the database went away meanwhile, which lost() tells
       }
       if (!bytes) return;
-      this.files.set(path, bytes);
+      if (path.startsWith(runKeyPrefix)) {
+        if (isRun(bytes)) this.runs.set(bytes.id, bytes);
+      } else {
+        this.files.set(path, bytes);
+      }
       changed();
+    },
+
+    // Keeps a run of the history (history.js) unless a run of its id is kept already. While the
+    // page is being left the run is noted in localStorage first, as a file is (noteUnsaved).
+    // Resolves with whether the run is new, rejects when it could not be kept.
+    async keepRun(run, leaving = false) {
+      if (!this.database) throw new Error(this.problem);
+      const key = runKeyPrefix + run.id;
+      const note = leaving ? this.noteRun(run) : null;
+      this.underway += 1;
+      try {
+        let kept = { ...run, kept_ms: Date.now() };
+        let added = false;
+        await this.database.update([key], (values) => {
+          const there = values.get(key);
+          if (isRun(there)) {
+            kept = there;
+            return [];
+          }
+          added = true;
+          return [[key, kept]];
+        });
+        this.runs.set(run.id, kept);
+        changed();
+        news.post(key, kept);
+        return added;
+      } finally {
+        // Kept, or said to the learner as not kept: the note must not bring it back later.
+        this.forgetRunNote(note);
+        this.underway -= 1;
+      }
+    },
+
+    noteRun(run) {
+      const name = runNotePrefix + run.id;
+      try {
+        notes.setItem(name, JSON.stringify(run));
+        return name;
+      } catch (e) {
+        return null; // no room or no localStorage: IndexedDB is all there is
+      }
+    },
+
+    forgetRunNote(name) {
+      if (!name) return;
+      try {
+        notes.removeItem(name);
+      } catch (e) {
+        // Taken in again next time, where the run's id makes it a run already kept.
+      }
+    },
+
+    // Runs noted by pages that were left, taken into the database; one kept meanwhile stays once.
+    async takeRunNote(name) {
+      let run = null;
+      try {
+        run = JSON.parse(notes.getItem(name));
+      } catch (e) {
+        // Not a note of this page's.
+      }
+      try {
+        if (isRun(run)) await this.keepRun(run);
+        notes.removeItem(name);
+      } catch (e) {
+        // Kept in localStorage for the next time.
+      }
     },
 
     // Keeps the bytes a program wrote to a file that held base when it read it (undefined: the
@@ -179,6 +260,7 @@ export function createStorage({ openDatabase, notes, news, changed = () => {}, n
       for (const name of names) {
         const note = readNoteName(name);
         if (note) await this.takeNote(name, note);
+        else if (name.startsWith(runNotePrefix)) await this.takeRunNote(name);
       }
     },
 
