@@ -2,7 +2,8 @@
 // in which their programs' reads, appends and the page being left or opened again can meet, down
 // to each write of the database, each answer to a tab and each piece of news between tabs.
 // Whatever the order, a record appended is kept exactly once, after what the other tab had
-// kept, and every tab's file list ends up holding what the storage holds.
+// kept, and every tab's file list ends up holding what the storage holds. The runs of the
+// learner's history that the tabs' programs keep are all kept, each once.
 //
 // Usage: node --test tests/web/page_storage_test.mjs
 
@@ -90,6 +91,19 @@ async function programAppends(tab, record) {
   if (kept) await kept;
 }
 
+// A run of the history, as the program hands it over (history.js): its id tells it apart.
+function runOf(id) {
+  return {
+    id, started_utc: 741880980, utc_offset_minutes: 540, program: "ruda", lesson: "lh", layout: "JIS", seconds: 95,
+    keys: 2, characters: '[["ｖ",2,1,480,[["ｑ",1]]]]', csv_rows: `1993-07-05T23:03:00+09:00,ruda,lh,JIS,ｖ,2,1,480,95,2 ${id}\n`,
+  };
+}
+
+// The program keeps its run at the end of the drill; it carries on once the page has kept it.
+async function programKeepsRun(tab, id) {
+  await tab.storage.keepRun(runOf(id), tab.leaving);
+}
+
 // A person loads a file onto the page over the one kept (files.js, load).
 async function fileLoaded(tab, text) {
   const bytes = encode(text);
@@ -122,6 +136,7 @@ const steps = {
   starts: { name: "starts its program", run: (slot) => programStarts(slot.tab) },
   appends: (record) => ({ name: `appends ${record}`, run: (slot) => programAppends(slot.tab, record) }),
   loads: (text) => ({ name: `loads ${text}`, run: (slot) => fileLoaded(slot.tab, text) }),
+  keepsRun: (id) => ({ name: `keeps run ${id}`, run: (slot) => programKeepsRun(slot.tab, id) }),
   leaves: { name: "is left", run: (slot) => (slot.tab.leaving = true) },
   gone: { name: "is gone", any: true, run: (slot, world) => tabGone(slot.tab, world) },
 };
@@ -195,7 +210,7 @@ const storedText = (world) => (world.db.has(path) ? decode(world.db.get(path)) :
 
 // After every order: the file holds one of the outcomes; every open tab lists what the database
 // holds; a page opened afterwards takes in what was left noted, and leaves no notes behind.
-async function check(world, outcomes, order) {
+async function check(world, outcomes, runs, order) {
   const where = `after ${order.join(", ")}`;
   const last = { name: "last", script: [steps.opens], at: 0, done: true };
   await run(world, [last]);
@@ -204,16 +219,25 @@ async function check(world, outcomes, order) {
     const listed = tab.storage.files.get(path);
     assert.equal(listed ? decode(listed) : null, storedText(world), `${where}: tab ${tab.name} lists another file than the one kept`);
   }
+  const kept = [...world.db].filter(([key]) => key.startsWith("run:"));
+  assert.deepEqual(kept.map(([key]) => key).sort(), runs.map((id) => `run:${id}`), `${where}: not the runs kept`);
+  for (const [key, value] of kept) {
+    assert.deepEqual({ ...value, kept_ms: undefined }, { ...runOf(key.slice(4)), kept_ms: undefined }, `${where}: ${key} is not the run`);
+    for (const tab of world.tabs.filter((tab) => !tab.gone))
+      assert.equal(tab.storage.runs.get(value.id), value, `${where}: tab ${tab.name} lists another ${key} than the one kept`);
+  }
+  for (const tab of world.tabs.filter((tab) => !tab.gone))
+    assert.equal(tab.storage.runs.size, kept.length, `${where}: tab ${tab.name} lists runs the storage does not hold`);
   assert.deepEqual([...world.notes.keys()], [], `${where}: notes are left`);
   // Marks of notes taken in go with the next page opened.
   await run(world, [{ name: "next", script: [steps.opens], at: 0, done: true }]);
-  assert.deepEqual([...world.db.keys()].filter((key) => !key.startsWith("/")), [], `${where}: marks are left`);
+  assert.deepEqual([...world.db.keys()].filter((key) => !key.startsWith("/") && !key.startsWith("run:")), [], `${where}: marks are left`);
 }
 
 // Every order of the two tabs' scripts, from a database that holds the file start (null: no
 // file) and two tabs whose pages have opened on it and taken the steps before; with left, the
 // bytes a page left behind as a note after that, having read the file as it was at start.
-async function everyOrder({ start, before = {}, left = null, a, b, outcomes, answeredApart = [] }) {
+async function everyOrder({ start, before = {}, left = null, leftRun = null, a, b, outcomes = [start], runs = [], answeredApart = [] }) {
   let orders = 0;
   for (let order = []; order; ++orders) {
     const world = createWorld();
@@ -222,9 +246,10 @@ async function everyOrder({ start, before = {}, left = null, a, b, outcomes, ans
     const slots = ["A", "B"].map((name) => ({ name, script: [steps.opens, ...(before[name] || [])], at: 0, done: true }));
     await run(world, slots);
     if (left !== null) world.notes.set(`rudatype.unsaved/left:${path}`, `${start.length}:${left}`);
+    if (leftRun !== null) world.notes.set(`rudatype.unsaved-run:${leftRun}`, JSON.stringify(runOf(leftRun)));
     for (const [slot, script] of [[slots[0], a], [slots[1], b]]) Object.assign(slot, { script, at: 0 });
     const trail = await run(world, slots, order);
-    await check(world, outcomes, trail.map(([, , what]) => what));
+    await check(world, outcomes, runs, trail.map(([, , what]) => what));
     order = nextOrder(trail);
   }
   return orders;
@@ -279,6 +304,30 @@ const cases = [
     start: "base|", before: { A: [steps.starts, steps.leaves], B: [steps.starts, steps.leaves] },
     a: [steps.appends("a"), steps.gone], b: [steps.appends("b")], answeredApart: ["A"],
     outcomes: ["base|ab", "base|ba"],
+  },
+  {
+    what: "both tabs keep a run, one of them appending a record too",
+    start: "base|", a: [steps.keepsRun("a")], b: [steps.starts, steps.keepsRun("b"), steps.appends("b")],
+    outcomes: ["base|b"], runs: ["a", "b"],
+  },
+  {
+    what: "a tab left while its program keeps a run, and the other keeps one",
+    start: null, before: { A: [steps.leaves] }, a: [steps.keepsRun("a"), steps.gone], b: [steps.keepsRun("b")],
+    answeredApart: ["A"], runs: ["a", "b"],
+  },
+  {
+    what: "both tabs left while their programs keep runs, one of them gone",
+    start: null, before: { A: [steps.leaves], B: [steps.leaves] }, a: [steps.keepsRun("a"), steps.gone],
+    b: [steps.keepsRun("b")], answeredApart: ["A"], runs: ["a", "b"],
+  },
+  {
+    what: "a tab reloaded while the other is left with its program keeping a run",
+    start: null, before: { A: [steps.leaves] }, a: [steps.keepsRun("a"), steps.gone], b: [steps.reloads],
+    answeredApart: ["A"], runs: ["a"],
+  },
+  {
+    what: "a run noted on leaving, taken in by two tabs while one keeps it again",
+    start: null, leftRun: "a", a: [steps.reloads, steps.keepsRun("a")], b: [steps.reloads], runs: ["a"],
   },
 ];
 
