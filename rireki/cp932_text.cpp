@@ -19,10 +19,18 @@ size_t utf8_length(unsigned char lead) {
     return 1;
 }
 
+// The page's C library knows Shift-JIS but not code page 932, which differs from it only in a
+// few signs that no lesson or course name holds.
+iconv_t open_converter() {
+    iconv_t converter = iconv_open("CP932", "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1)) converter = iconv_open("SHIFT_JIS", "UTF-8");
+    return converter;
+}
+
 }  // namespace
 
 std::string cp932_of_utf8(const std::string& text) {
-    static iconv_t converter = iconv_open("CP932", "UTF-8");
+    static iconv_t converter = open_converter();
     std::string out;
     if (converter == reinterpret_cast<iconv_t>(-1)) return text;
     iconv(converter, nullptr, nullptr, nullptr, nullptr);

@@ -42,6 +42,11 @@ RECORD = "record.txt"
 # The headless runs write the keyboard picture of the page's keyboard with every snapshot.
 KEYBOARD_PICTURE = {"RUDATYPE_KEYBOARD_PICTURE": "on", "RUDATYPE_KEYBOARD": "jis"}
 
+
+def road_settings(folder):
+    """The settings of the native roads: one history for both, as the page keeps one."""
+    return dict(KEYBOARD_PICTURE, RUDATYPE_HISTORY=os.path.join(folder, "history.sqlite3"))
+
 # Key script names and the host keys that type them in the page.
 SCRIPT_KEYS = {"ESC": "Escape", "RETURN": "Enter", "ROLLUP": "PageDown", "ROLLDOWN": "PageUp", "DOWN": "ArrowDown",
                "UP": "ArrowUp", "LEFT": "ArrowLeft", "RIGHT": "ArrowRight", "HELP": "End", "BS": "Backspace",
@@ -93,7 +98,7 @@ def wrong_answer_for(question):
 
 def native_road(folder):
     """Drives the native programs headless; gives the steps and the statistics file they wrote."""
-    s = Session(os.path.join(BIN_DIR, "rudo"), [], folder, cwd=folder, settings=KEYBOARD_PICTURE)
+    s = Session(os.path.join(BIN_DIR, "rudo"), [], folder, cwd=folder, settings=road_settings(folder))
     road = Road(s)
     road.snap("welcome")
     road.wait(8)
@@ -150,9 +155,9 @@ def native_kana_road(folder):
     program rireki by F1 and back."""
     kana = os.path.join(folder, "kana")
     os.mkdir(kana)
-    # The page keeps no history file; headless, the history is off too.
+    # The page keeps the runs of both roads in its history, as the native one does here.
     s = Session(os.path.join(BIN_DIR, "rudo"), [], kana, snapshots=folder, cwd=kana,
-                settings=dict(KEYBOARD_PICTURE, RUDATYPE_HISTORY="off"))
+                settings=road_settings(folder))
     road = Road(s)
     road.wait(8)
     road.key("ROLLDOWN")
@@ -213,9 +218,9 @@ def native_kana_road(folder):
     back = road.snap("menu-after-romaji")
     if "メニュー頁十六" not in back[1]:
         fail("RETURN on the romaji results did not bring the menu back:\n" + "\n".join(back))
-    # f·1: the history program, its screen for a history it cannot keep, and RETURN back.
+    # f·1: the history program, its summary of the runs of both roads, and RETURN back.
     road.key("F1")
-    history = road.snap("history-off")
+    history = road.snap("history")
     if "学習の記録" not in history[1]:
         fail("F1 in the menu did not start rireki:\n" + "\n".join(history))
     road.key("RETURN")
