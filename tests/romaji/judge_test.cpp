@@ -152,6 +152,12 @@ TEST_F(judge_fixture, TheGuideTakesTheShortestSpellingThatFits) {
     EXPECT_EQ(guide(), "necchuu");
     for (char k : std::string("net")) key(k);
     EXPECT_EQ(guide(), "netchuu");
+    // "n" alone would be shorter before a vowel, but the judge does not take it there.
+    start("ん");
+    for (char k : std::string("xn")) key(k);
+    start("きんえん");
+    for (char k : std::string("kin")) key(k);
+    EXPECT_EQ(guide(), "kinnexn");
 }
 
 TEST_F(judge_fixture, SmallTsuTypedOnItsOwnIsRemembered) {
