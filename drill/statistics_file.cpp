@@ -57,7 +57,7 @@ bool append_statistics_of_forms(const record_owner& owner, const char* file_name
     int error = append_file(file_name, record.data(), record.size());
     if (error == 0) return true;
     std::string said = std::string(owner.program) + ": the record of this " + owner.run + " was not saved in " +
-                       file_name + ": " + file_error_text(error);
+                       shown_file_name(file_name) + ": " + file_error_text(error);
     say_at_exit(said.c_str());
     return false;
 }

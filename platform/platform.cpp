@@ -10,6 +10,7 @@
 #include "platform/system/settings.h"
 #include "platform/shell_messages.h"
 #include "platform/system/signals.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ const backend* open_first_that_runs(const machine_planes& planes, const damage_m
     for (int i = first_to_try(order, handed); i < order.count; ++i) {
         std::string why;
         if (try_to_open(order.tried[i], planes, damage, &why)) return order.tried[i];
-        std::fprintf(stderr, "%s: %s\n", order.tried[i]->name, why.c_str());
+        std::fprintf(stderr, "%s: %s\n", order.tried[i]->name, shown_text(why).c_str());
         if (i + 1 < order.count)
             std::fprintf(stderr, "%s: using the %s instead\n", order.tried[i]->name, order.tried[i + 1]->name);
     }
@@ -119,7 +120,7 @@ void platform_open_with(machine_planes& planes, damage_marks& damage, const back
     active = b;
     std::string why;
     if (!active->open || active->open(planes, damage, &why)) return;
-    std::fprintf(stderr, "%s: %s\n", active->name, why.c_str());
+    std::fprintf(stderr, "%s: %s\n", active->name, shown_text(why).c_str());
     std::exit(2);
 }
 

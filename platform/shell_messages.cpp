@@ -9,6 +9,7 @@
 
 #include "platform/platform.h"
 #include "platform/system/settings.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 
@@ -30,13 +31,9 @@ constexpr bool screen_hides_standard_error = true;
 
 // The text reaches a terminal: no byte of it may start an escape sequence or move the cursor.
 std::string as_line(const std::string& text) {
-    std::string line = text;
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    for (char& c : line) {
-        auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 && byte != '\t') || byte == 0x7F) c = '?';
-    }
-    return line;
+    std::string_view line = text;
+    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    return shown_text(line);
 }
 
 void keep(const std::string& line) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/text/shown_text.h"
 #include "platform/text/sjis.h"
 
 namespace {
@@ -100,3 +101,5 @@ std::string display_forms(const char* text) {
     }
     return forms;
 }
+
+std::string shown_file_name(const char* name) { return shown_text(name ? name : "", shown_name_most); }

@@ -22,3 +22,7 @@ void display_form(uint8_t character, char out[3]);
 
 // The display forms of every character of a NUL-terminated text, two bytes each.
 std::string display_forms(const char* text);
+
+// A file name as a message for the shell shows it: control bytes and bytes of no UTF-8
+// character as '?', a very long name cut short with "…".
+std::string shown_file_name(const char* name);

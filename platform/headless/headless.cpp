@@ -21,6 +21,7 @@
 #include "platform/system/settings.h"
 #include "platform/shell_messages.h"
 #include "platform/system/signals.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ std::string pending_line;  // as read, for the program that may replace this one
 // meant to say to the shell.
 [[noreturn]] void fail(const std::string& message, int status) {
     write_shell_messages();
-    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fprintf(stderr, "%s\n", shown_text(message).c_str());
     std::fflush(nullptr);
     _exit(status);
 }
@@ -60,7 +61,7 @@ bool read_pending() {
     for (;;) {
         script_read_result got = read_script_line(&reader, &line);
         if (got == script_unreadable)
-            fail("RUDATYPE_KEYS=" + reader.path + ": cannot read the key script: " + std::strerror(errno), 2);
+            fail("RUDATYPE_KEYS=" + shown_text(reader.path, shown_name_most) + ": cannot read the key script: " + std::strerror(errno), 2);
         if (got == script_end) return false;
         std::string reason;
         if (!parse_script_line(line, &pending, &reason)) fail(script_error(reader, reader.line_number, line, reason), 2);
@@ -114,7 +115,7 @@ key_press take_key() {
 }
 
 std::string key_script_error(const std::string& path, const char* what, int error_number) {
-    return "RUDATYPE_KEYS=" + path + ": " + what + ": " + std::strerror(error_number);
+    return "RUDATYPE_KEYS=" + shown_text(path, shown_name_most) + ": " + what + ": " + std::strerror(error_number);
 }
 
 bool open_script(const std::string& path, std::string* why) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/text/shown_text.h"
 #include "platform/text/sjis.h"
 #include "platform/text/utf8.h"
 
@@ -73,7 +74,7 @@ bool parse_key(std::string name, script_command* command, std::string* error) {
     }
     if (!found) {
         *error = name.empty() ? "key needs a key name"
-                              : "unknown key \"" + name + "\" (a printable character, or ESC BS TAB RETURN SPACE "
+                              : "unknown key " + quoted_word(name) + " (a printable character, or ESC BS TAB RETURN SPACE "
                                                           "ROLLUP ROLLDOWN UP LEFT RIGHT DOWN HELP HOME INS DEL F1-F10 KANA)";
         return false;
     }
@@ -104,8 +105,8 @@ bool parse_type(const std::string& text, script_command* command, std::string* e
         long byte = cp >= 0x20 && cp <= 0x7E ? cp : is_half_width_kana_code_point(cp) ? half_width_kana_of(cp) : -1;
         uint8_t key_code = 0, state = 0;
         if (byte < 0 || !pc98_key_for_character(static_cast<uint8_t>(byte), &key_code, &state)) {
-            *error = "no key types \"" + text.substr(start, at - start) +
-                     "\" (type takes printable ASCII and half-width katakana)";
+            *error = "no key types " + quoted_word(text.substr(start, at - start)) +
+                     " (type takes printable ASCII and half-width katakana)";
             return false;
         }
         command->keys.push_back(pc98_key_press(key_code, state));
@@ -173,6 +174,6 @@ bool parse_script_line(const std::string& raw, script_command* command, std::str
     if (word == "type") return parse_type(arg, command, error);
     if (word == "wait") return parse_wait(trim_end(arg), command, error);
     if (word == "snap") return parse_snap(trim_end(arg), command, error);
-    *error = "unknown command \"" + word + "\" (use key, type, wait or snap)";
+    *error = "unknown command " + quoted_word(word) + " (use key, type, wait or snap)";
     return false;
 }

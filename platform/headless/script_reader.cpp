@@ -8,11 +8,15 @@
 
 #include "platform/headless/key_script.h"
 #include "platform/system/signals.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 
 // A line of the limit with a CR before its LF is still whole; one byte more makes it too long.
 constexpr size_t longest_kept_line = script_line_limit + 2;
+
+// How much of a bad line its message shows.
+constexpr size_t shown_line_most = 200;
 
 bool is_regular_file(int fd) {
     struct stat st;
@@ -103,10 +107,8 @@ bool check_rest_of_script(const script_reader& reader, std::string* error) {
 
 std::string script_error(const script_reader& reader, int line_number, const std::string& line,
                          const std::string& reason) {
-    std::string shown = line;
-    if (!shown.empty() && shown.back() == '\r') shown.pop_back();
-    if (shown.size() > 200) shown = shown.substr(0, 200) + "...";
-    for (char& c : shown)
-        if (c == '\0') c = ' ';
-    return reader.path + ":" + std::to_string(line_number) + ": " + shown + ": " + reason;
+    std::string_view shown = line;
+    if (!shown.empty() && shown.back() == '\r') shown.remove_suffix(1);
+    return shown_text(reader.path, shown_name_most) + ":" + std::to_string(line_number) + ": " +
+           shown_text(shown, shown_line_most) + ": " + shown_text(reason);
 }

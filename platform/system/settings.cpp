@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/text/shown_text.h"
+
 namespace {
 
 platform_settings loaded{display_automatic, "", ".", false, 0, 0, false, host_layout_us, keyboard_picture_by_default,
@@ -18,7 +20,8 @@ bool is_set(const char* name) {
 }
 
 std::string refusal(const char* name, const char* value, const char* what) {
-    return std::string(name) + "=" + value + ": " + what;
+    // The value may hold anything, escape sequences too: it is shown harmless and cut short.
+    return std::string(name) + "=" + shown_text(value, quoted_word_most) + ": " + what;
 }
 
 template <typename choice>

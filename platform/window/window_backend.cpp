@@ -24,6 +24,7 @@
 #include "platform/system/session_clock.h"
 #include "platform/system/settings.h"
 #include "platform/system/signals.h"
+#include "platform/text/shown_text.h"
 #include "platform/window/window_frame.h"
 #include "platform/window/window_protocol.h"
 
@@ -178,7 +179,7 @@ bool adopt_handed_connection(const std::string& value) {
     if (end == value.c_str() || fd < 3 || fd > 1 << 20 ||
         getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_SEQPACKET) {
         std::fprintf(stderr, "%s=%s: no window connection there; opening a new window\n",
-                     handed_variable(handed_window), value.c_str());
+                     handed_variable(handed_window), shown_text(value, quoted_word_most).c_str());
         return false;
     }
     display_link.fd = static_cast<int>(fd);

@@ -1,5 +1,6 @@
 // Any key script, line by line as the headless back end reads it: a line is parsed or refused
-// with a reason, never longer than its limit; what a parsed line gives holds together; and the
+// with a reason, never longer than its limit, whose message holds no control byte and stays
+// within 1,000 bytes; what a parsed line gives holds together; and the
 // rest of a text cut anywhere between its characters, as a program hands it over to the next,
 // parses again into the presses still to come.
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 
 #include "platform/headless/key_script.h"
 #include "platform/headless/script_reader.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 
@@ -32,7 +34,9 @@ void check_line(const script_reader& reader, const std::string& line) {
     std::string reason;
     if (!parse_script_line(line, &command, &reason)) {
         if (reason.empty()) std::abort();
-        if (script_error(reader, reader.line_number, line, reason).size() > 1000) std::abort();
+        // The message reaches a terminal: nothing in it may act there, and it stays short.
+        const std::string message = script_error(reader, reader.line_number, line, reason);
+        if (message.size() > 1000 || !is_shown_text(message)) std::abort();
         return;
     }
     switch (command.kind) {
@@ -74,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lseek(fd, 0, SEEK_SET);
     script_reader reader = {fd, "keys", 0};
     std::string error;
-    check_rest_of_script(reader, &error);
+    if (!check_rest_of_script(reader, &error) && (error.size() > 1000 || !is_shown_text(error))) std::abort();
     if (lseek(fd, 0, SEEK_CUR) != 0) std::abort();  // the look ahead leaves the place as it was
 
     std::string line;
