@@ -32,7 +32,7 @@ std::string own_program_file(const char* word0) {
 }
 
 option_failure read_options(const std::vector<std::string>& words, drill_options* options,
-                            bool (*can_append)(const char* name)) {
+                            int (*can_append)(const char* name)) {
     for (size_t i = 1; i < words.size(); ++i) {
         const std::string& word = words[i];
         bool has_next = i + 1 < words.size();
@@ -42,13 +42,14 @@ option_failure read_options(const std::vector<std::string>& words, drill_options
             } else {
                 options->file_name = "STATISTC.KBD";
             }
-            if (!can_append(options->file_name.c_str())) return {file_cannot_open, options->file_name};
+            if (int error = can_append(options->file_name.c_str()))
+                return {file_cannot_open, options->file_name, error};
             options->statistics_wanted = 1;
         } else if (word == "-time") {
             const char* value = has_next ? words[i + 1].c_str() : nullptr;
             practice_time_reading reading = read_practice_time(value);
-            if (reading.status == practice_time_missing) return {practice_time_missing_value, ""};
-            if (reading.status == practice_time_malformed) return {practice_time_bad_value, value};
+            if (reading.status == practice_time_missing) return {practice_time_missing_value, "", 0};
+            if (reading.status == practice_time_malformed) return {practice_time_bad_value, value, 0};
             options->time_limited = 1;
             options->limit = reading.limit;
             ++i;
@@ -56,10 +57,10 @@ option_failure read_options(const std::vector<std::string>& words, drill_options
             options->keyboard = keyboard_101;
         }
     }
-    return {options_read, ""};
+    return {options_read, "", 0};
 }
 
-bool statistics_file_can_append(const char* name) { return can_append_file(name) == 0; }
+int statistics_file_can_append(const char* name) { return can_append_file(name); }
 
 drill_options read_drill_options(const std::vector<std::string>& words) {
     drill_options options{};
@@ -68,8 +69,7 @@ drill_options read_drill_options(const std::vector<std::string>& words) {
         case options_read:
             break;
         case file_cannot_open:
-            show_statistics_file_failure(failure.text.c_str());
-            stop_with_message();
+            refuse_statistics_file({"ruda", "drill"}, failure.text.c_str(), failure.error);
         case practice_time_missing_value:
             parse_practice_time(nullptr, &options.limit, &options.time_limited);
             break;

@@ -25,10 +25,10 @@ bool history_kept = false;
 std::string lesson_words;
 bool screen_restored = false;
 
-// False only when a record was due and could not be appended.
-bool append_record(double elapsed) {
+// 0, or why a record that was due could not be appended.
+int append_record(double elapsed) {
     const drill_run* run = active_run;
-    if (record_appended || !run || !run->options->statistics_wanted) return true;
+    if (record_appended || !run || !run->options->statistics_wanted) return 0;
     record_appended = true;
     return append_statistics(run->options->file_name.c_str(), run->drill_lesson->pool.c_str(),
                              run->drill_lesson->tallies.data(), elapsed, run->count, run->drill_lesson->length);
@@ -64,7 +64,7 @@ void start_menu(const char* program, bool keyboard_101) {
     // Only a failed start comes back; the interrupted run is over, so end cleanly.
     restore_screen();
     say_at_exit((std::string(program) + ": cannot start rudo\n").c_str());
-    std::exit(0);
+    std::exit(session_exit_status());
 }
 
 void restore_screen() {
@@ -94,9 +94,10 @@ void drill_main(int argc, char** argv) {
     run_drill(&run, &drill_lesson, &options);
     int result = show_result_pages(drill_lesson.pool.c_str(), drill_lesson.tallies.data());
     // The record is the one thing the drill keeps: losing it is not left unsaid.
-    if (!append_record(run.elapsed)) show_lost_record(options.file_name.c_str());
+    if (int error = append_record(run.elapsed)) show_lost_record(options.file_name.c_str(), error);
     std::string lost = keep_run(run.elapsed);
     if (!lost.empty()) show_lost_history(lost);
     if (result == -1) start_menu("ruda", options.keyboard == keyboard_101);
-    std::exit(0);
+    // A record lost (here or earlier in the session) is a failed run, which a script can tell.
+    std::exit(session_exit_status());
 }

@@ -1,6 +1,8 @@
 // Writing the statistics record.
 #include "drill/statistics_file.h"
 
+#include <cstdlib>
+
 #include "drill/start_up_message.h"
 #include "drill/time_and_speed.h"
 #include "history/statistics_file_record.h"
@@ -32,32 +34,45 @@ std::string statistics_record_of_forms(const struct tm& when, const char* forms,
     return statistics_text(record);
 }
 
-void show_statistics_file_failure(const char* file_name) {
+void show_statistics_file_failure(const char* file_name, int error) {
     console_printf("このファイル「%s」はオプン出来ません。\n", file_name);
+    console_printf("%s\n", file_error_text(error));
 }
 
-void show_lost_record(const char* file_name) {
+void show_lost_record(const char* file_name, int error) {
     clear_screen(0);
     set_text_colour(colour_white);
-    show_statistics_file_failure(file_name);
+    show_statistics_file_failure(file_name, error);
     hold_message();
 }
 
-bool append_statistics(const char* file_name, const char* pool, const tally* tallies, double elapsed,
+void refuse_statistics_file(const record_owner& owner, const char* file_name, int error) {
+    note_statistics_failure();
+    std::string said = std::string(owner.program) + ": the statistics file " + shown_file_name(file_name) +
+                       " cannot take records: " + file_error_text(error);
+    say_at_exit(said.c_str());
+    set_text_colour(colour_white);
+    show_statistics_file_failure(file_name, error);
+    hold_message();
+    std::exit(session_exit_status());
+}
+
+int append_statistics(const char* file_name, const char* pool, const tally* tallies, double elapsed,
                        int32_t count, int length) {
     std::string forms = display_forms(pool);
     return append_statistics_of_forms({"ruda", "drill"}, file_name, forms.c_str(), static_cast<int>(forms.size() / 2),
                                       tallies, elapsed, count, length);
 }
 
-bool append_statistics_of_forms(const record_owner& owner, const char* file_name, const char* forms, int n,
+int append_statistics_of_forms(const record_owner& owner, const char* file_name, const char* forms, int n,
                                 const tally* tallies, double elapsed, int32_t count, int length) {
     std::string record =
         statistics_record_of_forms(local_time(clock_seconds()), forms, n, tallies, elapsed, count, length);
     int error = append_file(file_name, record.data(), record.size());
-    if (error == 0) return true;
+    if (error == 0) return 0;
+    note_statistics_failure();
     std::string said = std::string(owner.program) + ": the record of this " + owner.run + " was not saved in " +
                        shown_file_name(file_name) + ": " + file_error_text(error);
     say_at_exit(said.c_str());
-    return false;
+    return error;
 }

@@ -41,7 +41,8 @@ int run_menu(int argc, char** argv) {
     const menu_choice choice = run_page_loop(catalogue, opening.page, opening.item);
     if (choice.item == quit_wanted) {
         restore_dos_screen();
-        return 0;
+        // A drill of this session that lost its record came back here: the session failed.
+        return session_exit_status();
     }
     if (choice.item == history_wanted) {
         // The history hands the place back too: the menu opens on the item lit when f·1 came.

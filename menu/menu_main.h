@@ -22,6 +22,6 @@ menu_arguments read_menu_arguments(int argc, char** argv);
 menu_place opening_place(const menu_catalogue& catalogue, const menu_arguments& arguments,
                          const std::optional<menu_place>& handed);
 
-// Gives the exit status: 0 after ESC, 255 when the drill program (or, after f·1, the history
-// program rireki) could not be started.
+// Gives the exit status: 0 after ESC, or 1 when a drill of the session lost its record; 255 when
+// the drill program (or, after f·1, the history program rireki) could not be started.
 int run_menu(int argc, char** argv);

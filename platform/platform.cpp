@@ -149,7 +149,7 @@ void platform_close_requested() {
         closing = true;
         close_routine();
     }
-    std::exit(0);
+    std::exit(platform_exit_status());
 }
 
 // Used by dos.cpp around program replacement: the next program goes on with the same back end and

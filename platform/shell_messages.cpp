@@ -20,6 +20,7 @@ constexpr size_t kept_limit = 4096;
 std::vector<std::string> kept;  // one line each, without its line end
 size_t kept_size = 0;
 bool screen_taken = false;      // a back end is open and owns the screen
+bool statistics_failed = false; // by this program or one before it in the session
 
 // The page shows standard error beside its screen, not under it (page/programs.js): there a
 // message is said at once, while the program that has it still runs.
@@ -68,6 +69,10 @@ void platform_say_at_exit(const char* text) {
     else write_to_standard_error(line + '\n');
 }
 
+void platform_note_statistics_failure() { statistics_failed = true; }
+
+int platform_exit_status() { return statistics_failed ? statistics_failure_status : 0; }
+
 void write_shell_messages() {
     screen_taken = false;
     write_to_standard_error(joined_lines());
@@ -77,6 +82,7 @@ void write_shell_messages() {
 
 void hold_shell_messages() {
     screen_taken = true;
+    if (take_handed(handed_statistics_failure)) statistics_failed = true;
     if (std::optional<std::string> handed = take_handed(handed_shell_messages)) {
         // Handed on as lines; whatever else the variable holds is cleaned like any text.
         const std::string& text = *handed;
@@ -92,6 +98,10 @@ void hold_shell_messages() {
 void hand_on_shell_messages() {
     if (kept.empty()) withdraw_handed(handed_shell_messages);
     else hand_on(handed_shell_messages, joined_lines());
+    if (statistics_failed) hand_on(handed_statistics_failure, "1");
 }
 
-void withdraw_handed_shell_messages() { withdraw_handed(handed_shell_messages); }
+void withdraw_handed_shell_messages() {
+    withdraw_handed(handed_shell_messages);
+    withdraw_handed(handed_statistics_failure);
+}

@@ -1,6 +1,8 @@
 // Messages for the shell (platform_say_at_exit), kept while a back end owns the screen and
 // written to standard error once it has given the screen back. For platform.cpp only.
 //
+// The session's statistics failure (platform_note_statistics_failure) travels with them.
+//
 // A program replacement hands them on to the next program in the environment: the terminal
 // stays on its alternate screen across a replacement, so a message written then would be drawn
 // over and lost. The program that finally returns to the shell writes them all.

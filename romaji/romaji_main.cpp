@@ -26,9 +26,9 @@ romaji_run* active_run = nullptr;
 bool record_appended = false;
 bool history_kept = false;
 
-// False only when the record could not be appended.
-bool append_record(const romaji_run* run) {
-    if (record_appended || !run) return true;
+// 0, or why the record could not be appended.
+int append_record(const romaji_run* run) {
+    if (record_appended || !run) return 0;
     record_appended = true;
     return append_romaji_record(romaji_statistics_file, run, pool_of_run(run));
 }
@@ -65,11 +65,8 @@ void romaji_main(int argc, char** argv) {
     if (course == back_to_menu) start_menu("romaji", layout_handed);
     // As the drill does at its start: a file that cannot take the record (a named pipe, a
     // folder, a full device) is said before the run, not found out at its end.
-    if (can_append_file(romaji_statistics_file) != 0) {
-        set_text_colour(colour_white);
-        show_statistics_file_failure(romaji_statistics_file);
-        stop_with_message();
-    }
+    if (int error = can_append_file(romaji_statistics_file))
+        refuse_statistics_file({"romaji", "run"}, romaji_statistics_file, error);
 
     static romaji_run run;
     active_run = &run;
@@ -78,9 +75,9 @@ void romaji_main(int argc, char** argv) {
     kana_pool pool = pool_of_run(&run);
     int result = show_romaji_results(&run, pool);
     // As in the drill: a record lost is said on a screen of its own, until a key.
-    if (!append_record(&run)) show_lost_record(romaji_statistics_file);
+    if (int error = append_record(&run)) show_lost_record(romaji_statistics_file, error);
     std::string lost = keep_run(&run);
     if (!lost.empty()) show_lost_history(lost);
     if (result == -1) start_menu("romaji", layout_handed);
-    std::exit(0);
+    std::exit(session_exit_status());
 }

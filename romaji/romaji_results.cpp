@@ -124,7 +124,7 @@ int show_romaji_results(const romaji_run* run, const kana_pool& pool) {
                                       result_blocks);
 }
 
-bool append_romaji_record(const char* file_name, const romaji_run* run, const kana_pool& pool) {
+int append_romaji_record(const char* file_name, const romaji_run* run, const kana_pool& pool) {
     return append_statistics_of_forms({"romaji", "run"}, file_name, pool.forms.c_str(),
                                       static_cast<int>(pool.kana.size()), pool.tallies.data(), run->elapsed,
                                       run->kana_typed, 1);

@@ -21,6 +21,6 @@ std::string missed_kana_line(const romaji_run* run, int width);
 // Shows everything and waits on the result pages: -1 for RETURN, -2 for ESC.
 int show_romaji_results(const romaji_run* run, const kana_pool& pool);
 
-// Appends the run's record to the file, whole or not at all; false when it did not go in, which
-// is then said to the shell at the end, as the drill says it.
-bool append_romaji_record(const char* file_name, const romaji_run* run, const kana_pool& pool);
+// Appends the run's record to the file, whole or not at all; 0, or the error when it did not go
+// in, which is then said to the shell at the end, as the drill says it.
+int append_romaji_record(const char* file_name, const romaji_run* run, const kana_pool& pool);

@@ -191,6 +191,8 @@ void say_at_exit(const char* text) { platform_say_at_exit(text); }
 int can_append_file(const char* name) { return check_append_file(name); }
 int append_file(const char* name, const char* data, size_t size) { return append_to_file(name, data, size); }
 const char* file_error_text(int error) { return append_error_text(error); }
+void note_statistics_failure() { platform_note_statistics_failure(); }
+int session_exit_status() { return platform_exit_status(); }
 
 int start_program(const char* name, const char* const* args, int nargs) {
     return replace_program(name, args, nargs);

@@ -128,6 +128,11 @@ void say_at_exit(const char* text);      // for the shell: written once the scre
 // a named pipe or another file that would block is refused at once). append_file: appends size
 // bytes in one piece, or leaves the file exactly as it was.
 int can_append_file(const char* name);
+// A statistics file refused or a record lost: from then on the session's programs end with
+// status 1 (handed on to the program that replaces this one), which session_exit_status gives
+// for every ordinary end (0 otherwise).
+void note_statistics_failure();
+int session_exit_status();
 int append_file(const char* name, const char* data, size_t size);
 const char* file_error_text(int error);
 

@@ -139,7 +139,7 @@ const handed_name handed_names[] = {
     {handed_window, "RUDATYPE_HANDOVER_WINDOW"},     {handed_terminal, "RUDATYPE_HANDOVER_TERMINAL"},
     {handed_script, "RUDATYPE_HANDOVER_KEYS"},       {handed_script_clock, "RUDATYPE_HANDOVER_CLOCK"},
     {handed_script_line, "RUDATYPE_HANDOVER_LINE"},  {handed_shell_messages, "RUDATYPE_HANDOVER_SHELL_MESSAGES"},
-    {handed_script_kana_lock, "RUDATYPE_HANDOVER_KANA"},
+    {handed_script_kana_lock, "RUDATYPE_HANDOVER_KANA"}, {handed_statistics_failure, "RUDATYPE_HANDOVER_STATISTICS_FAILED"},
 };
 
 }  // namespace

@@ -72,6 +72,7 @@ enum handed_item : uint8_t {
     handed_script_line,   // a command of the key script read ahead
     handed_shell_messages,  // the lines for the shell kept so far (platform_say_at_exit)
     handed_script_kana_lock,  // the key script turned the kana lock on
+    handed_statistics_failure,  // a statistics file failed earlier in the session
 };
 
 // The name of the variable, for messages.

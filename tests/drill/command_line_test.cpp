@@ -1,6 +1,7 @@
 // The launch guard's name test and the options of the drill command line.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,9 @@ TEST(LaunchGuard, OnlyRudaInLowerCase) {
 }
 
 std::vector<std::string> opened;
-bool note_file(const char* name) {
+int note_file(const char* name) {
     opened.push_back(name);
-    return std::string(name) != "locked";
+    return std::string(name) == "locked" ? EACCES : 0;
 }
 
 struct options_case {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -96,26 +97,27 @@ TEST_F(StatisticsFile, LongNamesAreTaken) {
 
 TEST_F(StatisticsFile, ARecordThatCannotGoInWholeIsRefusedAndTheFileKept) {
     std::string missing_folder = folder + "/no/such/folder/s.kbd";
-    EXPECT_FALSE(append_statistics(missing_folder.c_str(), example_pool, example_tallies, 125, 117, 1));
+    EXPECT_EQ(append_statistics(missing_folder.c_str(), example_pool, example_tallies, 125, 117, 1), ENOENT);
 
     // A full disk: the record does not fit.
     if (access("/dev/full", W_OK) == 0) {
-        EXPECT_FALSE(append_statistics("/dev/full", example_pool, example_tallies, 125, 117, 1));
+        EXPECT_EQ(append_statistics("/dev/full", example_pool, example_tallies, 125, 117, 1), ENOSPC);
     }
 
     std::string path = folder + "/STATISTC.KBD";
     std::ofstream(path, std::ios::binary) << "earlier record";
     chmod(path.c_str(), 0444);
     if (access(path.c_str(), W_OK) != 0) {  // root writes anyway
-        EXPECT_FALSE(append_statistics(path.c_str(), example_pool, example_tallies, 125, 117, 1));
+        EXPECT_EQ(append_statistics(path.c_str(), example_pool, example_tallies, 125, 117, 1), EACCES);
         EXPECT_EQ(read_file(path), "earlier record");
     }
 }
 
 TEST_F(StatisticsFile, TheFailureMessageNamesTheFile) {
     set_text_position(5, 1);
-    show_statistics_file_failure("s.kbd");
+    show_statistics_file_failure("s.kbd", ENOENT);
     EXPECT_EQ(text_row(5).rfind("このファイル「s.kbd」はオプン出来ません。", 0), 0u);
+    EXPECT_EQ(text_row(6).rfind("No such file or directory", 0), 0u) << text_row(6);
 }
 
 }  // namespace

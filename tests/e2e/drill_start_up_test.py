@@ -57,28 +57,38 @@ def main(work):
 
     # Option errors: the message at the top, the prompt, one key, status 0. Files that would
     # block the drill (a named pipe, with or without a reader) or that refuse every write are
-    # refused at start-up, at once; so is a lesson whose question would run off its row.
+    # refused at start-up, at once, with the reason on the screen and on standard error and
+    # status 1; so is a lesson whose question would run off its row, with status 0.
     fifo = os.path.join(work, 'pipe.kbd')
     os.mkfifo(fifo)
+    not_appendable = 'not a file that takes appends (a named pipe, a socket, a block device)'
     cases = [
-        (['lhj', '-time'], '練習時間必要'),
-        (['lhj', '-time', '1h30'], '「1h30」：練習時間文法誤り。'),
-        (['lhj', '-time', '-101'], '「-101」：練習時間文法誤り。'),
-        (['lhj', '-file', 'no/such/folder/s.kbd'], 'このファイル「no/such/folder/s.kbd」はオプン出来ません。'),
-        (['lhj', '-file', 'pipe.kbd'], 'このファイル「pipe.kbd」はオプン出来ません。'),
-        (['lhj', '-file', '/dev/full'], 'このファイル「/dev/full」はオプン出来ません。'),
-        (['lhj', '-file', '/proc/version'], 'このファイル「/proc/version」はオプン出来ません。'),
-        (' + '.join(['a'] * 41).split(), '「+」で区切った区分が多過ぎます：41（最大 40）。'),
+        (['lhj', '-time'], '練習時間必要', None),
+        (['lhj', '-time', '1h30'], '「1h30」：練習時間文法誤り。', None),
+        (['lhj', '-time', '-101'], '「-101」：練習時間文法誤り。', None),
+        (['lhj', '-file', 'no/such/folder/s.kbd'], 'このファイル「no/such/folder/s.kbd」はオプン出来ません。',
+         'No such file or directory'),
+        (['lhj', '-file', 'pipe.kbd'], 'このファイル「pipe.kbd」はオプン出来ません。', not_appendable),
+        (['lhj', '-file', '/dev/full'], 'このファイル「/dev/full」はオプン出来ません。', 'No space left on device'),
+        (['lhj', '-file', '/proc/version'], 'このファイル「/proc/version」はオプン出来ません。', None),
+        (' + '.join(['a'] * 41).split(), '「+」で区切った区分が多過ぎます：41（最大 40）。', None),
     ]
-    for args, message in cases:
+    for args, message, reason in cases:
         for reader in (None, 'reading') if 'pipe.kbd' in args else (None,):
             pipe_reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK) if reader else None
             status, err, texts = run(ruda, args, ['snap message', 'key a'], work)
             if pipe_reader is not None:
                 os.close(pipe_reader)
             lines = texts.get('message', '').split('\n')
-            if status != 0 or lines[0] != message or lines[2] != PROMPT:
-                fail('%r should report %r and wait for a key; got %s %r' % (args, message, status, lines[:3]))
+            refused_file = '-file' in args
+            prompt_row = 3 if refused_file else 2
+            if (status != (1 if refused_file else 0) or lines[0] != message or lines[prompt_row] != PROMPT
+                    or (reason and lines[1] != reason)):
+                fail('%r should report %r and wait for a key; got %s %r' % (args, message, status, lines[:4]))
+            # The shell hears the same reason the screen gave.
+            if refused_file and not (err.startswith('ruda: the statistics file %s cannot take records: %s'
+                                                    % (args[-1], lines[1])) and lines[1]):
+                fail('%r should tell the shell why: %r' % (args, err))
 
     # Forty sections is the most that fits: the question fills row 2 from the first column.
     status, err, texts = run(ruda, ' + '.join(['a'] * 40).split(), ['snap forty', 'key ESC', 'key ESC'], work)
@@ -131,8 +141,11 @@ def main(work):
     for args in lines:
         args = [a.encode('latin-1').replace(b'\0', b'') for a in args]
         status, err, texts = run(ruda, args, ['type ab', 'key HELP', 'key a', 'key ESC', 'key ESC'], work)
-        if status != 0:
-            fail('a command line of %d words should run and end with 0, not %s: %s' % (len(args), status, err[-300:]))
+        # A file name longer than the system takes is refused at start-up, which fails the run.
+        expected = 1 if b'x' * 5000 in args else 0
+        if status != expected:
+            fail('a command line of %d words should end with %d, not %s: %s'
+                 % (len(args), expected, status, err[-300:]))
     print('drill start-up: all checks hold')
 
 

@@ -161,8 +161,9 @@ def bad_practice_time():
 
 def statistics_file_refused():
     """A STATISTC.KBD that cannot take a record (a named pipe nobody reads, a folder) is said as
-    the drill says it, once the course is chosen and before any word is asked, and the program
-    ends without blocking and without touching it."""
+    the drill says it, with its reason on the screen and on standard error, once the course is
+    chosen and before any word is asked, and the program ends with status 1 without blocking and
+    without touching it."""
     for make in (os.mkfifo, os.mkdir):
         with tempfile.TemporaryDirectory() as folder:
             make(os.path.join(folder, "STATISTC.KBD"))
@@ -173,9 +174,12 @@ def statistics_file_refused():
                                     capture_output=True, timeout=TIMEOUT)
             with open(os.path.join(folder, "message.txt"), encoding="utf-8") as f:
                 message = f.read()
-            if (result.returncode != 0 or "このファイル「STATISTC.KBD」はオプン出来ません。" not in message
-                    or "どれかキーを押して" not in message):
-                fail("%s as STATISTC.KBD: status %d, screen %r" % (make.__name__, result.returncode, message))
+            reason = message.split("\n")[1]
+            said = "romaji: the statistics file STATISTC.KBD cannot take records: " + reason
+            if (result.returncode != 1 or "このファイル「STATISTC.KBD」はオプン出来ません。" not in message
+                    or "どれかキーを押して" not in message or not reason or said not in result.stderr.decode()):
+                fail("%s as STATISTC.KBD: status %d, screen %r, %r"
+                     % (make.__name__, result.returncode, message, result.stderr))
 
 
 def usage():

@@ -2,6 +2,7 @@
 """A record the drill cannot append whole: the file stays byte for byte as it was, the learner sees
 why on a screen held until a key, and the shell is told on standard error once the screen is put
 back: after the terminal has left its alternate screen, and after the menu the drill went on to.
+The run fails: status 1, from the drill or from the menu it went on to.
 
 The short writes are real ones: a file size limit (any user), and a full tmpfs mounted in a mount
 namespace of the test's own when the test runs as root (skipped otherwise).
@@ -46,13 +47,13 @@ def run_headless(command, keys, work, preexec_fn=None):
     return p.returncode, p.stderr.decode(errors='replace'), texts
 
 
-def check_held_screen(texts, name, what):
-    lines = texts.get('held', [''] * 3)
+def check_held_screen(texts, name, reason, what):
+    lines = texts.get('held', [''] * 4)
     # How the screen shows a control character in the name is beside the point here.
     shown = lines[0].rstrip()
     if not (shown.startswith('このファイル「' + name.split('\x1b')[0]) and shown.endswith('」はオプン出来ません。')
-            and lines[2] == PROMPT):
-        fail('%s: the failure should be shown with the prompt until a key: %r' % (what, lines[:3]))
+            and lines[1] == reason and lines[3] == PROMPT):
+        fail('%s: the failure should be shown with its reason and the prompt until a key: %r' % (what, lines[:4]))
 
 
 def size_limit_then_menu(bin_dir, work):
@@ -68,12 +69,12 @@ def size_limit_then_menu(bin_dir, work):
                                       preexec_fn=limit_file_size)
     if open(stats, 'rb').read() != EARLIER:
         fail('a file size limit should leave the file as it was')
-    check_held_screen(texts, name, 'a file size limit')
+    check_held_screen(texts, name, 'File too large', 'a file size limit')
     if 'menu' not in texts:
         fail('after the key the drill should go on to the menu: %s' % err)
     message = said('limited?[2J.kbd', 'File too large')
-    if status != 0 or err.count(message) != 1 or '\x1b' in err:
-        fail('the menu should end with 0 and tell the shell once, without the escape: %s %r' % (status, err))
+    if status != 1 or err.count(message) != 1 or '\x1b' in err:
+        fail('the menu should end with 1 and tell the shell once, without the escape: %s %r' % (status, err))
 
 
 def full_tmpfs(bin_dir, work):
@@ -96,9 +97,9 @@ def full_tmpfs(bin_dir, work):
         return False
     if open(copy, 'rb').read() != b'earlier':
         fail('a full disk should leave the file byte for byte as it was: %r' % open(copy, 'rb').read()[:40])
-    check_held_screen(texts, mount + '/s.kbd', 'a full disk')
-    if status != 0 or said(mount + '/s.kbd', 'No space left on device') not in err:
-        fail('a full disk: status 0 and the reason on standard error; got %s %r' % (status, err))
+    check_held_screen(texts, mount + '/s.kbd', 'No space left on device', 'a full disk')
+    if status != 1 or said(mount + '/s.kbd', 'No space left on device') not in err:
+        fail('a full disk: status 1 and the reason on standard error; got %s %r' % (status, err))
     return True
 
 
@@ -131,8 +132,14 @@ def terminal_run(bin_dir, work):
                     break
         return text in out
 
+    status = None
+
     def ended():
-        return os.waitpid(pid, os.WNOHANG)[0] == pid
+        nonlocal status
+        got, wait_status = os.waitpid(pid, os.WNOHANG)
+        if got == pid:
+            status = os.waitstatus_to_exitcode(wait_status)
+        return got == pid
 
     done = False
     try:
@@ -167,6 +174,8 @@ def terminal_run(bin_dir, work):
              % out[-400:])
     if open(stats, 'rb').read() != EARLIER:
         fail('the terminal run should leave the file as it was')
+    if status != 1:
+        fail('the terminal run lost its record: status 1, not %s' % status)
 
 
 def main():

@@ -1,6 +1,7 @@
 // Any command line: the options, the sections and pools, the practice time and the launch
 // guard's name test must neither crash nor overrun, and the pools must hold together.
 #include <cstddef>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -15,7 +16,7 @@
 namespace {
 
 // No files are made while fuzzing; every other name can be appended to.
-bool refuse_some(const char* name) { return name[0] != 'x'; }
+int refuse_some(const char* name) { return name[0] == 'x' ? EACCES : 0; }
 
 // Words split at blanks, as the command line gives them; a NUL byte ends a word too.
 std::vector<std::string> words_of(const uint8_t* data, size_t size) {

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<key_press> keys;
     for (size_t i = 2; i + 1 < size; i += 2) keys.push_back({static_cast<uint16_t>(data[i] << 8 | data[i + 1]), 0});
     use_scripted_keys_on_screen(keys);
-    read_options(words, &options, [](const char*) { return true; });
+    read_options(words, &options, [](const char*) { return 0; });
     lesson built = build_lesson(words, options.keyboard);
 
     drill_run run;

@@ -2,6 +2,7 @@
 // statistics record, on the headless machine of the scripted-keys back end.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -208,7 +209,7 @@ TEST_F(romaji_fixture, TheRecordIsTheDrillsWithTheKanaAsItsCharacters) {
     EXPECT_EQ(std::string(buffer, n), statistics_record_of_forms(local_time(clock_seconds()), pool.forms.c_str(), 2,
                                                                  pool.tallies.data(), 125, 3, 1));
     // A file that cannot be written leaves nothing behind and says so.
-    EXPECT_FALSE(append_romaji_record((folder / "no such folder/" + romaji_statistics_file).c_str(), &run, pool));
+    EXPECT_EQ(append_romaji_record((folder / "no such folder/" + romaji_statistics_file).c_str(), &run, pool), ENOENT);
 }
 
 TEST_F(romaji_fixture, TheRunForTheHistoryHoldsEachKanaWithTheKeysTypedInstead) {
