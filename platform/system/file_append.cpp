@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -45,12 +46,57 @@ void discard_pending(int signal_number) {
     while (sigtimedwait(&only, nullptr, &no_wait) < 0 && errno == EINTR) {}
 }
 
+// The folder that holds the last component of path.
+std::string folder_of(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    if (!slash) return ".";
+    if (slash == path) return "/";
+    return std::string(path, static_cast<size_t>(slash - path));
+}
+
+// Whether path may be opened following a link at its end: 0 when it may (and *is_link says
+// whether there is one), planted_link when the link is another user's in a shared folder.
+int link_rule(const char* path, bool* is_link) {
+    struct stat link;
+    *is_link = lstat(path, &link) == 0 && S_ISLNK(link.st_mode);
+    if (!*is_link) return 0;
+    struct stat folder;
+    if (stat(folder_of(path).c_str(), &folder) != 0) return errno;
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    if (shared && link.st_uid != folder.st_uid && link.st_uid != geteuid()) return planted_link;
+    return 0;
+}
+
+int open_once(const char* path, int flags) {
+    int fd;
+    do fd = open(path, flags, 0666);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Opens path for appending, following a link at its end only when link_rule allows it. A name
+// that was no link when looked at is opened without following one, so a link put there in the
+// meantime is caught (ELOOP) and judged in its turn; a link that was allowed cannot be swapped
+// for another user's, since a sticky folder lets only its owner and the link's remove it.
+int open_following_allowed_links(const char* path, int flags, int* fd) {
+    constexpr int looks = 2;
+    for (int look = 0; look < looks; ++look) {
+        bool is_link = false;
+        if (int refused = link_rule(path, &is_link)) return refused;
+        *fd = open_once(path, is_link ? flags : flags | O_NOFOLLOW);
+        if (*fd >= 0) return 0;
+        if (errno != ELOOP || is_link) return errno;
+    }
+    return ELOOP;
+}
+
 // Opens without blocking, then checks the kind of file before anything is written to it.
 int open_for_append(const char* path, int* fd, struct stat* info) {
-    do *fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-    while (*fd < 0 && errno == EINTR);
-    // A named pipe without a reader, a socket, a device without a driver.
-    if (*fd < 0) return errno == ENXIO ? not_an_append_file : errno;
+    *fd = -1;
+    constexpr int open_flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    // A named pipe without a reader, a socket, a device without a driver give ENXIO.
+    if (int opened = open_following_allowed_links(path, open_flags, fd))
+        return opened == ENXIO ? not_an_append_file : opened;
     int result = 0;
     if (fstat(*fd, info) != 0) result = errno;
     else if (!S_ISREG(info->st_mode) && !S_ISCHR(info->st_mode)) result = not_an_append_file;
@@ -138,6 +184,8 @@ int append_to_file(const char* path, const void* data, size_t size) {
 
 const char* append_error_text(int result) {
     if (result == not_an_append_file) return "not a file that takes appends (a named pipe, a socket, a block device)";
+    if (result == planted_link)
+        return "another user's symbolic link in a shared sticky folder: not followed";
     return std::strerror(result);
 }
 

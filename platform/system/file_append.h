@@ -2,7 +2,7 @@
 // that a file can take them. Every program that keeps a learner's record writes it through here,
 // so a record is never cut in half by a signal, a full disk or a size limit.
 //
-// The calls give 0 on success, else an errno value, or not_an_append_file.
+// The calls give 0 on success, else an errno value, not_an_append_file or planted_link.
 #pragma once
 
 #include <sys/types.h>
@@ -12,6 +12,13 @@
 // The file is of a kind that cannot take an append without blocking or at all: a named pipe, a
 // socket, a block device, a device node without a driver.
 constexpr int not_an_append_file = -1;
+
+// The name is a symbolic link in a shared folder (sticky and writable by all, as /tmp) that
+// belongs to neither the folder's owner nor this user: another user may have put it there to
+// make the record go to a file of their choosing. The kernel's protected_symlinks rule refuses
+// to follow such a link; the calls keep that rule where the kernel does not, and follow every
+// other link as before.
+constexpr int planted_link = -2;
 
 // Opens path for appending (creating it empty when it is missing) and closes it again. Accepts
 // only regular files and character devices, never blocks (a named pipe without a reader would),

@@ -90,6 +90,29 @@ def main(work):
                                                     % (args[-1], lines[1])) and lines[1]):
                 fail('%r should tell the shell why: %r' % (args, err))
 
+    # A link that another user put in a shared sticky folder is refused like any file that cannot
+    # take records, and the file it points to stays as it was. Giving a link to another user
+    # takes root.
+    if os.geteuid() == 0:
+        shared = os.path.join(work, 'shared')
+        os.mkdir(shared)
+        os.chmod(shared, 0o1777)
+        mine = os.path.join(work, 'mine.kbd')
+        with open(mine, 'wb') as f:
+            f.write(b'earlier')
+        planted = os.path.join(shared, 'STATISTC.KBD')
+        os.symlink(mine, planted)
+        os.lchown(planted, 54322, 54322)
+        status, err, texts = run(ruda, ['lhj', '-file', 'shared/STATISTC.KBD'], ['snap message', 'key a'], work)
+        lines = texts.get('message', '').split('\n')
+        if (status != 1 or lines[0] != 'このファイル「shared/STATISTC.KBD」はオプン出来ません。'
+                or 'symbolic link' not in lines[1] or 'symbolic link' not in err or lines[3] != PROMPT):
+            fail('a planted link should be refused with its reason: %s %r %r' % (status, lines[:4], err))
+        if open(mine, 'rb').read() != b'earlier':
+            fail('a planted link should leave the file it points to alone')
+    else:
+        print('planted link part skipped: needs root to give a link to another user')
+
     # Forty sections is the most that fits: the question fills row 2 from the first column.
     status, err, texts = run(ruda, ' + '.join(['a'] * 40).split(), ['snap forty', 'key ESC', 'key ESC'], work)
     question = texts.get('forty', '\n').split('\n')[1]

@@ -188,3 +188,47 @@ TEST_F(FileAppend, StartUpCheckRefusesWhatWouldBlockOrRefuseEveryWrite) {
 }
 
 }  // namespace
+
+// A link in a shared sticky folder is followed only when it is the user's own or the folder
+// owner's, as the kernel's protected_symlinks rule has it; elsewhere every link is followed.
+TEST(FileAppendLinks, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to give a link and a folder to other users (lchown)";
+    constexpr uid_t folder_owner = 54321, stranger = 54322;
+    const temporary_folder folder("planted-link");
+    const std::string target = folder / "mine.kbd", shared = folder / "shared", plain = folder / "plain";
+    std::ofstream(target, std::ios::binary) << earlier;
+    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(chown(shared.c_str(), folder_owner, folder_owner), 0);
+    ASSERT_EQ(mkdir(plain.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(plain.c_str(), 0777), 0);  // writable by all, but not sticky
+    struct link_case {
+        std::string folder;
+        uid_t owner;
+        std::string points_to;
+        int result;
+    };
+    const std::string dangling = folder / "made-by-the-link.kbd";
+    const link_case cases[] = {
+        {shared, stranger, target, planted_link},
+        {shared, stranger, dangling, planted_link},  // nor is its target created
+        {shared, folder_owner, target, 0},
+        {shared, geteuid(), target, 0},
+        {plain, stranger, target, 0},
+    };
+    int n = 0;
+    for (const link_case& c : cases) {
+        const std::string link = c.folder + "/STATISTC" + std::to_string(n++) + ".KBD";
+        ASSERT_EQ(symlink(c.points_to.c_str(), link.c_str()), 0);
+        ASSERT_EQ(lchown(link.c_str(), c.owner, c.owner), 0);
+        const std::string before = read_file(target);
+        EXPECT_EQ(check_append_file(link.c_str()), c.result) << link << " by " << c.owner;
+        EXPECT_EQ(append_to_file(link.c_str(), "record", 6), c.result) << link << " by " << c.owner;
+        EXPECT_EQ(read_file(target), c.result == 0 ? before + "record" : before) << link;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dangling)) << "a refused link creates nothing";
+    EXPECT_NE(std::string(append_error_text(planted_link)).find("symbolic link"), std::string::npos);
+
+    // A plain file in the shared folder is the user's own, and taken as ever.
+    EXPECT_EQ(append_to_file((shared + "/own.kbd").c_str(), "record", 6), 0);
+}
