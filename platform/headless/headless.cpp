@@ -26,7 +26,7 @@
 namespace {
 
 const machine_planes* shown = nullptr;
-script_reader reader = {-1, "", 0};
+script_reader reader = script_reader_of(-1, "", 0);
 std::string snapshot_folder;
 bool clock_is_virtual = false;
 int64_t virtual_clock = 0;
@@ -59,6 +59,7 @@ std::string pending_line;  // as read, for the program that may replace this one
 bool read_pending() {
     std::string line;
     for (;;) {
+        skip_blank_lines(&reader);
         script_read_result got = read_script_line(&reader, &line);
         if (got == script_unreadable)
             fail("RUDATYPE_KEYS=" + shown_text(reader.path, shown_name_most) + ": cannot read the key script: " + std::strerror(errno), 2);
@@ -119,7 +120,7 @@ std::string key_script_error(const std::string& path, const char* what, int erro
 }
 
 bool open_script(const std::string& path, std::string* why) {
-    reader = {-1, path, 0};
+    reader = script_reader_of(-1, path, 0);
     has_pending = false;
     handover h;
     handover_result taken = take_handover(&h, why);
@@ -230,6 +231,8 @@ void headless_wait_until(int64_t t) {
 }
 
 void headless_hand_over() {
+    // The next program reads on from the descriptor's offset: past the lines this one took.
+    sync_script_reader(&reader);
     handover h = {};
     h.fd = reader.fd;
     h.line_number = reader.line_number;

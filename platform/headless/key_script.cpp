@@ -151,6 +151,15 @@ bool parse_snap(const std::string& name, script_command* command, std::string* e
 }  // namespace
 
 bool parse_script_line(const std::string& raw, script_command* command, std::string* error) {
+    // A script may hold blank lines by the million; each is nothing, and costs next to nothing.
+    if (raw.empty()) {
+        command->kind = script_nothing;
+        command->keys.clear();
+        command->key_offsets.clear();
+        command->text.clear();
+        command->seconds = 0;
+        return true;
+    }
     *command = {};
     std::string line = raw;
     if (!line.empty() && line.back() == '\r') line.pop_back();

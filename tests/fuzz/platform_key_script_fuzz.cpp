@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (fd < 0) return 0;
     if (write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
     lseek(fd, 0, SEEK_SET);
-    script_reader reader = {fd, "keys", 0};
+    script_reader reader = script_reader_of(fd, "keys", 0);
     std::string error;
     if (!check_rest_of_script(reader, &error) && (error.size() > 1000 || !is_shown_text(error))) std::abort();
     if (lseek(fd, 0, SEEK_CUR) != 0) std::abort();  // the look ahead leaves the place as it was
@@ -88,7 +88,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ++lines;
         if (static_cast<size_t>(reader.line_number) != lines) std::abort();
     }
+    // Handed over now, the next program would read on after the last line.
+    sync_script_reader(&reader);
     if (lseek(fd, 0, SEEK_CUR) != static_cast<off_t>(size)) std::abort();
+
+    // Read again as the back end reads, the blank lines skipped: the same lines, counted alike.
+    lseek(fd, 0, SEEK_SET);
+    script_reader again = script_reader_of(fd, "keys", 0);
+    for (;;) {
+        skip_blank_lines(&again);
+        if (read_script_line(&again, &line) != script_line_read) break;
+        if (line.empty()) std::abort();
+    }
+    sync_script_reader(&again);
+    if (static_cast<size_t>(again.line_number) != lines || lseek(fd, 0, SEEK_CUR) != static_cast<off_t>(size))
+        std::abort();
     close(fd);
     return 0;
 }

@@ -99,17 +99,27 @@ TEST(KeyScriptFile, FirstBadLineIsReportedWithFileAndLine) {
     const std::string text = "# a comment\n\nkey a\nno such command\nkey b\n";
     ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     lseek(fd, 0, SEEK_SET);
-    script_reader reader = {fd, path, 0};
+    script_reader reader = script_reader_of(fd, path, 0);
     std::string error;
     EXPECT_FALSE(check_rest_of_script(reader, &error));
     EXPECT_EQ(error.rfind(path + ":4: no such command", 0), 0u) << error;
 
     // The check does not move the file; lines are read one at a time, the last without LF too.
+    // Read ahead in blocks, the file is set past the lines taken for the program reading on.
     std::string line;
     ASSERT_EQ(read_script_line(&reader, &line), script_line_read);
     EXPECT_EQ(line, "# a comment");
     EXPECT_EQ(reader.line_number, 1);
+    sync_script_reader(&reader);
     EXPECT_EQ(lseek(fd, 0, SEEK_CUR), 12);
+    script_reader next = script_reader_of(fd, path, reader.line_number);
+    EXPECT_FALSE(check_rest_of_script(next, &error));
+    EXPECT_EQ(error.rfind(path + ":4: no such command", 0), 0u) << error;
+    ASSERT_EQ(read_script_line(&next, &line), script_line_read);
+    EXPECT_EQ(line, "");
+    ASSERT_EQ(read_script_line(&next, &line), script_line_read);
+    EXPECT_EQ(line, "key a");
+    EXPECT_EQ(next.line_number, 3);
     close(fd);
 }
 
@@ -120,7 +130,7 @@ TEST(KeyScriptFile, LineOverTheLimitIsCutOffWithoutWaitingForItsEnd) {
     ASSERT_EQ(pipe(p), 0);
     const std::string endless(script_line_limit + 100, 'x');  // the writer stays open: no end
     ASSERT_EQ(write(p[1], endless.data(), endless.size()), static_cast<ssize_t>(endless.size()));
-    script_reader reader = {p[0], "pipe", 0};
+    script_reader reader = script_reader_of(p[0], "pipe", 0);
     std::string line;
     ASSERT_EQ(read_script_line(&reader, &line), script_line_read);
     EXPECT_EQ(reader.line_number, 1);
@@ -137,7 +147,7 @@ TEST(KeyScriptFile, LineOverTheLimitIsCutOffWithoutWaitingForItsEnd) {
     std::string text = longest + "\r\nkey b\n";
     ASSERT_EQ(write(p[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
     close(p[1]);
-    reader = {p[0], "pipe", 0};
+    reader = script_reader_of(p[0], "pipe", 0);
     ASSERT_EQ(read_script_line(&reader, &line), script_line_read);
     EXPECT_TRUE(parse_script_line(line, &command, &error)) << error;
     ASSERT_EQ(read_script_line(&reader, &line), script_line_read);
@@ -149,17 +159,42 @@ TEST(KeyScriptFile, LineOverTheLimitIsCutOffWithoutWaitingForItsEnd) {
     std::ofstream(folder / "keys") << "key a\n" << std::string(1 << 20, 'y');
     int fd = open((folder / "keys").c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
-    reader = {fd, "keys", 0};
+    reader = script_reader_of(fd, "keys", 0);
     EXPECT_FALSE(check_rest_of_script(reader, &error));
     EXPECT_EQ(error.rfind("keys:2: yyy", 0), 0u) << error.substr(0, 40);
     EXPECT_NE(error.find("too long"), std::string::npos);
     close(fd);
 }
 
+// Blank lines are skipped in blocks, and counted: the line numbers of what follows stay right,
+// across blocks and in the descriptor handed on.
+TEST(KeyScriptFile, BlankLinesAreSkippedAndCounted) {
+    temporary_folder folder("keys");
+    const size_t blanks = 200'000;  // more than one block
+    std::ofstream(folder / "keys") << std::string(blanks, '\n') << "key a\n\n\nbad line\n";
+    int fd = open((folder / "keys").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    script_reader reader = script_reader_of(fd, "keys", 0);
+    std::string error, line;
+    EXPECT_FALSE(check_rest_of_script(reader, &error));
+    EXPECT_EQ(error.rfind("keys:" + std::to_string(blanks + 4) + ": bad line", 0), 0u) << error;
+    skip_blank_lines(&reader);
+    EXPECT_EQ(reader.line_number, static_cast<int>(blanks));
+    ASSERT_EQ(read_script_line(&reader, &line), script_line_read);
+    EXPECT_EQ(line, "key a");
+    skip_blank_lines(&reader);
+    EXPECT_EQ(reader.line_number, static_cast<int>(blanks + 3));
+    sync_script_reader(&reader);
+    EXPECT_EQ(lseek(fd, 0, SEEK_CUR), static_cast<off_t>(blanks + 8));
+    ASSERT_EQ(read_script_line(&reader, &line), script_line_read);
+    EXPECT_EQ(line, "bad line");
+    close(fd);
+}
+
 TEST(KeyScriptFile, LastLineWithoutLineEndIsStillRead) {
     int p[2];
     ASSERT_EQ(pipe(p), 0);
-    script_reader reader = {p[0], "pipe", 0};
+    script_reader reader = script_reader_of(p[0], "pipe", 0);
     EXPECT_FALSE(script_line_ready(reader));  // nothing written yet: no wait for it
     ASSERT_EQ(write(p[1], "key a\nkey b", 11), 11);
     close(p[1]);

@@ -61,7 +61,7 @@ TEST(ShownText, CutsAtACharacterWithAMark) {
 TEST(ShownText, MessagesEchoNoControlsAndBoundedWords) {
     const std::string hostile = "\x1b]0;title\x07\x1b[2J";
     const std::string long_word(4000, 'x');
-    script_reader reader = {-1, "keys\x1b[2J", 0};
+    script_reader reader = script_reader_of(-1, "keys\x1b[2J", 0);
     for (const std::string& line : {"key a " + hostile, hostile + " key", long_word, "key " + long_word,
                                     "type " + hostile, "wait " + hostile}) {
         script_command command;
