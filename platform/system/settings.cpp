@@ -71,9 +71,10 @@ bool whole_number_in(const char* text, int64_t low, int64_t high, int64_t* value
 
 bool read_clock(platform_settings* s, std::string* error) {
     const char* value = value_of("RUDATYPE_CLOCK");
-    s->clock_given = value != nullptr;
+    // Empty is unset, as for every setting.
+    s->clock_given = value && *value;
     s->clock_start = 0;
-    if (!value) return true;
+    if (!s->clock_given) return true;
     if (whole_number_in(value, 0, clock_limit, &s->clock_start)) return true;
     *error = refusal("RUDATYPE_CLOCK", value,
                      "not a whole number of seconds from 0 to 2^53; give the second since 1970 the clock starts at");
@@ -83,7 +84,7 @@ bool read_clock(platform_settings* s, std::string* error) {
 bool read_scale(platform_settings* s, std::string* error) {
     const char* value = value_of("RUDATYPE_SCALE");
     s->scale = 0;
-    if (!value) return true;
+    if (!value || !*value) return true;
     int64_t scale = 0;
     if (whole_number_in(value, 1, largest_scale, &scale)) {
         s->scale = static_cast<int>(scale);
@@ -95,9 +96,9 @@ bool read_scale(platform_settings* s, std::string* error) {
 
 bool read_layout(platform_settings* s, std::string* error) {
     const char* value = value_of("RUDATYPE_KEYBOARD");
-    s->layout_given = value != nullptr;
+    s->layout_given = value && *value;
     s->layout = host_layout_us;
-    if (!value || parse_host_layout(value, &s->layout)) return true;
+    if (!s->layout_given || parse_host_layout(value, &s->layout)) return true;
     *error = refusal("RUDATYPE_KEYBOARD", value, "unknown keyboard layout; give jis or us");
     return false;
 }

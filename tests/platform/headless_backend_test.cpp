@@ -186,7 +186,7 @@ TEST(HeadlessSettings, BadSettingsEndWithStatusTwoAndSayWhy) {
                 "cannot read the key script: Is a directory");
 
     setenv("RUDATYPE_KEYS", (folder / "keys").c_str(), 1);
-    for (const char* clock : {"12x", "", " 12", "99999999999999999999"}) {
+    for (const char* clock : {"12x", " 12", "99999999999999999999"}) {
         setenv("RUDATYPE_CLOCK", clock, 1);
         EXPECT_EXIT(platform_open_with(machine, damage, &headless_backend), ::testing::ExitedWithCode(2),
                     "RUDATYPE_CLOCK=" + std::string(clock) + ": not a whole number")

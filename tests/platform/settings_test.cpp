@@ -47,6 +47,21 @@ TEST_F(Settings, UnsetGivesTheDefaults) {
     EXPECT_FALSE(s.terminal_has_sextants);
 }
 
+// Every setting set to nothing is the same as unset, whichever it is.
+TEST_F(Settings, EmptyIsUnset) {
+    for (const char* name : setting_names) setenv(name, "", 1);
+    platform_settings s = read_or_fail();
+    EXPECT_EQ(s.display, display_automatic);
+    EXPECT_EQ(s.keys_path, "");
+    EXPECT_EQ(s.snapshot_folder, ".");
+    EXPECT_FALSE(s.clock_given);
+    EXPECT_EQ(s.scale, 0);
+    EXPECT_FALSE(s.layout_given);
+    EXPECT_EQ(s.keyboard_picture, keyboard_picture_by_default);
+    EXPECT_FALSE(s.display_available);
+    EXPECT_EQ(s.terminal_graphics, terminal_graphics_auto);
+}
+
 TEST_F(Settings, GoodValuesAreTakenAsGiven) {
     setenv("RUDATYPE_DISPLAY", "terminal", 1);
     setenv("RUDATYPE_KEYS", "road.keys", 1);
@@ -109,7 +124,6 @@ TEST_F(Settings, BadValuesAreRefusedByNameValueAndWhatToGive) {
         {"RUDATYPE_CLOCK", "-1", "RUDATYPE_CLOCK=-1: not a whole number"},
         {"RUDATYPE_CLOCK", "+5", "RUDATYPE_CLOCK=+5: not a whole number"},
         {"RUDATYPE_CLOCK", " 12", "RUDATYPE_CLOCK= 12: not a whole number"},
-        {"RUDATYPE_CLOCK", "", "RUDATYPE_CLOCK=: not a whole number"},
         {"RUDATYPE_TERMINAL_GRAPHICS", "png",
          "RUDATYPE_TERMINAL_GRAPHICS=png: unknown terminal graphics; give auto, cells, sixel or kitty"},
         {"RUDATYPE_TERMINAL_GRAPHICS", "Sixel", "RUDATYPE_TERMINAL_GRAPHICS=Sixel: unknown terminal graphics"},
@@ -117,7 +131,6 @@ TEST_F(Settings, BadValuesAreRefusedByNameValueAndWhatToGive) {
         {"RUDATYPE_SCALE", "17", "RUDATYPE_SCALE=17: not a whole number from 1 to 16"},
         {"RUDATYPE_SCALE", "2x", "RUDATYPE_SCALE=2x: not a whole number from 1 to 16"},
         {"RUDATYPE_KEYBOARD", "JIS", "RUDATYPE_KEYBOARD=JIS: unknown keyboard layout; give jis or us"},
-        {"RUDATYPE_KEYBOARD", "", "RUDATYPE_KEYBOARD=: unknown keyboard layout"},
         {"RUDATYPE_KEYBOARD_PICTURE", "yes", "RUDATYPE_KEYBOARD_PICTURE=yes: give on or off"},
     };
     for (const bad_case& c : cases) {
