@@ -30,7 +30,11 @@
 
 namespace {
 
+// A display program may take a while to start and to open its window on a busy machine; a
+// display server that does not answer its connection within x_answer_wait_ms never will, and
+// the programs go on without a window.
 constexpr int window_open_wait_ms = 20000;
+constexpr int x_answer_wait_ms = 3000;
 constexpr int shift_answer_wait_ms = 200;
 // A display of this version answers a hello on a handed connection at once; one of the version
 // before the hello never does.
@@ -56,10 +60,16 @@ int64_t now_ms() {
     return int64_t{t.tv_sec} * 1000 + t.tv_nsec / 1000000;
 }
 
-[[noreturn]] void display_lost() {
-    std::fputs("window: the display program has gone; ending the program\n", stderr);
+// The end of the window is said once, however it is met again on the way out (the close
+// routine may still draw, and find the connection gone).
+[[noreturn]] void window_ended(const char* why) {
+    static bool said = false;
+    if (!said) platform_say_at_exit(why);
+    said = true;
     platform_close_requested();
 }
+
+[[noreturn]] void display_lost() { window_ended("window: the display program has gone; ending the program"); }
 
 // A display that takes nothing more (stopped, or stuck on an X server that hangs) keeps a send
 // waiting without end; an ending signal interrupts it, and the program then ends as asked
@@ -79,6 +89,10 @@ void take_event(const display_message& event) {
         break;
     case message_shift: display_link.shift_state = event.shift_state; break;
     case message_closed: platform_close_requested();
+    case message_ended:
+        window_ended(event.signal_number == SIGTERM
+                         ? "window: the window was closed by another program (SIGTERM to the display program)"
+                         : "window: the window was closed by another program (a signal to the display program)");
     default: break;
     }
 }
@@ -115,14 +129,17 @@ void read_events(int timeout_ms) {
     }
 }
 
-enum class hello_answer { ready, refused, none };
+// server_silent: the display connected to its display server, which did not answer in time.
+enum class hello_answer { ready, refused, none, server_silent };
 
 // Says hello and waits up to wait_ms for the display's answer: ready, of this version, or the
-// reason it gives for having no window. Keys the display sent before its answer are kept.
+// reason it gives for having no window. Keys the display sent before its answer are kept. While
+// the display connects to its server, the server has x_answer_wait_ms to answer.
 hello_answer greet_display(int wait_ms, std::string* why) {
     const auto hello = hello_message();
     if (send(display_link.fd, hello.data(), hello.size(), MSG_NOSIGNAL) < 0) return hello_answer::none;
-    const int64_t deadline = now_ms() + wait_ms;
+    int64_t deadline = now_ms() + wait_ms;
+    bool connecting = false;
     for (int64_t left = wait_ms; left > 0; left = deadline - now_ms()) {
         pollfd p[2] = {{display_link.fd, POLLIN, 0}, {ending_signal_descriptor(), POLLIN, 0}};
         if (poll(p, 2, static_cast<int>(left)) <= 0) continue;
@@ -135,6 +152,11 @@ hello_answer greet_display(int wait_ms, std::string* why) {
             why->assign(event.text, event.text_length);
             return hello_answer::refused;
         }
+        if (event.type == message_connecting || event.type == message_connected) {
+            connecting = event.type == message_connecting;
+            deadline = now_ms() + (connecting ? x_answer_wait_ms : wait_ms);
+            continue;
+        }
         if (event.type != message_ready) {
             take_event(event);
             continue;
@@ -146,7 +168,7 @@ hello_answer greet_display(int wait_ms, std::string* why) {
         display_link.shift_state = event.shift_state;
         return hello_answer::ready;
     }
-    return hello_answer::none;
+    return connecting ? hello_answer::server_silent : hello_answer::none;
 }
 
 // The awaited character goes before the frame that shows its question, and the display lights
@@ -266,10 +288,12 @@ bool start_display(std::string* why) {
     const hello_answer answer = greet_display(window_open_wait_ms, why);
     if (answer == hello_answer::ready) return true;
     if (answer == hello_answer::none) *why = "the display program did not answer";
+    if (answer == hello_answer::server_silent)
+        *why = "the display server did not answer within " + std::to_string(x_answer_wait_ms / 1000) + " s";
     close(display_link.fd);
     display_link.fd = -1;
     // A display that never answered may still be stuck connecting: it is not waited on.
-    if (answer == hello_answer::none) kill(child, SIGKILL);
+    if (answer == hello_answer::none || answer == hello_answer::server_silent) kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     // Asked to end while the window opened: the program ends, it does not go on in the terminal.
     end_if_signalled();

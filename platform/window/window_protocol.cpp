@@ -59,6 +59,15 @@ constexpr wire_message<shift_bytes> build_shift(uint8_t shift_state) {
     return fixed_writer<shift_bytes>{}.u8(message_shift).u8(shift_state).done();
 }
 constexpr wire_message<closed_bytes> build_closed() { return fixed_writer<closed_bytes>{}.u8(message_closed).done(); }
+constexpr wire_message<ended_bytes> build_ended(unsigned signal_number) {
+    return fixed_writer<ended_bytes>{}.u8(message_ended).u8(signal_number).done();
+}
+constexpr wire_message<connecting_bytes> build_connecting() {
+    return fixed_writer<connecting_bytes>{}.u8(message_connecting).done();
+}
+constexpr wire_message<connected_bytes> build_connected() {
+    return fixed_writer<connected_bytes>{}.u8(message_connected).done();
+}
 
 // Each encoder fills its message exactly.
 static_assert(build_hello(1)[0] == message_hello);
@@ -70,6 +79,9 @@ static_assert(build_ready(7, 2)[3] == 7);
 static_assert(build_key(0x1234, 5)[1] == 0x34);
 static_assert(build_shift(3)[1] == 3);
 static_assert(build_closed()[0] == message_closed);
+static_assert(build_ended(15)[1] == 15);
+static_assert(build_connecting()[0] == message_connecting);
+static_assert(build_connected()[0] == message_connected);
 
 // Reads fields in order; once a field runs past the end, everything read after it is 0 and the
 // message is not taken.
@@ -176,6 +188,9 @@ bool read_display_message(const uint8_t* bytes, size_t size, display_message* me
         break;
     case message_shift: message->shift_state = static_cast<uint8_t>(in.u8()); break;
     case message_closed: break;
+    case message_ended: message->signal_number = static_cast<uint8_t>(in.u8()); break;
+    case message_connecting: break;
+    case message_connected: break;
     default: return false;
     }
     return in.whole();
@@ -207,6 +222,11 @@ wire_message<ready_bytes> ready_message(uint8_t shift_state, uint16_t version) {
 wire_message<key_bytes> key_message(uint16_t code, uint8_t shift_state) { return build_key(code, shift_state); }
 wire_message<shift_bytes> shift_message(uint8_t shift_state) { return build_shift(shift_state); }
 wire_message<closed_bytes> closed_message() { return build_closed(); }
+wire_message<ended_bytes> ended_message(int signal_number) {
+    return build_ended(static_cast<unsigned>(signal_number) & 0xFF);
+}
+wire_message<connecting_bytes> connecting_message() { return build_connecting(); }
+wire_message<connected_bytes> connected_message() { return build_connected(); }
 
 std::string failed_message(const std::string& why) {
     std::string message(1, static_cast<char>(message_failed));

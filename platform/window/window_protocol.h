@@ -37,6 +37,15 @@
 //   key                 code:2 shift_state:1               one key press (keyboard.h)
 //   shift               shift_state:1                      the shift state asked for
 //   closed              -                                  the user closed the window
+//   ended               signal:1                           another program ended the display by
+//                                                          this signal; the window goes at once
+//   connecting          -                                  the display program runs, and connects
+//                                                          to the display server
+//   connected           -                                  the server answered; the window is
+//                                                          being opened
+//
+// Starting, the display sends connecting, connected, then ready or failed: a display server that
+// does not answer is given up on soon, whereas a busy machine may take a while over the rest.
 //
 // expected_character is the character the program waits for (platform_expected_character, which
 // may carry expected_in_either_case), -1 for none; sent when it changed, and with the first frame
@@ -51,8 +60,9 @@
 #include "platform/machine/machine.h"
 
 // Raised whenever a message's layout or meaning changes. Version 1 was the protocol before the
-// hello, which copied the programs' structures onto the wire.
-constexpr uint16_t display_protocol_version = 2;
+// hello, which copied the programs' structures onto the wire; version 2 had no ended, connecting
+// and connected.
+constexpr uint16_t display_protocol_version = 3;
 
 enum window_message_type : uint8_t {
     // program to display
@@ -69,6 +79,9 @@ enum window_message_type : uint8_t {
     message_key,
     message_shift,
     message_closed,
+    message_ended,
+    message_connecting,
+    message_connected,
 };
 
 // The sizes of the fields and of the messages of a fixed size, in bytes.
@@ -86,6 +99,9 @@ constexpr size_t ready_bytes = type_bytes + 2 + 1;
 constexpr size_t key_bytes = type_bytes + 2 + 1;
 constexpr size_t shift_bytes = type_bytes + 1;
 constexpr size_t closed_bytes = type_bytes;
+constexpr size_t ended_bytes = type_bytes + 1;
+constexpr size_t connecting_bytes = type_bytes;
+constexpr size_t connected_bytes = type_bytes;
 // A text cell goes as its three fields: a field added to text_cell needs its place on the wire
 // and a new protocol version.
 static_assert(sizeof(text_cell) == text_cell_bytes);
@@ -125,6 +141,7 @@ struct display_message {
     uint16_t version;      // ready
     uint8_t shift_state;   // ready, key, shift
     uint16_t code;         // key
+    uint8_t signal_number; // ended
     const char* text;      // failed
     size_t text_length;
 };
@@ -152,6 +169,9 @@ wire_message<ready_bytes> ready_message(uint8_t shift_state, uint16_t version = 
 wire_message<key_bytes> key_message(uint16_t code, uint8_t shift_state);
 wire_message<shift_bytes> shift_message(uint8_t shift_state);
 wire_message<closed_bytes> closed_message();
+wire_message<ended_bytes> ended_message(int signal_number);
+wire_message<connecting_bytes> connecting_message();
+wire_message<connected_bytes> connected_message();
 std::string failed_message(const std::string& why);
 
 // row_count (1 to rows_per_message) rows of the graphics plane from first_row.

@@ -11,8 +11,8 @@ import os, socket, struct, subprocess, sys
 
 BIN = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/bin")
 DISPLAY_PROGRAM = os.path.join(BIN, "rudatype-window")
-VERSION = 2  # display_protocol_version
-HELLO, PRESENT, FAILED, READY = 7, 4, 17, 16
+VERSION = 3  # display_protocol_version
+HELLO, PRESENT, FAILED, READY, CONNECTING, CONNECTED = 7, 4, 17, 16, 22, 23
 OTHER_VERSION = b"the display program is of another version"
 
 
@@ -26,7 +26,10 @@ def first_answer(first_message):
                                env=env, stderr=subprocess.DEVNULL)
     theirs.close()
     ours.settimeout(30)
+    # Where it tries to open its window, the display first says that it connects.
     answer = ours.recv(4096)
+    while answer[0] in (CONNECTING, CONNECTED):
+        answer = ours.recv(4096)
     ours.close()
     return answer[0], answer[1:], display.wait(timeout=30)
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Ending a drill with a statistics file in the middle, in the window: closing the window, or
-SIGTERM, SIGHUP or SIGINT sent to the drill. The record of the drill so far is appended before the
-program ends, with status 0 after a close and by the signal after a signal, and the window goes.
+"""Ending a drill with a statistics file in the middle, in the window: closing the window, SIGTERM
+sent to the display program by another program, or SIGTERM, SIGHUP or SIGINT sent to the drill.
+The record of the drill so far is appended before the program ends, with status 0 after a close
+(the display's SIGTERM said once on standard error) and by the signal after a signal, and the
+window goes.
 The record's heading comes from the clock that RUDATYPE_CLOCK started.
 
 Usage: drill_window_close_test.py BIN_DIR. Skips (exit 0 with a message) when Xvfb or xdotool is
@@ -17,10 +19,24 @@ from x_display import (DEADLINE, close_window, find_window, focus, settled_pictu
 signal.signal(signal.SIGINT, signal.default_int_handler)
 
 
+CLOSED_BY_ANOTHER = 'window: the window was closed by another program (SIGTERM to the display program)'
+
+
+def display_of(drill):
+    """The display program the drill started: its one child."""
+    for task in os.listdir('/proc/%d/task' % drill.pid):
+        with open('/proc/%d/task/%s/children' % (drill.pid, task)) as f:
+            children = f.read().split()
+        if children:
+            return int(children[0])
+    return None
+
+
 def drill_ended_by(ruda, env, display, work, end):
-    """end is None to close the window, else the signal to send."""
-    what = 'closing the window' if end is None else end.name
-    name = 'closed.kbd' if end is None else end.name + '.kbd'
+    """end is None to close the window, 'display' to send SIGTERM to the display program, else the
+    signal to send to the drill."""
+    what = {None: 'closing the window', 'display': 'SIGTERM to the display'}.get(end) or end.name
+    name = {None: 'closed.kbd', 'display': 'display.kbd'}.get(end) or end.name + '.kbd'
     stats = os.path.join(work, name)
     started = time.time()
     drill = subprocess.Popen([ruda, 'c', '-file', name], env=env, cwd=work, stdin=subprocess.DEVNULL,
@@ -48,10 +64,12 @@ def drill_ended_by(ruda, env, display, work, end):
         fail('the statistics file should stay empty until the drill ends')
     if end is None:
         close_window(display, window)
+    elif end == 'display':
+        os.kill(display_of(drill), signal.SIGTERM)
     else:
         drill.send_signal(end)
     status = wait_for_exit(drill, DEADLINE * 2)
-    want = 0 if end is None else -end
+    want = 0 if end in (None, 'display') else -end
     if status != want:
         fail('%s should end the drill with status %s, not %s' % (what, want, status))
     records = statistics_records(stats)
@@ -63,6 +81,12 @@ def drill_ended_by(ruda, env, display, work, end):
         fail('%s: the record should be headed by the clock RUDATYPE_CLOCK started, not %r' % (what, heading))
     if not window_gone(env):
         fail('%s should take the window away' % what)
+    err = drill.stderr.read().decode(errors='replace')
+    said = err.count('window: ')
+    if end == 'display' and (err.count(CLOSED_BY_ANOTHER) != 1 or said != 1):
+        fail('SIGTERM to the display should be said once, and nothing else: %r' % err)
+    if end != 'display' and said:
+        fail('%s should say nothing of the window: %r' % (what, err))
 
 
 def main():
@@ -75,7 +99,7 @@ def main():
     try:
         server, display = start_xvfb()
         env = window_env(display, RUDATYPE_CLOCK=str(CLOCK), TZ='UTC')
-        for end in (None, signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        for end in (None, 'display', signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
             drill_ended_by(ruda, env, display, work, end)
     finally:
         if server:

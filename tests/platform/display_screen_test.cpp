@@ -275,12 +275,21 @@ TEST(DisplayMessages, AreReadAsWrittenAndOthersRefused) {
     const auto closed = closed_message();
     ASSERT_TRUE(read_display_message(closed.data(), closed.size(), &read));
     EXPECT_EQ(read.type, message_closed);
+    const auto ended = ended_message(15);
+    ASSERT_TRUE(read_display_message(ended.data(), ended.size(), &read));
+    EXPECT_EQ(read.type, message_ended);
+    EXPECT_EQ(read.signal_number, 15);
+    for (const auto& starting : {connecting_message(), connected_message()}) {
+        ASSERT_TRUE(read_display_message(starting.data(), starting.size(), &read));
+        EXPECT_EQ(read.type, starting[0]);
+    }
     const std::string failed = failed_message("no display");
     ASSERT_TRUE(read_display_message(reinterpret_cast<const uint8_t*>(failed.data()), failed.size(), &read));
     EXPECT_EQ(std::string(read.text, read.text_length), "no display");
 
     const std::vector<uint8_t> bad[] = {
         {}, {message_ready, 2, 0}, {message_key, 1, 2, 3, 4}, {message_shift}, {message_closed, 0}, {message_hello, 2, 0},
+        {message_ended}, {message_ended, 15, 0}, {message_connecting, 0},
     };
     for (const auto& message : bad)
         EXPECT_FALSE(read_display_message(message.data(), message.size(), &read)) << message.size() << " bytes";

@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -64,6 +65,7 @@ struct display_state {
     int expected_character;  // what the program waits for, as the keyboard picture shows it
     int awaited_character;   // what the program said it waits for, shown with its next whole frame
     display_keyboard keyboard;
+    int termination;  // a signalfd of SIGTERM: another program ends the display
 };
 
 display_state display;
@@ -193,10 +195,15 @@ bool open_window() {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // An X input method would take the keys to compose them; this process goes without.
     setenv("XMODIFIERS", "@im=none", 1);
+    // SDL would turn SIGTERM into the user's closing of the window; another program ending the
+    // display is told apart (take_termination).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    send_message(connecting_message());
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         send_failure(std::string("SDL cannot start its video: ") + SDL_GetError());
         return false;
     }
+    send_message(connected_message());
     // Without a display SDL may still find a video driver that shows nothing and reads no keys.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!display.options.any_video_driver && driver && std::strcmp(driver, "x11") != 0 &&
@@ -305,9 +312,19 @@ bool something_to_show() {
     return screen_blinks(display.screen) && blink_visible_now() != display.shown_phase;
 }
 
+// A SIGTERM from another program ends the display at once, the program told so: it says so and
+// ends as after a close, the record of a drill kept. True when it came.
+bool take_termination() {
+    signalfd_siginfo info;
+    if (display.termination < 0 || read(display.termination, &info, sizeof info) != sizeof info) return false;
+    send_message(ended_message(static_cast<int>(info.ssi_signo)));
+    return true;
+}
+
 void display_loop() {
     display.shown_phase = blink_visible_now();
     for (;;) {
+        if (take_termination()) return;
         read_connection();
         take_events();
         if (display.shift_asked) send_message(shift_message(shift_state_now()));
@@ -320,8 +337,10 @@ void display_loop() {
         if (frame) show_frame();
         show_keyboard_if_changed();
         if (frame) continue;  // showing talks to the X server, which may have sent events meanwhile
-        pollfd waits[2] = {{display.options.connection, POLLIN, 0}, {display.x_connection, POLLIN, 0}};
-        poll(waits, display.x_connection < 0 ? 1 : 2, sleep_ms());
+        pollfd waits[3] = {{display.options.connection, POLLIN, 0},
+                           {display.termination, POLLIN, 0},
+                           {display.x_connection, POLLIN, 0}};
+        poll(waits, display.x_connection < 0 ? 2 : 3, sleep_ms());
     }
 }
 
@@ -373,10 +392,17 @@ int main(int argc, char** argv) {
     }
     // The terminal's interrupt and hang-up are for the program, which ends properly and closes
     // the connection; the display ends when the program does. A SIGTERM meant for the display
-    // alone ends it at once.
+    // alone ends it at once, and the program hears of it.
     signal(SIGINT, SIG_IGN);
     signal(SIGQUIT, SIG_IGN);
     signal(SIGHUP, SIG_IGN);
+    // Blocked before SDL starts any thread, so that every thread leaves it to the signalfd.
+    sigset_t termination;
+    sigemptyset(&termination);
+    sigaddset(&termination, SIGTERM);
+    sigprocmask(SIG_BLOCK, &termination, nullptr);
+    display.termination = signalfd(-1, &termination, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (display.termination < 0) sigprocmask(SIG_UNBLOCK, &termination, nullptr);
     reset_display_screen(display.screen);
     display.expected_character = display.awaited_character = nothing_expected;
     reset_display_keyboard(display.keyboard);
