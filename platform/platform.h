@@ -36,11 +36,12 @@ void platform_at_exit(void (*fn)());
 // platform_exit_status().
 void platform_on_close(void (*fn)());
 
-// A message for the shell, one line (a line end at its end is dropped, other control characters
-// show as '?'). While a back end owns the screen it is kept, and written to standard error once
-// the back end has closed and the terminal is back as the user had it (written before, it would
-// vanish with the screen); a program replacement hands it on to the next program, whose end
-// writes it. With no back end open it is written at once. The same message is said only once.
+// A message for the shell, one line (a line end at its end is dropped; control characters and
+// bytes of no UTF-8 character show as '?', as shown_text has them). While a back end owns the
+// screen it is kept, and written to standard error once the back end has closed and the
+// terminal is back as the user had it (written before, it would vanish with the screen); a
+// program replacement hands it on to the next program, whose end writes it. With no back end
+// open it is written at once. The same message is said only once.
 void platform_say_at_exit(const char* text);
 
 // A statistics file failed: refused at start-up, or a record that could not be appended whole.

@@ -1,5 +1,6 @@
 // Any command line: the options, the sections and pools, the practice time and the launch
-// guard's name test must neither crash nor overrun, and the pools must hold together.
+// guard's name test must neither crash nor overrun, the pools must hold together, and a refused
+// file name reaches the shell without a control byte.
 #include <cstddef>
 #include <cerrno>
 #include <cstdint>
@@ -12,6 +13,8 @@
 #include "drill/lesson.h"
 #include "drill/practice_time.h"
 #include "drill/time_and_speed.h"
+#include "platform/text/shown_text.h"
+#include "screen/strings.h"
 
 namespace {
 
@@ -40,7 +43,12 @@ std::vector<std::string> words_of(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> words = words_of(data, size);
     drill_options options{};
-    read_options(words, &options, refuse_some);
+    option_failure failure = read_options(words, &options, refuse_some);
+    // A refused name is echoed to the shell: harmless there, and short enough to read.
+    if (failure.kind == file_cannot_open) {
+        const std::string shown = shown_file_name(failure.text.c_str());
+        if (!is_shown_text(shown) || shown.size() > shown_name_most || failure.error == 0) std::abort();
+    }
     lesson built = build_lesson(words, options.keyboard);
     if (built.length != static_cast<int>(built.sections.size())) std::abort();
     if (built.pool.empty() || built.tallies.size() != built.pool.size()) std::abort();
