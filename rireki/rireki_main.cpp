@@ -58,7 +58,8 @@ int first_selected_key(const rireki_view& view, bool kana) {
 
 [[noreturn]] void quit() {
     restore_screen();
-    std::exit(0);
+    // A drill of the session that lost its record fails the session, whichever program ends it.
+    std::exit(session_exit_status());
 }
 
 // The screen for an empty history, a history turned off or one that cannot be read: RETURN to
