@@ -33,7 +33,7 @@ history_outcome history_keep_runs(const std::string& path, const std::function<b
                                   long long* kept);
 
 // The schema version this program writes (PRAGMA user_version).
-constexpr int history_schema_version = 1;
+constexpr int history_schema_version = 2;
 
 // How long a program waits for another that holds the database, in milliseconds.
 constexpr int history_busy_timeout_ms = 2000;

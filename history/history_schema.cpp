@@ -31,6 +31,17 @@ const migration migrations[] = {
      "  keys INTEGER NOT NULL,"
      "  characters TEXT NOT NULL);"
      "CREATE INDEX runs_by_start ON runs (started_utc, run);"},
+    // The class a learner joined (its join link, their name, the token the server gave) and the
+    // runs the class server has answered for; a run kept but not in class_sent is sent again.
+    {2,
+     "CREATE TABLE class_membership ("
+     "  class TEXT PRIMARY KEY,"
+     "  learner TEXT NOT NULL,"
+     "  token TEXT NOT NULL);"
+     "CREATE TABLE class_sent ("
+     "  class TEXT NOT NULL,"
+     "  id TEXT NOT NULL,"
+     "  PRIMARY KEY (class, id)) WITHOUT ROWID;"},
 };
 
 // The first column of the first row, or -1 when the query fails.
