@@ -1,0 +1,158 @@
+#include "class/class_client.h"
+
+#include <httplib.h>
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "history/history_class.h"
+#include "history/run_json.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+// At most this many runs a call: a learner back after a long time sends the rest at the next.
+constexpr size_t runs_per_call = 200;
+
+struct class_link {
+    std::string host;
+    int port = 80;
+    std::string code;
+};
+
+// http://HOST[:PORT]/join/CODE; false for anything else (https is for a proxy in front).
+bool parse_link(const std::string& link, class_link* out) {
+    const std::string scheme = "http://";
+    if (link.rfind(scheme, 0) != 0) return false;
+    std::string rest = link.substr(scheme.size());
+    size_t slash = rest.find('/');
+    if (slash == std::string::npos) return false;
+    std::string authority = rest.substr(0, slash), path = rest.substr(slash);
+    size_t colon = authority.rfind(':');
+    out->host = authority.substr(0, colon);
+    if (colon != std::string::npos) {
+        std::string port = authority.substr(colon + 1);
+        if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return false;
+        out->port = std::stoi(port);
+    }
+    const std::string join = "/join/";
+    if (out->host.empty() || path.rfind(join, 0) != 0) return false;
+    out->code = path.substr(join.size());
+    return !out->code.empty() && out->code.find('/') == std::string::npos;
+}
+
+// A client whose every request ends by the deadline.
+void bound_by(httplib::Client& client, clock_type::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - clock_type::now());
+    if (left.count() < 1000) left = std::chrono::microseconds(1000);
+    client.set_connection_timeout(std::chrono::duration_cast<std::chrono::seconds>(left).count(), left.count() % 1000000);
+    client.set_read_timeout(std::chrono::duration_cast<std::chrono::seconds>(left).count(), left.count() % 1000000);
+    client.set_write_timeout(std::chrono::duration_cast<std::chrono::seconds>(left).count(), left.count() % 1000000);
+}
+
+std::string no_answer(const httplib::Result& result) {
+    return result ? "it answered " + std::to_string(result->status) : "no answer (" + httplib::to_string(result.error()) + ")";
+}
+
+}  // namespace
+
+class_send_outcome send_runs_to_class(const std::string& history_path) {
+    const char* link = std::getenv("RUDATYPE_CLASS");
+    const char* learner = std::getenv("RUDATYPE_LEARNER");
+    if (!link || !*link) return {};
+    return send_runs_to_class(history_path, link, learner ? learner : "", class_send_budget);
+}
+
+class_send_outcome send_runs_to_class(const std::string& history_path, const std::string& link,
+                                      const std::string& learner, std::chrono::milliseconds budget) {
+    class_send_outcome outcome;
+    auto deadline = clock_type::now() + budget;
+    class_link where;
+    if (!parse_link(link, &where)) {
+        outcome.message = "class: RUDATYPE_CLASS is not http://HOST:PORT/join/CODE; runs are kept here only";
+        return outcome;
+    }
+    if (history_path.empty()) {
+        outcome.message = "class: the history is off, so no run is sent to the class";
+        return outcome;
+    }
+    class_membership membership;
+    bool joined = false;
+    history_outcome read = history_membership(history_path, link, &membership, &joined);
+    if (!read.ok) {
+        outcome.message = "class: " + read.message;
+        return outcome;
+    }
+    httplib::Client client(where.host, where.port);
+    client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
+    if (!joined || membership.token.empty() || (!learner.empty() && membership.learner != learner)) {
+        if (learner.empty()) {
+            outcome.message = "class: RUDATYPE_LEARNER names no learner; runs are kept here and sent once it does";
+            return outcome;
+        }
+        bound_by(client, deadline);
+        httplib::Params form{{"learner", learner}};
+        auto result = client.Post(("/join/" + where.code).c_str(), form);
+        if (!result || result->status != 201) {
+            std::string why = no_answer(result);
+            if (result) {
+                auto body = nlohmann::json::parse(result->body, nullptr, false);
+                if (body.is_object() && body.contains("error") && body["error"].is_string())
+                    why = body["error"].get<std::string>();
+            }
+            outcome.message = "class: could not join " + link + ": " + why + "; runs are kept here";
+            return outcome;
+        }
+        auto body = nlohmann::json::parse(result->body, nullptr, false);
+        if (!body.is_object() || !body.contains("token") || !body["token"].is_string()) {
+            outcome.message = "class: the server's answer to the join was not understood";
+            return outcome;
+        }
+        membership = {learner, body["token"].get<std::string>()};
+        history_outcome kept = history_keep_membership(history_path, link, membership);
+        if (!kept.ok) {
+            outcome.message = "class: " + kept.message;
+            return outcome;
+        }
+    }
+
+    std::vector<run_record> runs;
+    size_t unsent_count = 0;
+    history_outcome unsent = history_unsent_runs(history_path, link, runs_per_call, &runs, &unsent_count);
+    if (!unsent.ok) {
+        outcome.message = "class: " + unsent.message;
+        return outcome;
+    }
+    httplib::Headers headers{{"Authorization", "Bearer " + membership.token}};
+    std::vector<std::string> answered;
+    size_t next = 0;
+    for (; next < runs.size() && clock_type::now() < deadline; ++next) {
+        bound_by(client, deadline);
+        auto result = client.Post("/runs", headers, run_to_json(runs[next]), "application/json");
+        int status = result ? result->status : 0;
+        if (status == 401) {
+            // The teacher removed the learner: a new join is made at the next call.
+            history_keep_membership(history_path, link, {membership.learner, ""});
+            outcome.message = "class: the class no longer knows " + membership.learner + "; runs are kept here";
+            break;
+        }
+        // A run the server will never take (refused, or another's id) is not sent again and again.
+        if (status == 200 || status == 201 || status == 400 || status == 409) {
+            answered.push_back(runs[next].id);
+            if (status == 400 || status == 409) outcome.message = "class: the server refused a run: " + result->body;
+            else ++outcome.sent;
+            continue;
+        }
+        outcome.message = "class: the server at " + where.host + ":" + std::to_string(where.port) + " gave " +
+                          no_answer(result) + "; runs are kept here and sent later";
+        break;
+    }
+    history_outcome marked = history_mark_sent(history_path, link, answered);
+    if (!marked.ok) outcome.message = "class: " + marked.message;
+    outcome.waiting = static_cast<int>(unsent_count - answered.size());
+    if (outcome.waiting > 0 && outcome.message.empty())
+        outcome.message = "class: " + std::to_string(outcome.waiting) + " runs wait to be sent";
+    return outcome;
+}

@@ -1,0 +1,24 @@
+// The learner's side of a class: with RUDATYPE_CLASS=http://HOST:PORT/join/CODE and
+// RUDATYPE_LEARNER=NAME, every run the history keeps goes to the class server too. A run the
+// server has not answered for stays unsent in the history and goes at the next call.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+// The whole time one call may take, whatever the server does: the drill waits no longer.
+constexpr std::chrono::milliseconds class_send_budget{2000};
+
+struct class_send_outcome {
+    int sent = 0;          // runs the server answered for in this call
+    int waiting = 0;       // runs still unsent after it
+    std::string message;   // one line to say once, quietly; "" when all went or no class is set
+};
+
+// Joins when the history holds no token for the class yet, then sends the unsent runs, oldest
+// first, within class_send_budget. Called after the history kept a run, and at start.
+class_send_outcome send_runs_to_class(const std::string& history_path);
+
+// The same with the class link and name given (RUDATYPE_CLASS and RUDATYPE_LEARNER otherwise).
+class_send_outcome send_runs_to_class(const std::string& history_path, const std::string& class_link,
+                                      const std::string& learner, std::chrono::milliseconds budget);

@@ -1,0 +1,118 @@
+// Plain HTML and a little script, readable on a phone. Everything a learner chose (their name)
+// reaches the page through textContent, never as markup.
+#include "class/class_teacher_page.h"
+
+namespace {
+
+constexpr char head[] = R"(<!doctype html>
+<html lang="ja"><head><meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>Rudatype class</title>
+<style>
+body { font-family: sans-serif; margin: 1em; max-width: 60em; }
+table { border-collapse: collapse; width: 100%; }
+th, td { padding: .3em .5em; border-bottom: 1px solid #ccc; text-align: right; }
+th:first-child, td:first-child { text-align: left; }
+th { cursor: pointer; background: #eef; }
+.weak { color: #a00; }
+input, button { font-size: 1em; margin: .2em 0; }
+</style></head><body>
+)";
+
+constexpr char login_form[] = R"(<h1>Rudatype: the teacher's page</h1>
+<form method="post" action="/teacher/login">
+<p><label>Class <input name="class" required maxlength="80" autocomplete="username"></label></p>
+<p><label>Password <input name="password" type="password" required maxlength="128" autocomplete="current-password"></label></p>
+<p><button>Open</button></p>
+</form>
+)";
+
+constexpr char class_script[] = R"(
+<p><a href="/teacher/export.csv">CSV of every run</a> ·
+<form method="post" action="/teacher/logout" style="display:inline"><button>Log out</button></form></p>
+<h2>The class at a glance</h2>
+<table id="class"><thead><tr>
+<th data-key="nickname">Learner</th><th data-key="runs_this_week">Runs this week</th>
+<th data-key="minutes_this_week">Minutes this week</th><th data-key="speed">字/分</th>
+<th data-key="accuracy">正確率</th><th data-key="runs">Runs</th></tr></thead><tbody></tbody></table>
+<h2>The keys the class gets wrong most (last 30 days)</h2>
+<table id="keys"><thead><tr><th>Key</th><th>Asked</th><th>正確率</th><th>Mean ms</th><th>Typed instead</th></tr></thead><tbody></tbody></table>
+<div id="learner" hidden><h2 id="learner-name"></h2>
+<p><input id="new-name" maxlength="40"> <button id="rename">Rename</button>
+<button id="remove">Remove with their runs</button></p>
+<table id="runs"><thead><tr><th>Started</th><th>Lesson</th><th>Seconds</th><th>字/分</th><th>正確率</th></tr></thead><tbody></tbody></table></div>
+<script>
+"use strict";
+let learners = [], sortKey = "nickname", ascending = true, chosen = null;
+const percent = x => (100 * x).toFixed(1) + "%";
+function row(table, cells, onclick) {
+  const tr = document.createElement("tr");
+  for (const c of cells) { const td = document.createElement("td"); td.textContent = c; tr.appendChild(td); }
+  if (onclick) { tr.style.cursor = "pointer"; tr.onclick = onclick; }
+  document.querySelector(table + " tbody").appendChild(tr);
+}
+function clear(table) { document.querySelector(table + " tbody").replaceChildren(); }
+function showClass() {
+  clear("#class");
+  learners.sort((a, b) => (a[sortKey] < b[sortKey] ? -1 : a[sortKey] > b[sortKey] ? 1 : 0) * (ascending ? 1 : -1));
+  for (const l of learners)
+    row("#class", [l.nickname, l.runs_this_week, l.minutes_this_week.toFixed(1), l.speed.toFixed(1),
+                   percent(l.accuracy), l.runs], () => showLearner(l.id));
+}
+async function get(url) { const r = await fetch(url); if (!r.ok) throw new Error(url + ": " + r.status); return r.json(); }
+async function load() {
+  learners = await get("/teacher/summary.json");
+  showClass();
+  clear("#keys");
+  for (const k of await get("/teacher/keys.json"))
+    row("#keys", [k.character, k.asked, percent(k.accuracy), k.mean_ms, k.instead]);
+}
+async function showLearner(id) {
+  const l = await get("/teacher/learner.json?id=" + encodeURIComponent(id));
+  chosen = id;
+  document.getElementById("learner").hidden = false;
+  document.getElementById("learner-name").textContent = l.nickname;
+  clear("#runs");
+  for (const r of l.runs) row("#runs", [r.started, r.lesson, r.seconds.toFixed(1), r.speed.toFixed(1), percent(r.accuracy)]);
+}
+async function post(url, fields) {
+  const r = await fetch(url, {method: "POST", body: new URLSearchParams(fields)});
+  if (!r.ok) alert(await r.text());
+  document.getElementById("learner").hidden = true;
+  load();
+}
+document.getElementById("rename").onclick = () =>
+  post("/teacher/rename", {id: chosen, nickname: document.getElementById("new-name").value});
+document.getElementById("remove").onclick = () => { if (confirm("Remove this learner and their runs?")) post("/teacher/remove", {id: chosen}); };
+for (const th of document.querySelectorAll("#class th"))
+  th.onclick = () => { ascending = sortKey === th.dataset.key ? !ascending : true; sortKey = th.dataset.key; showClass(); };
+load().catch(e => document.body.append(e.message));
+</script>
+)";
+
+}  // namespace
+
+std::string html_escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string teacher_login_page(const std::string& message) {
+    std::string page = head;
+    if (!message.empty()) page += "<p class=\"weak\">" + html_escaped(message) + "</p>\n";
+    return page + login_form + "</body></html>\n";
+}
+
+std::string teacher_class_page(const std::string& class_name) {
+    return std::string(head) + "<h1>" + html_escaped(class_name) + "</h1>\n" + class_script + "</body></html>\n";
+}
