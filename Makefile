@@ -10,7 +10,7 @@ PREFIX ?= /usr/local
 # The build tools talk of the folders they enter; only what they build is of interest here.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: run test bench build packages run-packages sanitize-test install clean web web-run web-bench
+.PHONY: run test bench build packages run-packages sanitize-test install clean web web-run web-bench class-run
 
 # `make run ARGS=-101` passes arguments to the menu.
 run: run-packages
@@ -52,6 +52,20 @@ web-run: web
 # The page's figures in headless Chromium beside the native ones of the same run.
 web-bench: web
 	python3 bench/web_bench.py $(BUILD)
+
+# The class server on this machine only, on a SQLite database of its own made anew with a sample
+# class, serving the page too (when emscripten built it).
+CLASS_PORT ?= 8099
+CLASS_DB ?= $(BUILD)/class-run.sqlite3
+class-run: build
+	@rm -f $(CLASS_DB) $(CLASS_DB)-wal $(CLASS_DB)-shm
+	@$(BUILD)/bin/rudatype-class add-class sample --database $(CLASS_DB) > $(BUILD)/class-run.txt
+	@cat $(BUILD)/class-run.txt
+	@code=$$(sed -n 's/^join-code: //p' $(BUILD)/class-run.txt); \
+	  echo "learners: RUDATYPE_CLASS=http://127.0.0.1:$(CLASS_PORT)/join/$$code RUDATYPE_LEARNER=NAME $(BUILD)/bin/rudo"; \
+	  echo "          or open http://127.0.0.1:$(CLASS_PORT)/join/$$code in a browser"; \
+	  echo "teacher:  http://127.0.0.1:$(CLASS_PORT)/teacher (class: sample, the password above)"
+	$(BUILD)/bin/rudatype-class serve --database $(CLASS_DB) --listen 127.0.0.1:$(CLASS_PORT)
 
 # The test suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize-test: packages
