@@ -28,7 +28,9 @@ constexpr int postgresql_connections = 8;
 constexpr int server_threads = 32;
 constexpr int joins_per_minute = 20;
 constexpr int logins_per_minute = 10;
-constexpr int64_t weak_keys_days = 30;
+// The keys the class gets wrong most, from its latest runs: bounded time and memory however long
+// the class has practised.
+constexpr int64_t weak_keys_runs = 2000;
 constexpr size_t weak_keys_shown = 10;
 constexpr int64_t weak_keys_min_asked = 5;
 constexpr char session_cookie[] = "rudatype_teacher";
@@ -256,17 +258,30 @@ void learner_page(server_state& state, const std::string& class_name, const std:
     answer_json(res, 200, {{"nickname", nickname}, {"runs", list}, {"keys", keys_json(keys)}});
 }
 
+// Written as it is read, a page of runs at a time, so that a large class's export does not sit
+// in memory whole.
 void export_csv(server_state& state, const std::string& class_name, httplib::Response& res) {
-    std::string body = class_csv_header;
-    state.pool.with([&](sql_connection& db) {
-        class_runs(db, class_name, 0, [&](const std::string& nickname, const std::string& text) {
-            run_record run;
-            std::string why;
-            if (run_from_json(text, &run, &why)) body += class_csv_rows(run, nickname);
-        });
-    });
     res.set_header("Content-Disposition", "attachment; filename=\"class.csv\"");
-    res.set_content(body, "text/csv; charset=utf-8");
+    res.set_chunked_content_provider("text/csv; charset=utf-8", [&state, class_name](size_t, httplib::DataSink& sink) {
+        bool open = sink.write(class_csv_header, sizeof class_csv_header - 1);
+        try {
+            state.pool.with([&](sql_connection& db) {
+                class_runs(db, class_name, [&](const std::string& nickname, const std::string& text) {
+                    run_record run;
+                    std::string why;
+                    if (!open || !run_from_json(text, &run, &why)) return;
+                    std::string rows = class_csv_rows(run, nickname);
+                    open = sink.write(rows.data(), rows.size());
+                });
+            });
+        } catch (const sql_error& e) {
+            // The rows so far are sent; the export ends without its last chunk, so it reads as cut.
+            std::fprintf(stderr, "rudatype-class: export: %s\n", e.what());
+            return false;
+        }
+        if (open) sink.done();
+        return open;
+    });
 }
 
 void teacher_routes(httplib::Server& server, server_state& state) {
@@ -302,9 +317,8 @@ void teacher_routes(httplib::Server& server, server_state& state) {
     server.Get("/teacher/keys.json", for_teacher(false, [&](const std::string& c, const httplib::Request&,
                                                             httplib::Response& res) {
         std::map<std::string, key_figure> keys;
-        int64_t since = static_cast<int64_t>(std::time(nullptr)) - weak_keys_days * 24 * 3600;
         state.pool.with([&](sql_connection& db) {
-            class_runs(db, c, since, [&](const std::string&, const std::string& text) {
+            latest_class_runs(db, c, weak_keys_runs, [&](const std::string&, const std::string& text) {
                 run_record run;
                 std::string why;
                 if (run_from_json(text, &run, &why)) add_run_to_keys(run, &keys);

@@ -178,13 +178,33 @@ bool learner_runs(sql_connection& db, const std::string& class_name, const std::
     return true;
 }
 
-void class_runs(sql_connection& db, const std::string& class_name, int64_t since_utc,
-                const std::function<void(const std::string& nickname, const std::string& run_json)>& visit) {
+void latest_class_runs(sql_connection& db, const std::string& class_name, int64_t count,
+                       const std::function<void(const std::string& nickname, const std::string& run_json)>& visit) {
     auto rows = db.query(
         "SELECT l.nickname, r.record FROM runs r JOIN learners l ON l.id = r.learner "
-        "WHERE l.class_name = $1 AND r.started_utc >= $2 ORDER BY l.nickname, r.started_utc, r.id",
-        {class_name, std::to_string(since_utc)});
+        "WHERE l.class_name = $1 ORDER BY r.started_utc DESC, r.id LIMIT $2",
+        {class_name, std::to_string(count)});
     for (const sql_row& r : rows) visit(r[0], r[1]);
+}
+
+void class_runs(sql_connection& db, const std::string& class_name,
+                const std::function<void(const std::string& nickname, const std::string& run_json)>& visit) {
+    constexpr int64_t page = 500;
+    auto learners = db.query("SELECT id, nickname FROM learners WHERE class_name = $1 ORDER BY nickname", {class_name});
+    for (const sql_row& learner : learners) {
+        // By the last start and id seen, not by an offset, so that each page costs the same.
+        std::string after_start = "-1", after_id = "";
+        for (;;) {
+            auto rows = db.query(
+                "SELECT started_utc, id, record FROM runs WHERE learner = $1 AND "
+                "(started_utc > $2 OR (started_utc = $2 AND id > $3)) ORDER BY started_utc, id LIMIT $4",
+                {learner[0], after_start, after_id, std::to_string(page)});
+            for (const sql_row& r : rows) visit(learner[1], r[2]);
+            if (static_cast<int64_t>(rows.size()) < page) break;
+            after_start = rows.back()[0];
+            after_id = rows.back()[1];
+        }
+    }
 }
 
 bool rename_learner(sql_connection& db, const std::string& class_name, const std::string& learner,

@@ -57,9 +57,13 @@ std::vector<learner_summary> class_summary(sql_connection& db, const std::string
 bool learner_runs(sql_connection& db, const std::string& class_name, const std::string& learner,
                   std::vector<std::string>* runs_json, std::string* nickname);
 
-// The runs of the class that started at since_utc or later, a learner's nickname beside each,
-// by learner, oldest first.
-void class_runs(sql_connection& db, const std::string& class_name, int64_t since_utc,
+// The class's latest runs (at most count of them), newest first, a learner's nickname beside each.
+void latest_class_runs(sql_connection& db, const std::string& class_name, int64_t count,
+                       const std::function<void(const std::string& nickname, const std::string& run_json)>& visit);
+
+// Every run of the class, by learner, oldest first, read a page at a time: memory does not grow
+// with the class.
+void class_runs(sql_connection& db, const std::string& class_name,
                 const std::function<void(const std::string& nickname, const std::string& run_json)>& visit);
 
 // Both false when the learner is not in the class.

@@ -35,7 +35,7 @@ constexpr char class_script[] = R"(
 <th data-key="nickname">Learner</th><th data-key="runs_this_week">Runs this week</th>
 <th data-key="minutes_this_week">Minutes this week</th><th data-key="speed">字/分</th>
 <th data-key="accuracy">正確率</th><th data-key="runs">Runs</th></tr></thead><tbody></tbody></table>
-<h2>The keys the class gets wrong most (last 30 days)</h2>
+<h2>The keys the class gets wrong most (its latest 2,000 runs)</h2>
 <table id="keys"><thead><tr><th>Key</th><th>Asked</th><th>正確率</th><th>Mean ms</th><th>Typed instead</th></tr></thead><tbody></tbody></table>
 <div id="learner" hidden><h2 id="learner-name"></h2>
 <p><input id="new-name" maxlength="40"> <button id="rename">Rename</button>
