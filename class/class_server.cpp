@@ -95,6 +95,20 @@ struct server_state {
     teacher_sessions sessions;
 };
 
+// The address a request comes from, for the rate limits: behind a reverse proxy on this machine,
+// the one the proxy names last in X-Forwarded-For.
+std::string client_address(const httplib::Request& req) {
+    constexpr size_t max_address = 64;
+    bool from_loopback = req.remote_addr == "127.0.0.1" || req.remote_addr == "::1";
+    std::string forwarded = req.get_header_value("X-Forwarded-For");
+    if (!from_loopback || forwarded.empty()) return req.remote_addr;
+    size_t comma = forwarded.rfind(',');
+    std::string last = comma == std::string::npos ? forwarded : forwarded.substr(comma + 1);
+    size_t first = last.find_first_not_of(' ');
+    last = first == std::string::npos ? "" : last.substr(first);
+    return last.empty() || last.size() > max_address ? req.remote_addr : last;
+}
+
 void answer(httplib::Response& res, int status, const std::string& message) {
     res.status = status;
     res.set_content(json{{"error", message}}.dump(), "application/json");
@@ -127,7 +141,7 @@ std::string teacher_class(server_state& state, const httplib::Request& req, bool
     if (!from_cookie.empty() || !basic_allowed) return from_cookie;
     std::string name, password;
     if (!basic_credentials(req.get_header_value("Authorization"), &name, &password)) return "";
-    if (!state.logins.allow(req.remote_addr)) return "";
+    if (!state.logins.allow(client_address(req))) return "";
     bool matches = state.pool.with([&](sql_connection& db) { return teacher_password_matches(db, name, password); });
     return matches ? name : "";
 }
@@ -149,7 +163,7 @@ httplib::Server::Handler guarded(F f) {
 }
 
 void join(server_state& state, const httplib::Request& req, httplib::Response& res) {
-    if (!state.joins.allow(req.remote_addr)) return answer(res, 429, "too many joins from here; wait a minute");
+    if (!state.joins.allow(client_address(req))) return answer(res, 429, "too many joins from here; wait a minute");
     std::string code = req.matches[1];
     std::map<std::string, std::string> fields;
     std::string why;
@@ -183,7 +197,7 @@ void receive_run(server_state& state, const httplib::Request& req, httplib::Resp
 
 void teacher_login(server_state& state, const httplib::Request& req, httplib::Response& res) {
     res.set_header("Cache-Control", "no-store");
-    if (!state.logins.allow(req.remote_addr)) {
+    if (!state.logins.allow(client_address(req))) {
         res.status = 429;
         return res.set_content(teacher_login_page("Too many tries from here; wait a minute."), "text/html");
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "class/class_database.h"
 #include "class/class_secrets.h"
@@ -14,6 +15,12 @@ namespace {
 
 using json = nlohmann::json;
 
+// One PostgreSQL for the whole test program, stopped at its end.
+throwaway_postgresql& shared_postgresql() {
+    static throwaway_postgresql postgresql;
+    return postgresql;
+}
+
 struct made_class {
     std::string name, join_code, password;
 };
@@ -23,7 +30,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(secrets_ready());
         if (std::string(GetParam()) == "postgresql") {
-            static throwaway_postgresql postgresql;  // one for the whole program, stopped at its end
+            throwaway_postgresql& postgresql = shared_postgresql();
             if (!postgresql.running) GTEST_SKIP() << postgresql.why_not;
             // Each test on a clean database.
             auto db = open_sql_connection(postgresql.url());
@@ -173,6 +180,50 @@ TEST_P(ClassServer, TheTeacherSeesTheirClassAloneAndRemovesALearnerWithTheirRuns
     EXPECT_EQ(removed->status, 200);
     EXPECT_EQ(stored_runs(), 1) << "the other class's run stays";
     EXPECT_EQ(send(token, run_to_json(sample_run(3))), 401) << "a removed learner's token opens nothing";
+}
+
+TEST_P(ClassServer, JoinsAndLoginsAreLimitedPerAddress) {
+    made_class c = add("6組");
+    int status = 0;
+    for (int i = 0; i < 20; ++i) ASSERT_FALSE(join(c, "learner " + std::to_string(i), &status).empty()) << i;
+    EXPECT_EQ(join(c, "one too many", &status), "");
+    EXPECT_EQ(status, 429);
+    // Behind a proxy on this machine, each learner's own address counts.
+    client->set_default_headers({{"X-Forwarded-For", "192.0.2.7"}});
+    EXPECT_FALSE(join(c, "from elsewhere").empty());
+    client->set_default_headers({});
+    int refused = 0;
+    for (int i = 0; i < 12; ++i) {
+        auto login = client->Post("/teacher/login", httplib::Params{{"class", c.name}, {"password", "wrong"}});
+        refused += login && login->status == 429;
+    }
+    EXPECT_EQ(refused, 2);
+}
+
+// The database restarted while runs arrive: the server answers 503 meanwhile and reconnects;
+// every run sent until it was answered for is there, once.
+TEST_P(ClassServer, ADatabaseRestartedUnderLoadLosesAndDoublesNothing) {
+    if (std::string(GetParam()) != "postgresql") GTEST_SKIP() << "a restart is PostgreSQL's";
+    made_class c = add("7組");
+    std::string token = join(c, "yui");
+    constexpr int runs = 60;
+    std::thread restarter;
+    int unavailable = 0;
+    for (int n = 0; n < runs; ++n) {
+        if (n == runs / 3) restarter = std::thread([] { shared_postgresql().restart(); });
+        int status = 0;
+        for (int attempt = 0; attempt < 100 && status != 201 && status != 200; ++attempt) {
+            status = send(token, run_to_json(sample_run(n)));
+            if (status == 503) {
+                ++unavailable;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        ASSERT_TRUE(status == 201 || status == 200) << "run " << n << ": " << status;
+    }
+    restarter.join();
+    EXPECT_EQ(stored_runs(), runs);
+    std::printf("%d answers of 503 while PostgreSQL restarted\n", unavailable);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, ClassServer, testing::Values("sqlite", "postgresql"));
