@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
@@ -61,13 +62,13 @@ class_send_outcome send_runs_to_class(const std::string& history_path) {
     const char* link = std::getenv("RUDATYPE_CLASS");
     const char* learner = std::getenv("RUDATYPE_LEARNER");
     if (!link || !*link) return {};
-    return send_runs_to_class(history_path, link, learner ? learner : "", class_send_budget);
+    return send_runs_to_class(history_path, link, learner ? learner : "", class_send_budget_ms);
 }
 
 class_send_outcome send_runs_to_class(const std::string& history_path, const std::string& link,
-                                      const std::string& learner, std::chrono::milliseconds budget) {
+                                      const std::string& learner, int budget_ms) {
     class_send_outcome outcome;
-    auto deadline = clock_type::now() + budget;
+    auto deadline = clock_type::now() + std::chrono::milliseconds(budget_ms);
     class_link where;
     if (!parse_link(link, &where)) {
         outcome.message = "class: RUDATYPE_CLASS is not http://HOST:PORT/join/CODE; runs are kept here only";

@@ -3,11 +3,12 @@
 // server has not answered for stays unsent in the history and goes at the next call.
 #pragma once
 
-#include <chrono>
 #include <string>
 
-// The whole time one call may take, whatever the server does: the drill waits no longer.
-constexpr std::chrono::milliseconds class_send_budget{2000};
+// The whole time one call may take, whatever the server does: the drill waits no longer. (In
+// milliseconds, not <chrono>: the drill includes this header, and its sources' code page 932
+// literals do not go with <chrono>.)
+constexpr int class_send_budget_ms = 2000;
 
 struct class_send_outcome {
     int sent = 0;          // runs the server answered for in this call
@@ -21,4 +22,4 @@ class_send_outcome send_runs_to_class(const std::string& history_path);
 
 // The same with the class link and name given (RUDATYPE_CLASS and RUDATYPE_LEARNER otherwise).
 class_send_outcome send_runs_to_class(const std::string& history_path, const std::string& class_link,
-                                      const std::string& learner, std::chrono::milliseconds budget);
+                                      const std::string& learner, int budget_ms);

@@ -1,15 +1,12 @@
-// The class's runs as CSV: the columns of `rireki --csv`, one row per run and character, and the
-// learner's name after them.
+// The class's runs as CSV: the rows of `rireki --csv` (history_export.h), written by the same
+// code, and the learner's name after them.
 #pragma once
 
 #include <string>
 
+#include "history/history_export.h"
 #include "history/run.h"
 
-constexpr char class_csv_header[] =
-    "started,program,lesson,layout,character,asked,right,right_ms,seconds,keys,learner\n";
-
-// The start in ISO 8601 with its offset: "1993-07-05T23:03:00+09:00".
-std::string started_text(int64_t started_utc, int32_t utc_offset_minutes);
+const std::string& class_csv_header();  // csv_header ",learner", a line
 
 std::string class_csv_rows(const run_record& run, const std::string& learner);

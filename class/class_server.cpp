@@ -263,7 +263,7 @@ void learner_page(server_state& state, const std::string& class_name, const std:
             right += c.right;
         }
         add_run_to_keys(run, &keys);
-        list.push_back({{"started", started_text(run.started_utc, run.utc_offset_minutes)},
+        list.push_back({{"started", iso_8601_start(run.started_utc, run.utc_offset_minutes)},
                         {"lesson", run.lesson},
                         {"seconds", run.seconds},
                         {"speed", characters_per_minute(right, run.seconds)},
@@ -277,7 +277,7 @@ void learner_page(server_state& state, const std::string& class_name, const std:
 void export_csv(server_state& state, const std::string& class_name, httplib::Response& res) {
     res.set_header("Content-Disposition", "attachment; filename=\"class.csv\"");
     res.set_chunked_content_provider("text/csv; charset=utf-8", [&state, class_name](size_t, httplib::DataSink& sink) {
-        bool open = sink.write(class_csv_header, sizeof class_csv_header - 1);
+        bool open = sink.write(class_csv_header().data(), class_csv_header().size());
         try {
             state.pool.with([&](sql_connection& db) {
                 class_runs(db, class_name, [&](const std::string& nickname, const std::string& text) {

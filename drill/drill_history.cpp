@@ -1,6 +1,7 @@
 // The drill's run kept in the learner's history.
 #include "drill/drill_history.h"
 
+#include "class/class_client.h"
 #include "drill/start_up_message.h"
 #include "history/cp932_text.h"
 #include "history/history_db.h"
@@ -43,7 +44,11 @@ std::string keep_in_history(const char* program, const run_record& run) {
     std::string path = history_path();
     if (path.empty()) return "";
     history_outcome outcome = history_keep_run(path, run);
-    if (outcome.ok) return "";
+    if (outcome.ok) {
+        class_send_outcome sent = send_runs_to_class(path);
+        if (!sent.message.empty()) say_at_exit((std::string(program) + ": " + sent.message).c_str());
+        return "";
+    }
     say_at_exit((std::string(program) + ": this run was not kept in the " + outcome.message).c_str());
     return outcome.message;
 }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "history/history_db.h"
+#include "history/history_export.h"
 
 namespace {
 
@@ -107,30 +108,7 @@ bool read_character(const json& entry, character_result* c, std::string* why) {
 
 }  // namespace
 
-std::string run_to_json(const run_record& run) {
-    json characters = json::array();
-    for (const character_result& c : run.characters) {
-        json instead = json::object();
-        for (const typed_instead& t : c.instead) instead[t.character] = t.count;
-        characters.push_back({{"character", c.character},
-                              {"asked", c.asked},
-                              {"right", c.right},
-                              {"right_ms", c.right_ms},
-                              {"instead", std::move(instead)}});
-    }
-    json out = {{"id", run.id},
-                {"started_utc", run.started_utc},
-                {"utc_offset_minutes", run.utc_offset_minutes},
-                {"program", run.program},
-                {"lesson", run.lesson},
-                {"layout", layout_name(run.layout)},
-                {"seconds", run.seconds},
-                {"keys", run.keys},
-                {"characters", std::move(characters)}};
-    // A string that is not UTF-8 (it cannot come from a drill) is written with replacement marks
-    // rather than throwing.
-    return out.dump(-1, ' ', false, json::error_handler_t::replace);
-}
+std::string run_to_json(const run_record& run) { return run_json(run); }
 
 bool run_from_json(std::string_view text, run_record* run, std::string* why) {
     if (text.size() > run_json_max_bytes) {

@@ -3,7 +3,8 @@
 //    "utc_offset_minutes":540,"program":"ruda","lesson":"…","layout":"JIS","seconds":61.5,
 //    "keys":240,"characters":[{"character":"カ","asked":12,"right":10,"right_ms":8300,
 //                              "instead":{"キ":2}}]}
-// the form `rireki --json` writes a run in (its "started", for people, is not read back).
+// the form `rireki --json` writes a run in, by the same code (its "started", for people, is not
+// read back).
 // The reader is strict: every field present and of its type, every number and string within the
 // bounds below, the strings UTF-8. What a drill cannot have written is refused, with the reason.
 #pragma once
@@ -13,6 +14,7 @@
 
 #include "history/run.h"
 
+// The history's own writer (history_export.h).
 std::string run_to_json(const run_record& run);
 
 // False, with the reason in *why, when text is not one run within the bounds.

@@ -48,13 +48,13 @@ protected:
 
 TEST_F(ClassClient, RunsGoOnceAndASecondCallSendsNothing) {
     keep_runs(0, 3);
-    class_send_outcome first = send_runs_to_class(history, link, "hana", std::chrono::seconds(10));
+    class_send_outcome first = send_runs_to_class(history, link, "hana", 10000);
     EXPECT_EQ(first.sent, 3) << first.message;
     EXPECT_EQ(first.waiting, 0);
     EXPECT_EQ(first.message, "");
     keep_runs(3, 1);
-    EXPECT_EQ(send_runs_to_class(history, link, "hana", std::chrono::seconds(10)).sent, 1);
-    EXPECT_EQ(send_runs_to_class(history, link, "hana", std::chrono::seconds(10)).sent, 0);
+    EXPECT_EQ(send_runs_to_class(history, link, "hana", 10000).sent, 1);
+    EXPECT_EQ(send_runs_to_class(history, link, "hana", 10000).sent, 0);
     EXPECT_EQ(server_ids().size(), 4u);
 }
 
@@ -62,13 +62,13 @@ TEST_F(ClassClient, AServerDownCostsABoundedTimeAndTheRunsWait) {
     keep_runs(0, 2);
     server.kill_now();
     auto start = std::chrono::steady_clock::now();
-    class_send_outcome outcome = send_runs_to_class(history, link, "hana", std::chrono::milliseconds(500));
+    class_send_outcome outcome = send_runs_to_class(history, link, "hana", 500);
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(took, std::chrono::milliseconds(1500));
     EXPECT_EQ(outcome.sent, 0);
     EXPECT_NE(outcome.message.find("runs are kept here"), std::string::npos) << outcome.message;
     ASSERT_TRUE(server.start(database, server.port));
-    EXPECT_EQ(send_runs_to_class(history, link, "hana", std::chrono::seconds(10)).sent, 2);
+    EXPECT_EQ(send_runs_to_class(history, link, "hana", 10000).sent, 2);
 }
 
 // SIGKILL in the middle of a burst: every run the server answered for is stored, and after the
@@ -84,7 +84,7 @@ TEST_F(ClassClient, AServerKilledDuringABurstLosesNothingAndDoublesNothing) {
     });
     class_send_outcome during;
     for (int call = 0; call < runs && during.message.empty(); ++call)
-        during = send_runs_to_class(history, link, "hana", std::chrono::seconds(10));
+        during = send_runs_to_class(history, link, "hana", 10000);
     killer.join();
     std::vector<std::string> stored = server_ids();
     std::set<std::string> stored_set(stored.begin(), stored.end());
@@ -105,7 +105,7 @@ TEST_F(ClassClient, AServerKilledDuringABurstLosesNothingAndDoublesNothing) {
 
     ASSERT_TRUE(server.start(database, server.port));
     for (int call = 0; call < runs; ++call)
-        if (send_runs_to_class(history, link, "hana", std::chrono::seconds(10)).waiting == 0) break;
+        if (send_runs_to_class(history, link, "hana", 10000).waiting == 0) break;
     stored = server_ids();
     EXPECT_EQ(stored.size(), static_cast<size_t>(runs));
     EXPECT_EQ(std::set<std::string>(stored.begin(), stored.end()).size(), stored.size());
