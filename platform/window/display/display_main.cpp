@@ -216,7 +216,7 @@ bool open_window() {
                                       layout_width(layout), layout_height(layout), 0);
     std::string why;
     if (!display.window) why = std::string("SDL cannot open the window: ") + SDL_GetError();
-    if (!display.window || !open_output(display.window, display.options.keyboard_picture, &why)) {
+    if (!display.window || !open_output(display.window, display.options.keyboard_picture, display.options.scale, &why)) {
         send_failure(why);
         return false;
     }

@@ -7,12 +7,18 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/window/display/display_smooth.h"
+
 namespace {
 
-// Whether the keyboard picture lies under the screen.
+// Whether the keyboard picture lies under the screen, and whether the learner forced a scale:
+// the window then takes whole scales alone, whatever size it is given.
 bool keyboard_shown = false;
+bool whole_scales_only = false;
 
-window_layout place_screen(int width, int height) { return lay_out_window(width, height, keyboard_shown); }
+window_layout place_screen(int width, int height) {
+    return lay_out_window(width, height, keyboard_shown, 0, !whole_scales_only);
+}
 
 // The rectangle of rows of the keyboard picture in the window.
 SDL_Rect keyboard_rectangle(const window_layout& at, int first_row, int rows) {
@@ -41,6 +47,11 @@ struct output_state {
     SDL_Window* window;
     window_layout at;
     bool window_changed;  // the black around the screen and the picture is to be drawn again
+
+    // A smooth scale: the screen composed at its own size, from which the window's rows are
+    // taken, and the axes of both pictures (they are as wide as each other).
+    std::vector<uint32_t> screen_at_one;
+    smooth_axis columns, screen_rows, picture_rows;
 
     // X11: the connection, the window, one band's pixels with the image that sends them, and
     // the picture of the whole screen that the X server keeps for us.
@@ -85,11 +96,35 @@ void free_band_image() {
     output.band_image = nullptr;
 }
 
+// A smooth scale sends the window's rows this many at a time.
+constexpr int smooth_chunk_rows = 64;
+
+// The axes of a smooth layout, and the screen at its own size to take its rows from.
+void prepare_smooth() {
+    if (!output.at.smooth) return;
+    output.columns = make_smooth_axis(screen_width_px, output.at.screen_columns);
+    output.screen_rows = make_smooth_axis(screen_height_px, output.at.screen_rows);
+    output.picture_rows = make_smooth_axis(keyboard_picture_height, std::max(output.at.picture_rows, 1));
+    output.screen_at_one.assign(size_t(screen_width_px) * screen_height_px, 0);
+}
+
+// Composes the bands marked changed into the screen at its own size; gives the runs.
+int compose_at_one(display_screen& screen, bool blink_visible, band_run runs[text_rows]) {
+    const screen_area area{output.screen_at_one.data(), screen_width_px, 1};
+    return compose_changed_bands(screen, blink_visible, area, runs);
+}
+
+// The window's rows of the screen that a run of bands touches.
+void screen_rows_of(const band_run& run, int* first, int* count) {
+    shown_span(output.screen_rows, run.first * cell_height_px, run.count * cell_height_px, first, count);
+}
+
 // The band's image and the screen's picture at the scale of the moment.
 bool make_band_image() {
     free_band_image();
     if (output.screen_picture) XFreePixmap(output.x, output.screen_picture);
-    const int width = screen_columns_shown(output.at), height = cell_height_px * output.at.screen_scale;
+    const int width = screen_columns_shown(output.at);
+    const int height = output.at.smooth ? smooth_chunk_rows : cell_height_px * output.at.screen_scale;
     output.screen_picture = XCreatePixmap(output.x, output.x_window, static_cast<unsigned>(width),
                                           static_cast<unsigned>(screen_rows_shown(output.at)),
                                           static_cast<unsigned>(output.depth));
@@ -144,10 +179,49 @@ void fill_around(const window_layout& at) {
     fill_black({0, picture_bottom, width, height - picture_bottom});
 }
 
+// Rows of a picture at its own size (source_pitch words a row), smoothed into the band's image a
+// chunk at a time, each sent to the drawable with its top-left at x, y + its first row.
+void x_put_smooth_rows(const uint32_t* source, int source_pitch, const smooth_axis& rows, int first, int count,
+                       Drawable to, int x, int y) {
+    const int width = screen_columns_shown(output.at);
+    for (int done = 0; done < count; done += smooth_chunk_rows) {
+        const int chunk = std::min(smooth_chunk_rows, count - done);
+        smooth_rows(source, source_pitch, output.columns, rows, first + done, chunk, output.band_pixels.data(), width);
+        XPutImage(output.x, to, output.gc, output.band_image, 0, 0, x, y + first + done, static_cast<unsigned>(width),
+                  static_cast<unsigned>(chunk));
+    }
+}
+
+// As x_show_changes, at a smooth scale: the window's rows that the changed bands touch.
+void x_show_smooth_changes(display_screen& screen, bool blink_visible) {
+    const window_layout at = output.at;
+    if (output.window_changed) fill_around(at);
+    band_run runs[text_rows];
+    const int count = compose_at_one(screen, blink_visible, runs);
+    int top = at.screen_rows, bottom = 0;
+    for (int i = 0; i < count; ++i) {
+        int first = 0, rows = 0;
+        screen_rows_of(runs[i], &first, &rows);
+        x_put_smooth_rows(output.screen_at_one.data(), screen_width_px, output.screen_rows, first, rows,
+                          output.screen_picture, 0, 0);
+        if (rows > 0) top = std::min(top, first), bottom = std::max(bottom, first + rows);
+    }
+    if (output.window_changed) top = 0, bottom = at.screen_rows;
+    if (bottom > top)
+        XCopyArea(output.x, output.screen_picture, output.x_window, output.gc, 0, top,
+                  static_cast<unsigned>(at.screen_columns), static_cast<unsigned>(bottom - top), at.screen_left,
+                  at.screen_top + top);
+    XFlush(output.x);
+}
+
 // The bands that changed go into the screen's picture in the X server, then the window gets them
 // all from there in one copy: it never shows part of a frame.
 void x_show_changes(display_screen& screen, bool blink_visible) {
     const window_layout at = output.at;
+    if (at.smooth) {
+        x_show_smooth_changes(screen, blink_visible);
+        return;
+    }
     if (output.window_changed) fill_around(at);
     band_run runs[text_rows];
     const int count = take_changed_bands(screen, runs);
@@ -207,11 +281,47 @@ bool clip_to_surface(const SDL_Surface* surface, SDL_Rect* r) {
     return true;
 }
 
+// The window's rows from first, count of them, of a picture at a smooth scale, into the
+// composed surface with the picture's top-left at x, y; gives their rectangle.
+SDL_Rect surface_smooth_rows(const uint32_t* source, int source_pitch, const smooth_axis& rows, int first, int count,
+                             int x, int y) {
+    SDL_Surface* c = output.composed;
+    const int pitch_words = c->pitch / 4;
+    smooth_rows(source, source_pitch, output.columns, rows, first, count,
+                static_cast<uint32_t*>(c->pixels) + size_t(y + first) * pitch_words + x, pitch_words);
+    return {x, y + first, output.at.screen_columns, count};
+}
+
 void surface_show_changes(display_screen& screen, bool blink_visible) {
     SDL_Surface* window_surface = SDL_GetWindowSurface(output.window);
     if (!window_surface || !output.composed) return;
     SDL_Surface* c = output.composed;
     const int pitch_words = c->pitch / 4;
+    if (output.at.smooth) {
+        band_run runs[text_rows];
+        const int count = compose_at_one(screen, blink_visible, runs);
+        SDL_Rect rects[text_rows];
+        int shown = 0;
+        for (int i = 0; i < count; ++i) {
+            int first = 0, rows = 0;
+            screen_rows_of(runs[i], &first, &rows);
+            rects[shown] = surface_smooth_rows(output.screen_at_one.data(), screen_width_px, output.screen_rows, first,
+                                               rows, output.at.screen_left, output.at.screen_top);
+            if (rows > 0 && clip_to_surface(window_surface, &rects[shown])) ++shown;
+        }
+        if (c != window_surface) {
+            if (output.window_changed) SDL_BlitSurface(c, nullptr, window_surface, nullptr);
+            for (int i = 0; i < shown && !output.window_changed; ++i) {
+                SDL_Rect place = rects[i];
+                SDL_BlitSurface(c, &rects[i], window_surface, &place);
+            }
+        }
+        if (output.window_changed)
+            SDL_UpdateWindowSurface(output.window);
+        else if (shown > 0)
+            SDL_UpdateWindowSurfaceRects(output.window, rects, shown);
+        return;
+    }
     const screen_area area{static_cast<uint32_t*>(c->pixels) + size_t(output.at.screen_top) * pitch_words +
                                output.at.screen_left,
                            pitch_words, output.at.screen_scale};
@@ -237,6 +347,18 @@ void surface_show_changes(display_screen& screen, bool blink_visible) {
 }
 
 void x_show_keyboard(display_keyboard& keyboard) {
+    if (output.at.smooth) {
+        for (int strip = 0; strip < keyboard_strips; ++strip) {
+            if (!keyboard.strip_changed[strip]) continue;
+            int first = 0, rows = 0;
+            shown_span(output.picture_rows, strip_first_row(strip), strip_row_count(strip), &first, &rows);
+            x_put_smooth_rows(keyboard.pixels.data(), keyboard_picture_width, output.picture_rows, first, rows,
+                              output.x_window, output.at.picture_left, output.at.picture_top);
+            keyboard.strip_changed[strip] = false;
+        }
+        XFlush(output.x);
+        return;
+    }
     // The band's image, as wide as the screen, holds a strip at the picture's scale, which is
     // never more than the screen's.
     const int pitch_words = screen_columns_shown(output.at);
@@ -262,10 +384,18 @@ void surface_show_keyboard(display_keyboard& keyboard) {
     int count = 0;
     for (int strip = 0; strip < keyboard_strips; ++strip) {
         if (!keyboard.strip_changed[strip]) continue;
-        const SDL_Rect r = keyboard_rectangle(output.at, strip_first_row(strip), strip_row_count(strip));
-        scale_rows(&keyboard.pixels[size_t(strip_first_row(strip)) * keyboard_picture_width], strip_row_count(strip),
-                   output.at.picture_scale, static_cast<uint32_t*>(c->pixels) + size_t(r.y) * pitch_words + r.x,
-                   pitch_words);
+        SDL_Rect r;
+        if (output.at.smooth) {
+            int first = 0, rows = 0;
+            shown_span(output.picture_rows, strip_first_row(strip), strip_row_count(strip), &first, &rows);
+            r = surface_smooth_rows(keyboard.pixels.data(), keyboard_picture_width, output.picture_rows, first, rows,
+                                    output.at.picture_left, output.at.picture_top);
+        } else {
+            r = keyboard_rectangle(output.at, strip_first_row(strip), strip_row_count(strip));
+            scale_rows(&keyboard.pixels[size_t(strip_first_row(strip)) * keyboard_picture_width],
+                       strip_row_count(strip), output.at.picture_scale,
+                       static_cast<uint32_t*>(c->pixels) + size_t(r.y) * pitch_words + r.x, pitch_words);
+        }
         keyboard.strip_changed[strip] = false;
         SDL_Rect on_window = r;
         if (!clip_to_surface(window_surface, &on_window)) continue;
@@ -280,12 +410,14 @@ void surface_show_keyboard(display_keyboard& keyboard) {
 
 }  // namespace
 
-bool open_output(SDL_Window* window, bool keyboard_picture_shown, std::string* why) {
+bool open_output(SDL_Window* window, bool keyboard_picture_shown, int forced_screen_scale, std::string* why) {
     output.window = window;
     keyboard_shown = keyboard_picture_shown;
+    whole_scales_only = forced_screen_scale > 0;
     int width = 0, height = 0;
     SDL_GetWindowSize(window, &width, &height);
     output.at = place_screen(width, height);
+    prepare_smooth();
     output.window_changed = true;
     if (open_x_output() || take_window_surface()) return true;
     *why = std::string("SDL gives the window no pixels: ") + SDL_GetError();
@@ -297,14 +429,15 @@ int output_event_descriptor() { return output.x ? ConnectionNumber(output.x) : -
 void output_window_changed(display_screen& screen) {
     int width = 0, height = 0;
     SDL_GetWindowSize(output.window, &width, &height);
-    const int scale = output.at.screen_scale;
+    const window_layout was = output.at;
     output.at = place_screen(width, height);
     output.window_changed = true;
     // The screen's picture in the X server outlives a window that was covered; only a new scale
     // needs a new one. SDL's window surface is taken anew each time, at once: the keyboard
     // picture, sent again before the next frame, goes onto the surface of the new layout, and
     // nothing is written through a surface that SDL freed when the window changed size.
-    if (output.x && output.at.screen_scale == scale) return;
+    if (output.at.screen_columns == was.screen_columns && output.at.smooth == was.smooth && output.x) return;
+    prepare_smooth();
     if (output.x) make_band_image();
     if (!output.x) take_window_surface();
     for (bool& changed : screen.band_changed) changed = true;

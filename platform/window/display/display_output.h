@@ -5,9 +5,10 @@
 // size would be 4 MB. Under another video driver the bands go through SDL's window surface.
 //
 // The window may hold more than the screen (a window manager may make it larger): the screen is
-// shown at the largest whole scale that fits, in the window's middle, black around it. The
-// keyboard picture, when it is shown, lies under the screen, at the screen's scale where both fit
-// and at a smaller one where they do not (display_layout.h).
+// shown at the largest scale that fits (display_layout.h), in the window's middle, black around
+// it. At a smooth scale the changed bands are composed at the screen's own size and only the
+// window's rows they touch are made again from it and sent (display_smooth.h). The keyboard
+// picture, when it is shown, lies under the screen.
 #pragma once
 
 #include <SDL.h>
@@ -18,9 +19,10 @@
 #include "platform/window/display/display_layout.h"
 #include "platform/window/display/display_screen.h"
 
-// Prepares the window's output, with the keyboard picture under the screen or without; false with
-// the reason when SDL gives it no way to show pixels.
-bool open_output(SDL_Window* window, bool keyboard_picture_shown, std::string* why);
+// Prepares the window's output, with the keyboard picture under the screen or without, at whole
+// scales alone when the learner forced one (forced_screen_scale above 0); false with the reason
+// when SDL gives it no way to show pixels.
+bool open_output(SDL_Window* window, bool keyboard_picture_shown, int forced_screen_scale, std::string* why);
 
 // The descriptor to wait on for the window's events, -1 when the video driver has none to give.
 int output_event_descriptor();
