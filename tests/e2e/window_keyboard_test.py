@@ -305,6 +305,82 @@ def sixteen_bit_test(work):
         server.wait()
 
 
+def area_weights(source, shown):
+    """For each of shown pixels along an axis over source ones, the (pixel, share) pairs it covers:
+    the source scaled by a whole factor, each pixel copied, then averaged down to shown."""
+    factor = -(-shown // source)
+    step = source * factor / shown
+    weights = []
+    for i in range(shown):
+        start, end, taken = i * step, (i + 1) * step, []
+        for scaled in range(int(start), min(int(end) + 1, source * factor)):
+            share = min(scaled + 1, end) - max(scaled, start)
+            if share > 0:
+                taken.append((scaled // factor, share / step))
+        weights.append(taken)
+    return weights
+
+
+def smooth_picture(picture, width, columns, rows):
+    """An RGB picture width pixels wide shown smoothly over columns x rows, as floats."""
+    height = len(picture) // (3 * width)
+    across, down = area_weights(width, columns), area_weights(height, rows)
+    wide = []
+    for y in range(height):
+        line = picture[y * width * 3:(y + 1) * width * 3]
+        wide.append([sum(line[p * 3 + c] * w for p, w in across[x]) for x in range(columns) for c in range(3)])
+    return [[sum(wide[p][i] * w for p, w in down[y]) for i in range(columns * 3)] for y in range(rows)]
+
+
+def smooth_test(work):
+    """At 1366 x 768 the screen and the keyboard picture are shown smoothly, as wide as each
+    other, the same as the headless pictures scaled by the same filter; so after a change."""
+    pictures = headless_menu_pictures(work)
+    server, display = start_xvfb("1366x768x24")
+    try:
+        env = window_env(display)
+        env.pop("RUDATYPE_KEYBOARD_PICTURE")
+        menu = subprocess.Popen([os.path.join(BIN, "rudo"), "Do_Not_Display_Welcome_Panel"], env=env, cwd=work,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        window = find_window(env, process=menu)
+        if window is None:
+            menu.kill()
+            menu.wait()
+            check(False, "the menu opened its window at 1366 x 768")
+            return
+        shot = poll_until(lambda: window_pixels(display, window))
+        width, height = shot[:2] if shot else (0, 0)
+        # 768 rows less the title bar's room: 744; the widest smooth layout in them is 776 wide.
+        check((width, height) == (776, 485 + 257), "the window is 776 x 742 (got %d x %d)" % (width, height))
+        if (width, height) != (776, 742):
+            menu.kill()
+            menu.wait()
+            return
+        expected = {}
+        for name in ("menu", "kana"):
+            screen, picture = pictures[name][:640 * 400 * 3], pictures[name][640 * 400 * 3:]
+            expected[name] = smooth_picture(screen, 640, 776, 485) + smooth_picture(picture, 640, 776, 257)
+
+        def near(name):
+            got = window_pixels(display, window)
+            if not got or got[:2] != (776, 742):
+                return False
+            rows = expected[name]
+            # Within two of the exact average in each channel: the window's weights are in 256ths.
+            return all(abs(got[2][y * 776 * 3 + i] - rows[y][i]) <= 2.5 for y in range(742) for i in range(776 * 3))
+
+        focus(env, window)
+        check(poll_until(lambda: near("menu")), "the menu is shown as its headless picture scaled smoothly")
+        xdotool(env, "key", "F12")
+        check(poll_until(lambda: near("kana")), "the カナ LED lit, the changed rows are shown smoothly too")
+        xdotool(env, "key", "Escape")
+        status = wait_for_exit(menu, DEADLINE * 2)
+        check(status == 0, "ESC ends the menu with status 0 (got %r)" % status)
+    finally:
+        server.terminate()
+        server.wait()
+
+
 def main():
     for tool in ("Xvfb", "xdotool"):
         if not shutil.which(tool):
@@ -331,6 +407,7 @@ def main():
     work = tempfile.mkdtemp(prefix="rudatype-window-keyboard-")
     try:
         sixteen_bit_test(work)
+        smooth_test(work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     end_checks("window keyboard")
