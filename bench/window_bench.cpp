@@ -3,7 +3,8 @@
 //
 // - a key sent with XTest to the moment the window's damage shows its effect, for a drill in the
 //   window and for a bare SDL program (bare_sdl_window: the same hints, a 640 x 400 streaming
-//   texture shown at twice its size, a full upload per key). Aim: at most 1.0 x the bare program.
+//   texture shown at twice its size, a full upload per key), and for the drill at a smooth scale.
+//   Aim: at most 1.0 x the bare program.
 // - RETURN in the menu to the drill's first frame in the same window, beside a bare SDL program
 //   that replaces itself with one that opens a new window (key to its first frame). Aim: at most
 //   0.3 x that and at most 12 ms.
@@ -228,6 +229,9 @@ std::string bin_dir = RUDATYPE_BIN_DIR;
 // The timed windows go without the keyboard picture, so that they are as large as the bare SDL
 // program's (1280 x 800); the session whose memory is measured has it, as a person has.
 bool keyboard_picture = false;
+// The scale the timed windows are forced to; 0 leaves it to the window, which on this X server
+// (1600 x 1400, no picture) takes a smooth one: 1600 x 1000.
+int forced_scale = 2;
 std::string bench_dir;
 std::string work_dir;
 
@@ -250,7 +254,7 @@ pid_t start(const std::string& path, const std::vector<std::string>& arguments, 
     setenv("RUDATYPE_KEYBOARD_PICTURE", keyboard_picture ? "on" : "off", 1);
     setenv("DISPLAY", server.name.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("RUDATYPE_SCALE", "2", 1);
+    if (forced_scale > 0) setenv("RUDATYPE_SCALE", std::to_string(forced_scale).c_str(), 1);
     setenv("RUDATYPE_KEYBOARD", "us", 1);
     setenv("RUDATYPE_DISPLAY", keys ? "headless" : "window", 1);
     if (keys) setenv("RUDATYPE_KEYS", keys, 1);
@@ -291,8 +295,8 @@ void end_program(pid_t pid) {
 
 // The figures gathered for the summary at the end.
 struct figures {
-    double rudatype_key_ms, bare_key_ms;
-    int rudatype_missed, bare_missed;
+    double rudatype_key_ms, bare_key_ms, smooth_key_ms;
+    int rudatype_missed, bare_missed, smooth_missed;
     double hand_over_ms, hand_over_frames, re_creation_ms;
     double headless_hand_over_ms, headless_menu_ms, headless_with_drill_ms, do_nothing_ms;
     double program_rss_mb, display_rss_mb, headless_rss_mb, bare_rss_mb;
@@ -332,6 +336,17 @@ void BM_KeyToPresent_Drill(benchmark::State& state) {
     const Window w = find_window("Rudatype");
     if (!w) give_up("the drill opened no window");
     found.rudatype_key_ms = median(time_keys(state, w, &found.rudatype_missed));
+    end_program(drill);
+}
+
+// The same drill shown at a smooth scale: each changed band made again into the window's rows.
+void BM_KeyToPresent_DrillSmooth(benchmark::State& state) {
+    forced_scale = 0;
+    const pid_t drill = start(bin_dir + "/ruda", drill_arguments);
+    forced_scale = 2;
+    const Window w = find_window("Rudatype");
+    if (!w) give_up("the drill opened no window");
+    found.smooth_key_ms = median(time_keys(state, w, &found.smooth_missed));
     end_program(drill);
 }
 
@@ -556,6 +571,7 @@ void BM_PeakRss(benchmark::State& state) {
 }
 
 BENCHMARK(BM_KeyToPresent_Drill)->UseManualTime()->Iterations(keys_measured)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyToPresent_DrillSmooth)->UseManualTime()->Iterations(keys_measured)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyToPresent_BareSdl)->UseManualTime()->Iterations(keys_measured)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandOver_RudoToRuda)->UseManualTime()->Iterations(hand_overs_measured)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowReCreation_BareSdl)
@@ -574,6 +590,11 @@ void print_summary() {
         std::printf("  key -> present:   drill %.2f ms, bare SDL program %.2f ms: %.2f x (aim <= 1.0, %s); missed %d / %d\n",
                     f.rudatype_key_ms, f.bare_key_ms, f.rudatype_key_ms / f.bare_key_ms,
                     verdict(f.rudatype_key_ms <= f.bare_key_ms), f.rudatype_missed, f.bare_missed);
+    if (f.bare_key_ms > 0 && f.smooth_key_ms > 0)
+        std::printf("  key -> present:   drill at a smooth scale (1600 x 1000) %.2f ms: %.2f x the bare SDL program "
+                    "(aim <= 1.0, %s); missed %d\n",
+                    f.smooth_key_ms, f.smooth_key_ms / f.bare_key_ms, verdict(f.smooth_key_ms <= f.bare_key_ms),
+                    f.smooth_missed);
     if (f.re_creation_ms > 0)
         std::printf("  rudo -> ruda:     %.1f ms to the drill's first frame (%.1f frames), a window re-created %.1f ms: "
                     "%.2f x (aim <= 0.3 and <= 12 ms, %s)\n",
