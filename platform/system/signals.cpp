@@ -1,6 +1,7 @@
 #include "platform/system/signals.h"
 
 #include <fcntl.h>
+#include <setjmp.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -24,6 +25,11 @@ int wake_pipe[2] = {-1, -1};
 void (*volatile crash_restore)() = nullptr;
 struct sigaction previous_crash_actions[crash_signal_count];
 
+// A key wait blocked in read_until_ending_signal: the handler jumps back out of the read, so
+// that a signal coming just before the read blocks cannot leave it waiting for a key.
+sigjmp_buf read_left;
+volatile sig_atomic_t reading = 0;
+
 // A crash by stack overflow has no stack left to run its handler on.
 alignas(16) char crash_stack[64 * 1024];
 
@@ -43,6 +49,10 @@ void on_ending_signal(int signal_number) {
         (void)ignored;
     }
     errno = saved;
+    if (reading) {
+        reading = 0;
+        siglongjmp(read_left, 1);
+    }
 }
 
 void on_crash_signal(int signal_number, siginfo_t* info, void*) {
@@ -121,6 +131,25 @@ void catch_signals() {
 int ending_signal_descriptor() { return wake_pipe[0]; }
 
 bool ending_signal_caught() { return caught_signal != 0; }
+
+ssize_t read_until_ending_signal(int descriptor, void* buffer, size_t size) {
+    // The mask is not saved (that would cost a system call a read), so the way back from the
+    // handler lets the ending signals through again itself.
+    if (sigsetjmp(read_left, 0) != 0) {
+        release_ending_signals();
+        errno = EINTR;
+        return -1;
+    }
+    reading = 1;
+    if (caught_signal) {
+        reading = 0;
+        errno = EINTR;
+        return -1;
+    }
+    const ssize_t n = read(descriptor, buffer, size);
+    reading = 0;
+    return n;
+}
 
 void end_if_signalled() {
     if (!caught_signal) return;

@@ -9,12 +9,21 @@
 // its default course (a core, where the system keeps them).
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
+
 // Installs the handlers. Signals that were ignored when the program started (nohup, a job in
 // the background) stay ignored. Called once, before the back end opens.
 void catch_signals();
 
 // Readable once an ending signal came: a key wait polls it beside its own input.
 int ending_signal_descriptor();
+
+// A read that blocks until the descriptor has bytes or an ending signal comes (-1 with EINTR,
+// also when the signal came before the call): a key wait's one system call where a poll of the
+// descriptor beside ending_signal_descriptor() would make two.
+ssize_t read_until_ending_signal(int descriptor, void* buffer, size_t size);
 
 // Ends the program as closing the window does when an ending signal came; returns otherwise.
 void end_if_signalled();

@@ -66,6 +66,7 @@ struct terminal_state {
     // Kept from call to call, so that a frame or a key costs no allocation.
     std::string output;  // the frame's bytes
     std::vector<key_press> presses;
+    char read_buffer[512];
 };
 
 terminal_state term;
@@ -248,7 +249,8 @@ bool open_terminal(const machine_planes& m, const damage_marks& damage, std::str
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
     raw.c_lflag |= ISIG;
     raw.c_cc[VSUSP] = _POSIX_VDISABLE;
-    raw.c_cc[VMIN] = 0;
+    // A read waits for one byte at least: the key wait blocks in it (see wait_for_bytes).
+    raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     catch_resizes();
     restore_terminal_on_crash(give_terminal_back);
@@ -349,11 +351,28 @@ void translate_unread(bool complete) {
     platform_close_requested();
 }
 
-// Reads what the terminal sent within timeout_ms (-1: no limit) into the key queue.
 // An escape sequence or character waits for its rest, or a string is being skipped: both end
 // with the escape timeout.
 bool input_unfinished() { return !term.unread_bytes.empty() || term.keys.skipping != skip_nothing; }
 
+// What one read gave: bytes kept for translating, the end of the input, or nothing (a signal).
+void keep_read(ssize_t n) {
+    if (n > 0) {
+        term.unread_bytes.append(term.read_buffer, static_cast<size_t>(n));
+        term.last_byte_ms = milliseconds(CLOCK_MONOTONIC);
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        terminal_gone();
+    }
+}
+
+void translate_kept() {
+    if (!input_unfinished()) return;
+    translate_unread(false);
+    if (input_unfinished() && milliseconds(CLOCK_MONOTONIC) - term.last_byte_ms >= escape_timeout_ms)
+        translate_unread(true);
+}
+
+// Reads what the terminal sent within timeout_ms (-1: no limit) into the key queue.
 void read_terminal(int timeout_ms) {
     if (input_unfinished()) {
         int left = static_cast<int>(escape_timeout_ms - (milliseconds(CLOCK_MONOTONIC) - term.last_byte_ms));
@@ -366,20 +385,26 @@ void read_terminal(int timeout_ms) {
     pollfd in[2] = {{STDIN_FILENO, POLLIN, 0}, {ending_signal_descriptor(), POLLIN, 0}};
     int ready = poll(in, 2, timeout_ms);
     end_if_signalled();
-    if (ready > 0 && in[0].revents) {
-        char buffer[512];
-        ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n > 0) {
-            term.unread_bytes.append(buffer, static_cast<size_t>(n));
-            term.last_byte_ms = milliseconds(CLOCK_MONOTONIC);
-        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-            terminal_gone();
-        }
+    if (ready > 0 && in[0].revents) keep_read(read(STDIN_FILENO, term.read_buffer, sizeof term.read_buffer));
+    translate_kept();
+}
+
+// The key wait with nothing to time: one read, which blocks until the terminal sends a byte
+// (raw mode waits for one at least) or an ending signal comes, where a poll before it would be a
+// second system call per key. A terminal opened without blocking falls back on the poll.
+void wait_for_bytes() {
+    if (input_unfinished()) {
+        read_terminal(-1);
+        return;
     }
-    if (!input_unfinished()) return;
-    translate_unread(false);
-    if (input_unfinished() && milliseconds(CLOCK_MONOTONIC) - term.last_byte_ms >= escape_timeout_ms)
-        translate_unread(true);
+    const ssize_t n = read_until_ending_signal(STDIN_FILENO, term.read_buffer, sizeof term.read_buffer);
+    end_if_signalled();
+    if (n < 0 && errno == EAGAIN) {
+        read_terminal(-1);
+        return;
+    }
+    keep_read(n);
+    translate_kept();
 }
 
 key_press terminal_wait_key() {
@@ -391,7 +416,7 @@ key_press terminal_wait_key() {
             term.read_shift = p.shift_state;
             return p;
         }
-        read_terminal(-1);
+        wait_for_bytes();
     }
 }
 
