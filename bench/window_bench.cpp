@@ -2,9 +2,10 @@
 // each figure beside an anchor measured in the same run:
 //
 // - a key sent with XTest to the moment the window's damage shows its effect, for a drill in the
-//   window and for a bare SDL program (bare_sdl_window: the same hints, a 640 x 400 streaming
-//   texture shown at twice its size, a full upload per key), and for the drill at a smooth scale.
-//   Aim: at most 1.0 x the bare program.
+//   window, a bare SDL program (bare_sdl_window: the same hints, a 640 x 400 streaming texture
+//   shown at twice its size, a full upload per key) and the floor, a bare Xlib program
+//   (bare_xlib_window: one changed row put into a server pixmap, one XCopyArea), interleaved key
+//   by key. Aims, at the median and at p95: at most 1.3 x the floor, 0.5 x the SDL program.
 // - RETURN in the menu to the drill's first frame in the same window, beside a bare SDL program
 //   that replaces itself with one that opens a new window (key to its first frame). Aim: at most
 //   0.3 x that and at most 12 ms.
@@ -86,7 +87,7 @@ void start_xvfb() {
         close(ends[0]);
         if (!freopen("/dev/null", "w", stderr)) _exit(127);
         const std::string fd = std::to_string(ends[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1400x24", "-nolisten", "tcp",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2600x1700x24", "-nolisten", "tcp",
                "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -229,9 +230,6 @@ std::string bin_dir = RUDATYPE_BIN_DIR;
 // The timed windows go without the keyboard picture, so that they are as large as the bare SDL
 // program's (1280 x 800); the session whose memory is measured has it, as a person has.
 bool keyboard_picture = false;
-// The scale the timed windows are forced to; 0 leaves it to the window, which on this X server
-// (1600 x 1400, no picture) takes a smooth one: 1600 x 1000.
-int forced_scale = 2;
 std::string bench_dir;
 std::string work_dir;
 
@@ -254,7 +252,7 @@ pid_t start(const std::string& path, const std::vector<std::string>& arguments, 
     setenv("RUDATYPE_KEYBOARD_PICTURE", keyboard_picture ? "on" : "off", 1);
     setenv("DISPLAY", server.name.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    if (forced_scale > 0) setenv("RUDATYPE_SCALE", std::to_string(forced_scale).c_str(), 1);
+    setenv("RUDATYPE_SCALE", "2", 1);
     setenv("RUDATYPE_KEYBOARD", "us", 1);
     setenv("RUDATYPE_DISPLAY", keys ? "headless" : "window", 1);
     if (keys) setenv("RUDATYPE_KEYS", keys, 1);
@@ -295,8 +293,9 @@ void end_program(pid_t pid) {
 
 // The figures gathered for the summary at the end.
 struct figures {
-    double rudatype_key_ms, bare_key_ms, smooth_key_ms;
-    int rudatype_missed, bare_missed, smooth_missed;
+    double rudatype_key_ms, bare_key_ms, xlib_key_ms;
+    double rudatype_key_p95_ms, bare_key_p95_ms, xlib_key_p95_ms;
+    int rudatype_missed, bare_missed;
     double hand_over_ms, hand_over_frames, re_creation_ms;
     double headless_hand_over_ms, headless_menu_ms, headless_with_drill_ms, do_nothing_ms;
     double program_rss_mb, display_rss_mb, headless_rss_mb, bare_rss_mb;
@@ -304,58 +303,92 @@ struct figures {
 
 figures found;
 
-// Keys typed into a window one by one, each timed to the damage it makes; missed are the keys
-// whose damage never came.
-std::vector<double> time_keys(benchmark::State& state, Window w, int* missed) {
-    static const KeySym keys[] = {XK_a, XK_s, XK_d, XK_f, XK_j, XK_k, XK_l, XK_semicolon};
-    damage_watch d = watch(w);
-    settle(d);
+double p95(std::vector<double> values) {
+    if (values.empty()) return 0;
+    const size_t at = values.size() * 95 / 100;
+    std::nth_element(values.begin(), values.begin() + at, values.end());
+    return values[at];
+}
+
+// A window whose keys are timed: the keys' times and those whose damage never came.
+struct timed_window {
+    const char* title;
+    pid_t pid;
+    damage_watch watched;
     std::vector<double> times;
+    int missed;
+};
+
+// The windows side by side on the server's screen, none over another, so that each one's damage
+// is all of its drawing.
+constexpr int window_gap = 20, shown_width = 1280, shown_height = 800;
+
+// One key into the window, timed to the damage it makes. The focus moves to it first, and
+// whatever that made it draw is waited out.
+void time_one_key(timed_window& t, KeySym key, benchmark::State* state) {
+    XSetInputFocus(server.x, t.watched.window, RevertToParent, CurrentTime);
+    XSync(server.x, False);
+    settle(t.watched, 10);
+    const double sent = type_key(key);
+    const double shown = next_damage(t.watched, frame_wait_ms);
+    const double took = shown < 0 ? frame_wait_ms : shown - sent;
+    if (shown < 0)
+        ++t.missed;
+    else
+        t.times.push_back(took);
+    if (state) state->SetIterationTime(took / 1e3);
+    // The frame's last damage, if any, before the next key.
+    settle(t.watched, 10);
+}
+
+// Key -> damage for the drill, the bare SDL program and the bare Xlib floor, interleaved: each
+// round sends one key to each of the three in turn, so that the machine's load falls on all
+// alike. Manual time is the drill's.
+void BM_KeyToPresent_Interleaved(benchmark::State& state) {
+    static const KeySym keys[] = {XK_a, XK_s, XK_d, XK_f, XK_j, XK_k, XK_l, XK_semicolon};
+    timed_window windows[] = {{"Rudatype", start(bin_dir + "/ruda", drill_arguments), {}, {}, 0},
+                              {"bare SDL", start(bench_dir + "/bare_sdl_window", {}), {}, {}, 0},
+                              {"bare Xlib", start(bench_dir + "/bare_xlib_window", {}), {}, {}, 0}};
+    int place = 0;
+    for (timed_window& t : windows) {
+        const Window w = find_window(t.title);
+        if (!w) give_up(std::string("no window came from ") + t.title);
+        XMoveWindow(server.x, w, place % 2 * (shown_width + window_gap), place / 2 * (shown_height + window_gap));
+        ++place;
+        t.watched = watch(w);
+        settle(t.watched);
+    }
     int n = 0;
     for (auto _ : state) {
-        const double sent = type_key(keys[n++ % 8]);
-        const double shown = next_damage(d, frame_wait_ms);
-        if (shown < 0) {
-            ++*missed;
-            state.SetIterationTime(frame_wait_ms / 1e3);
-        } else {
-            times.push_back(shown - sent);
-            state.SetIterationTime((shown - sent) / 1e3);
-        }
-        // The frame's last damage, if any, before the next key.
-        settle(d, 10);
+        const KeySym key = keys[n++ % 8];
+        time_one_key(windows[0], key, &state);
+        time_one_key(windows[1], key, nullptr);
+        time_one_key(windows[2], key, nullptr);
     }
-    unwatch(d);
-    state.counters["median_ms"] = median(times);
-    state.counters["missed"] = *missed;
-    return times;
-}
-
-void BM_KeyToPresent_Drill(benchmark::State& state) {
-    const pid_t drill = start(bin_dir + "/ruda", drill_arguments);
-    const Window w = find_window("Rudatype");
-    if (!w) give_up("the drill opened no window");
-    found.rudatype_key_ms = median(time_keys(state, w, &found.rudatype_missed));
-    end_program(drill);
-}
-
-// The same drill shown at a smooth scale: each changed band made again into the window's rows.
-void BM_KeyToPresent_DrillSmooth(benchmark::State& state) {
-    forced_scale = 0;
-    const pid_t drill = start(bin_dir + "/ruda", drill_arguments);
-    forced_scale = 2;
-    const Window w = find_window("Rudatype");
-    if (!w) give_up("the drill opened no window");
-    found.smooth_key_ms = median(time_keys(state, w, &found.smooth_missed));
-    end_program(drill);
-}
-
-void BM_KeyToPresent_BareSdl(benchmark::State& state) {
-    const pid_t bare = start(bench_dir + "/bare_sdl_window", {});
-    const Window w = find_window("bare SDL");
-    if (!w) give_up("the bare SDL program opened no window");
-    found.bare_key_ms = median(time_keys(state, w, &found.bare_missed));
-    end_program(bare);
+    for (timed_window& t : windows) {
+        unwatch(t.watched);
+        end_program(t.pid);
+    }
+    const timed_window &ours = windows[0], &sdl = windows[1], &xlib = windows[2];
+    found.rudatype_key_ms = median(ours.times);
+    found.rudatype_key_p95_ms = p95(ours.times);
+    found.bare_key_ms = median(sdl.times);
+    found.bare_key_p95_ms = p95(sdl.times);
+    found.xlib_key_ms = median(xlib.times);
+    found.xlib_key_p95_ms = p95(xlib.times);
+    found.rudatype_missed = ours.missed;
+    found.bare_missed = sdl.missed;
+    state.counters["median_ms"] = found.rudatype_key_ms;
+    state.counters["p95_ms"] = found.rudatype_key_p95_ms;
+    state.counters["sdl_median_ms"] = found.bare_key_ms;
+    state.counters["sdl_p95_ms"] = found.bare_key_p95_ms;
+    state.counters["xlib_median_ms"] = found.xlib_key_ms;
+    state.counters["xlib_p95_ms"] = found.xlib_key_p95_ms;
+    state.counters["x_sdl"] = found.rudatype_key_ms / found.bare_key_ms;
+    state.counters["x_sdl_p95"] = found.rudatype_key_p95_ms / found.bare_key_p95_ms;
+    state.counters["x_xlib"] = found.rudatype_key_ms / found.xlib_key_ms;
+    state.counters["x_xlib_p95"] = found.rudatype_key_p95_ms / found.xlib_key_p95_ms;
+    state.counters["missed"] = ours.missed + sdl.missed + xlib.missed;
 }
 
 // RETURN in the menu, timed to the last damage before the window stays still: the drill's screen
@@ -570,9 +603,7 @@ void BM_PeakRss(benchmark::State& state) {
     state.counters["bare_sdl_MB"] = found.bare_rss_mb;
 }
 
-BENCHMARK(BM_KeyToPresent_Drill)->UseManualTime()->Iterations(keys_measured)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KeyToPresent_DrillSmooth)->UseManualTime()->Iterations(keys_measured)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KeyToPresent_BareSdl)->UseManualTime()->Iterations(keys_measured)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyToPresent_Interleaved)->UseManualTime()->Iterations(keys_measured)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandOver_RudoToRuda)->UseManualTime()->Iterations(hand_overs_measured)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowReCreation_BareSdl)
     ->UseManualTime()
@@ -586,15 +617,17 @@ const char* verdict(bool met) { return met ? "met" : "NOT met"; }
 void print_summary() {
     const figures& f = found;
     std::printf("\nWindow figures beside their anchors (medians, this run):\n");
-    if (f.bare_key_ms > 0)
-        std::printf("  key -> present:   drill %.2f ms, bare SDL program %.2f ms: %.2f x (aim <= 1.0, %s); missed %d / %d\n",
-                    f.rudatype_key_ms, f.bare_key_ms, f.rudatype_key_ms / f.bare_key_ms,
-                    verdict(f.rudatype_key_ms <= f.bare_key_ms), f.rudatype_missed, f.bare_missed);
-    if (f.bare_key_ms > 0 && f.smooth_key_ms > 0)
-        std::printf("  key -> present:   drill at a smooth scale (1600 x 1000) %.2f ms: %.2f x the bare SDL program "
-                    "(aim <= 1.0, %s); missed %d\n",
-                    f.smooth_key_ms, f.smooth_key_ms / f.bare_key_ms, verdict(f.smooth_key_ms <= f.bare_key_ms),
-                    f.smooth_missed);
+    if (f.bare_key_ms > 0 && f.xlib_key_ms > 0)
+        std::printf("  key -> present:   drill %.2f ms (p95 %.2f), bare Xlib floor %.2f ms (p95 %.2f): %.2f x / %.2f x "
+                    "(aim <= 1.3, %s); bare SDL program %.2f ms (p95 %.2f): %.2f x / %.2f x (aim <= 0.5, %s); "
+                    "missed %d / %d\n",
+                    f.rudatype_key_ms, f.rudatype_key_p95_ms, f.xlib_key_ms, f.xlib_key_p95_ms,
+                    f.rudatype_key_ms / f.xlib_key_ms, f.rudatype_key_p95_ms / f.xlib_key_p95_ms,
+                    verdict(f.rudatype_key_ms <= 1.3 * f.xlib_key_ms && f.rudatype_key_p95_ms <= 1.3 * f.xlib_key_p95_ms),
+                    f.bare_key_ms, f.bare_key_p95_ms, f.rudatype_key_ms / f.bare_key_ms,
+                    f.rudatype_key_p95_ms / f.bare_key_p95_ms,
+                    verdict(f.rudatype_key_ms <= 0.5 * f.bare_key_ms && f.rudatype_key_p95_ms <= 0.5 * f.bare_key_p95_ms),
+                    f.rudatype_missed, f.bare_missed);
     if (f.re_creation_ms > 0)
         std::printf("  rudo -> ruda:     %.1f ms to the drill's first frame (%.1f frames), a window re-created %.1f ms: "
                     "%.2f x (aim <= 0.3 and <= 12 ms, %s)\n",
