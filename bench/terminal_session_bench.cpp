@@ -1,10 +1,10 @@
 // The terminal back end as a user drives it, beside GNU Typist driven the same way in the same
-// run: each program in a pseudo-terminal of 80 x 26 cells, keys written 2 ms or 150 ms apart, and
+// run: each program in a pseudo-terminal of 80 x 25 cells, keys written 2 ms or 150 ms apart, and
 // per key the bytes it wrote to the terminal, the processor time it took (user and system, from
 // /proc/PID/schedstat), and, under callgrind, the instructions it ran. The keys: answers in a
-// drill (ours: digits typed into "ruda a", a lesson of letters, so that every answer is judged
-// wrong and the screen changes as it does for most keys: a new question, the answer in the
-// reproach; GNU Typist: the same digits as its drill line, typed as shown), and highlight moves
+// drill (ours: "ruda a", a lesson of letters, each key the character asked, read from the screen,
+// so that every answer is judged right and the screen changes as it does for most keys: the
+// praise, a new question; GNU Typist: digits as its drill line, typed as shown), and highlight moves
 // in a menu (DOWN and UP in turn, in the form a terminal sends them in keypad mode, which GNU
 // Typist asks for). Under callgrind the instructions of our terminal back end alone
 // (present_if_changed) are counted too, apart from the program's own drawing. Besides: our
@@ -23,6 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +37,7 @@
 
 namespace {
 
-constexpr int terminal_columns = 80, terminal_rows = 26;
+constexpr int terminal_columns = 80, terminal_rows = 25;
 constexpr int settle_ms = 400;         // no output for this long: the program waits for a key
 constexpr int start_limit_ms = 20000;  // valgrind starts slowly
 constexpr int typed_keys = 120;
@@ -75,11 +76,74 @@ bool on_path(const char* program) {
     return std::system(command.c_str()) == 0;
 }
 
+// Our drill asks its question in the box at the top of the screen. The benchmark follows the
+// cursor through the frames' bytes (cursor moves, colours, strings, text) as a terminal would, to
+// read the character asked there and type it: every key a right answer, as a learner's mostly are.
+constexpr int question_row = 2;
+constexpr uint32_t full_width_first = 0xFF01, full_width_last = 0xFF5E, full_width_offset = 0xFEE0;
+
+struct screen_follower {
+    enum { text, escape, control_sequence, string, string_escape } mode = text;
+    int row = 1;
+    std::string parameters;
+    uint32_t code = 0;
+    int continuation_bytes = 0;
+    char asked = 0;  // the full-width letter or digit last written in the question row, as ASCII
+};
+
+void follow_cursor_move(screen_follower& f, char final) {
+    if (final == 'H' || final == 'f') f.row = f.parameters.empty() ? 1 : std::max(1, std::atoi(f.parameters.c_str()));
+}
+
+void follow_character(screen_follower& f, uint32_t code) {
+    if (f.row == question_row && code >= full_width_first && code <= full_width_last)
+        f.asked = static_cast<char>(code - full_width_offset);
+}
+
+void follow(screen_follower& f, uint8_t byte) {
+    switch (f.mode) {
+        case screen_follower::escape:
+            f.parameters.clear();
+            f.mode = byte == '[' ? screen_follower::control_sequence
+                     : (byte == ']' || byte == '_' || byte == 'P') ? screen_follower::string
+                                                                  : screen_follower::text;
+            return;
+        case screen_follower::control_sequence:
+            if (byte >= 0x40 && byte <= 0x7E) {
+                follow_cursor_move(f, static_cast<char>(byte));
+                f.mode = screen_follower::text;
+            } else {
+                f.parameters += static_cast<char>(byte);
+            }
+            return;
+        case screen_follower::string:
+            if (byte == 0x07) f.mode = screen_follower::text;
+            if (byte == 0x1b) f.mode = screen_follower::string_escape;
+            return;
+        case screen_follower::string_escape:
+            f.mode = byte == '\\' ? screen_follower::text : screen_follower::string;
+            return;
+        case screen_follower::text: break;
+    }
+    if (byte == 0x1b) {
+        f.mode = screen_follower::escape;
+    } else if (byte == '\n') {
+        ++f.row;
+    } else if (byte >= 0xC0) {
+        f.continuation_bytes = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
+        f.code = byte & (0x3F >> f.continuation_bytes);
+    } else if (byte >= 0x80 && f.continuation_bytes > 0) {
+        f.code = f.code << 6 | (byte & 0x3F);
+        if (--f.continuation_bytes == 0) follow_character(f, f.code);
+    }
+}
+
 struct session {
     pid_t pid = -1;
     int fd = -1;
     size_t bytes = 0;
     std::string tail;  // the last output, where a question of the terminal may be cut in two
+    screen_follower screen;
 };
 
 // Reads what the program wrote, answering the questions our back end asks at start as a
@@ -91,6 +155,7 @@ bool read_some(session& s, int timeout_ms) {
     ssize_t n = read(s.fd, buffer, sizeof buffer);
     if (n <= 0) return false;
     s.bytes += static_cast<size_t>(n);
+    for (ssize_t i = 0; i < n; ++i) follow(s.screen, static_cast<uint8_t>(buffer[i]));
     s.tail = s.tail.substr(s.tail.size() > 8 ? s.tail.size() - 8 : 0) + std::string(buffer, static_cast<size_t>(n));
     for (size_t at = s.tail.find("\x1b[6n"); at != std::string::npos; at = s.tail.find("\x1b[6n", at + 1))
         if (write(s.fd, "\x1b[1;2R", 6) < 0) return false;
@@ -146,8 +211,11 @@ double processor_ns(pid_t pid) {
     return on_cpu;
 }
 
-void type_keys(session& s, const std::vector<std::string>& keys, int pacing_ms) {
-    for (const std::string& key : keys) {
+// The keys typed, or, when our drill asks (answering), the character it asks each time in their
+// place.
+void type_keys(session& s, const std::vector<std::string>& keys, int pacing_ms, bool answering = false) {
+    for (const std::string& listed : keys) {
+        const std::string key = answering && s.screen.asked ? std::string(1, s.screen.asked) : listed;
         if (write(s.fd, key.data(), key.size()) < 0) return;
         const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(pacing_ms);
         while (std::chrono::steady_clock::now() < next) {
@@ -164,11 +232,11 @@ struct per_key {
 };
 
 per_key measure(const std::vector<std::string>& argv, const std::vector<std::string>& keys, int pacing_ms,
-                const char* graphics = nullptr) {
+                const char* graphics = nullptr, bool answering = false) {
     session s = start(argv, graphics);
     const size_t bytes_before = s.bytes;
     const double cpu_before = processor_ns(s.pid);
-    type_keys(s, keys, pacing_ms);
+    type_keys(s, keys, pacing_ms, answering);
     const per_key result = {static_cast<double>(s.bytes - bytes_before) / static_cast<double>(keys.size()),
                             (processor_ns(s.pid) - cpu_before) / 1000.0 / static_cast<double>(keys.size())};
     finish(s);
@@ -177,14 +245,14 @@ per_key measure(const std::vector<std::string>& argv, const std::vector<std::str
 
 // The instructions callgrind counted in a whole run, or only within the function named.
 double instructions_of_run(const std::vector<std::string>& argv, const std::vector<std::string>& keys,
-                           const char* only_in) {
+                           const char* only_in, bool answering) {
     static int run = 0;
     const std::string out = work_folder + "/callgrind." + std::to_string(run++);
     std::vector<std::string> under = {"valgrind", "--tool=callgrind", "--callgrind-out-file=" + out};
     if (only_in) under.push_back(std::string("--toggle-collect=") + only_in);
     under.insert(under.end(), argv.begin(), argv.end());
     session s = start(under);
-    type_keys(s, keys, callgrind_pacing_ms);
+    type_keys(s, keys, callgrind_pacing_ms, answering);
     finish(s);
     std::ifstream file(out);
     std::string line;
@@ -197,10 +265,10 @@ double instructions_of_run(const std::vector<std::string>& argv, const std::vect
 
 // Instructions per key: two runs of different lengths, so that starting and ending cancel out.
 double instructions_per_key(const std::vector<std::string>& argv, const std::vector<std::string>& keys,
-                            const char* only_in = nullptr) {
+                            const char* only_in = nullptr, bool answering = false) {
     std::vector<std::string> few(keys.begin(), keys.begin() + callgrind_keys_few);
     std::vector<std::string> many(keys.begin(), keys.begin() + callgrind_keys_many);
-    return (instructions_of_run(argv, many, only_in) - instructions_of_run(argv, few, only_in)) /
+    return (instructions_of_run(argv, many, only_in, answering) - instructions_of_run(argv, few, only_in, answering)) /
            (callgrind_keys_many - callgrind_keys_few);
 }
 
@@ -270,7 +338,7 @@ void per_key_beside_gnu_typist(benchmark::State& state, bool drill) {
     const int pacing = static_cast<int>(state.range(0));
     const std::vector<std::string> keys = keys_for(drill);
     for (auto _ : state) {
-        const per_key ours = measure(our_session(drill), keys, pacing);
+        const per_key ours = measure(our_session(drill), keys, pacing, nullptr, drill);
         const per_key theirs = measure(gnu_typist(drill), keys, pacing);
         const per_key echo = measure(bare_echo, keys, pacing);
         state.counters["cat_cpu_us"] = echo.processor_us;
@@ -294,8 +362,8 @@ void BM_InstructionsPerKey(benchmark::State& state) {
     const std::vector<std::string> program = our_session(drill);
     const std::vector<std::string> keys = keys_for(drill);
     for (auto _ : state) {
-        const double ours = instructions_per_key(program, keys);
-        const double terminal = instructions_per_key(program, keys, "*present_if_changed*");
+        const double ours = instructions_per_key(program, keys, nullptr, drill);
+        const double terminal = instructions_per_key(program, keys, "*present_if_changed*", drill);
         const double theirs = instructions_per_key(gnu_typist(drill), keys);
         state.counters["instructions"] = ours;
         state.counters["terminal_instructions"] = terminal;
