@@ -216,6 +216,7 @@ double processor_ns(pid_t pid) {
 void type_keys(session& s, const std::vector<std::string>& keys, int pacing_ms, bool answering = false) {
     for (const std::string& listed : keys) {
         const std::string key = answering && s.screen.asked ? std::string(1, s.screen.asked) : listed;
+        const size_t bytes_before = s.bytes;
         if (write(s.fd, key.data(), key.size()) < 0) return;
         const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(pacing_ms);
         while (std::chrono::steady_clock::now() < next) {
@@ -223,6 +224,9 @@ void type_keys(session& s, const std::vector<std::string>& keys, int pacing_ms, 
                 std::chrono::duration_cast<std::chrono::milliseconds>(next - std::chrono::steady_clock::now()).count());
             read_some(s, left > 0 ? left : 0);
         }
+        // Answering, the next key waits for the next question to be on the screen, as a
+        // learner's does, also where a loaded machine draws it later than the pace.
+        if (answering && s.bytes == bytes_before) read_some(s, settle_ms);
     }
     settle(s);
 }

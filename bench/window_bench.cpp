@@ -317,7 +317,10 @@ struct timed_window {
     damage_watch watched;
     std::vector<double> times;
     int missed;
+    int missed_in_a_row = 0;
 };
+
+constexpr int missed_in_a_row_limit = 10;
 
 // The windows side by side on the server's screen, none over another, so that each one's damage
 // is all of its drawing.
@@ -332,10 +335,14 @@ void time_one_key(timed_window& t, KeySym key, benchmark::State* state) {
     const double sent = type_key(key);
     const double shown = next_damage(t.watched, frame_wait_ms);
     const double took = shown < 0 ? frame_wait_ms : shown - sent;
-    if (shown < 0)
+    if (shown < 0) {
         ++t.missed;
-    else
+        // A program that stopped drawing would hold the run for frame_wait_ms a key.
+        if (++t.missed_in_a_row == missed_in_a_row_limit) give_up(std::string(t.title) + " stopped drawing its keys");
+    } else {
         t.times.push_back(took);
+        t.missed_in_a_row = 0;
+    }
     if (state) state->SetIterationTime(took / 1e3);
     // The frame's last damage, if any, before the next key.
     settle(t.watched, 10);
