@@ -14,7 +14,8 @@ draw is done (the floor of every frame),
 and, when the window back end was built, window_bench's key to frame presented (the same keys in
 a drill) and hand-over (which start Xvfb when no display is set).
 
-Usage: web_bench.py BUILD_DIR"""
+Usage: web_bench.py BUILD_DIR [--figures FOLDER]: with --figures, the figures go to
+FOLDER/web_bench.json as well, for docs/benchmarks.md."""
 
 import gzip, json, os, statistics, subprocess, sys, tempfile
 
@@ -23,7 +24,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
 
 from chromium import Chromium, PageServer, find_chromium  # noqa: E402
 
-BUILD = sys.argv[1] if len(sys.argv) > 1 else "build"
+BUILD = sys.argv[1] if len(sys.argv) > 1 and not sys.argv[1].startswith("-") else "build"
 WEB = os.path.join(BUILD, "web")
 CLOCK = 741880980
 LOADS = 7
@@ -34,6 +35,61 @@ HOME_ROW = ["KeyA", "KeyS", "KeyD", "KeyF", "KeyJ", "KeyK", "KeyL", "Semicolon"]
 
 def median(values):
     return statistics.median(values) if values else float("nan")
+
+
+def percentile(values, p):
+    return sorted(values)[min(len(values) - 1, len(values) * p // 100)] if values else float("nan")
+
+
+# Each key from its keydown's time stamp (when the browser took it) to the next animation frame
+# after the canvas was drawn for it: the browser's present, as the window's figure ends at the X
+# server's damage. And RETURN in the menu to the drill's first frame, timed from the key as the
+# window's is. Watched from outside the page, through the canvas it draws on.
+PRESENT_WATCH = """(() => {
+    window.benchPresents = []; window.benchHandOvers = [];
+    let key = null, handOverKey = null;
+    addEventListener('keydown', e => { key = e.timeStamp; if (e.code === 'Enter') handOverKey = e.timeStamp; },
+                     {capture: true});
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        put.apply(this, args);
+        if (key !== null) {
+            const from = key;
+            key = null;
+            requestAnimationFrame(() => benchPresents.push(performance.now() - from));
+        }
+        if (handOverKey !== null && rudatype.program() === 'ruda') {
+            const from = handOverKey;
+            handOverKey = null;
+            requestAnimationFrame(() => benchHandOvers.push(performance.now() - from));
+        }
+    };
+})()"""
+
+# The page's floor: a canvas page that draws a character on keydown, timed the same way.
+MINIMAL_PAGE = """(() => {
+    document.body.innerHTML = '<canvas width=640 height=400></canvas>';
+    const g = document.querySelector('canvas').getContext('2d', {alpha: false});
+    g.font = '16px monospace';
+    window.benchPresents = [];
+    let n = 0;
+    addEventListener('keydown', e => {
+        const from = e.timeStamp;
+        g.fillStyle = '#000080'; g.fillRect((n % 80) * 8, 0, 8, 16);
+        g.fillStyle = '#ffffff'; g.fillText(e.key.slice(0, 1), (n++ % 80) * 8, 13);
+        requestAnimationFrame(() => benchPresents.push(performance.now() - from));
+    });
+})()"""
+
+
+def minimal_page_presents(browser):
+    browser.navigate("about:blank")
+    browser.wait_for("document.readyState === 'complete'", "a blank page")
+    browser.evaluate(MINIMAL_PAGE)
+    for i in range(KEYS):
+        browser.key(HOME_ROW[i % len(HOME_ROW)], wait=False)
+        browser.evaluate("new Promise(done => setTimeout(done, 30))")
+    return browser.evaluate("new Promise(done => setTimeout(() => done([...benchPresents]), 200))")
 
 
 def page_figures():
@@ -49,12 +105,15 @@ def page_figures():
         browser.evaluate("rudatype.advanceClock(8)")
         browser.wait_idle("the menu")
         # Home-row keys typed into the drill, as the window's benchmark types them.
+        browser.evaluate(PRESENT_WATCH)
         browser.key("Enter")
         browser.wait_for("rudatype.program() === 'ruda' && rudatype.idle()", "the drill")
+        browser.evaluate("benchPresents.length = 0, benchHandOvers.length = 0")
         for i in range(KEYS):
             browser.key(HOME_ROW[i % len(HOME_ROW)])
         keys = browser.evaluate("rudatype.timing().keyToCanvasMs")[-KEYS:]
         own = browser.evaluate("rudatype.timing().handlerToCanvasMs")[-KEYS:]
+        presents = browser.evaluate("new Promise(done => setTimeout(() => done([...benchPresents]), 200))")
         browser.key("Escape")
         browser.key("Enter")
         browser.wait_for("rudatype.program() === 'rudo' && rudatype.idle()", "the menu")
@@ -66,6 +125,8 @@ def page_figures():
             browser.key("Enter")
             browser.wait_for("rudatype.program() === 'rudo' && rudatype.idle()", "the menu")
         hand_overs = browser.evaluate("rudatype.timing().handOverMs")
+        hand_overs_from_key = browser.evaluate("[...benchHandOvers]")
+        minimal = minimal_page_presents(browser)
         put_image = browser.evaluate("""(() => {
             const c = document.createElement('canvas'); c.width = 640; c.height = 400;
             const g = c.getContext('2d', {alpha: false}); const image = new ImageData(640, 400);
@@ -81,7 +142,10 @@ def page_figures():
     finally:
         browser.close()
         server.close()
-    return {"cold_first_frame": first_frames[0], "warm_first_frame": median(first_frames[1:]),
+    return {"key_to_present": median(presents), "key_to_present_p95": percentile(presents, 95),
+            "minimal_page": median(minimal), "minimal_page_p95": percentile(minimal, 95),
+            "menu_to_drill_from_key": median(hand_overs_from_key),
+            "cold_first_frame": first_frames[0], "warm_first_frame": median(first_frames[1:]),
             "key_to_canvas": median(keys), "key_to_canvas_p90": sorted(keys)[int(len(keys) * 0.9)],
             "handler_to_canvas": median(own),
             "menu_to_drill": median(hand_overs[0::2]), "drill_to_menu": median(hand_overs[1::2]),
@@ -108,7 +172,7 @@ def window_figures():
     with tempfile.TemporaryDirectory() as folder:
         out = os.path.join(folder, "window.json")
         run = subprocess.run([bench, "--benchmark_out_format=json", "--benchmark_out=" + out,
-                              "--benchmark_filter=KeyToPresent_Drill|HandOver_RudoToRuda"],
+                              "--benchmark_filter=KeyToPresent_Interleaved|HandOver_RudoToRuda"],
                              capture_output=True, text=True, timeout=600)
         if run.returncode != 0 or not os.path.exists(out):
             return None
@@ -116,7 +180,7 @@ def window_figures():
             benchmarks = json.load(f)["benchmarks"]
     figures = {}
     for b in benchmarks:
-        if "KeyToPresent_Drill" in b["name"]:
+        if "KeyToPresent_Interleaved" in b["name"]:
             figures["key_to_frame"] = b["median_ms"]
         elif "HandOver_RudoToRuda" in b["name"]:
             figures["hand_over"] = b["median_ms"]
@@ -142,10 +206,32 @@ def main():
     print("%-44s %9.1f ms   window exec to first frame %s; aim < 100 ms" % (
         "hand-over rudo to the drill's first frame", page["menu_to_drill"], native("hand_over")))
     print("%-44s %9.1f ms" % ("hand-over ruda to the menu's first frame", page["drill_to_menu"]))
+    print("%-44s %9.2f ms   a minimal canvas page %.2f ms: %.2f x (aim <= 1.5); p95 %.2f ms / %.2f ms" % (
+        "key to the browser's present (median)", page["key_to_present"], page["minimal_page"],
+        page["key_to_present"] / page["minimal_page"], page["key_to_present_p95"], page["minimal_page_p95"]))
+    print("%-44s %9.1f ms" % ("hand-over RETURN to the drill's first present", page["menu_to_drill_from_key"]))
     total = sum(sizes.values())
     print("%-44s %9d B    aim < 2 MB (%s)" % ("the whole page, gzip", total,
                                             ", ".join("%s %d" % item for item in sizes.items())))
+    if "--figures" in sys.argv:
+        write_figures(sys.argv[sys.argv.index("--figures") + 1], page, window, total)
     return 0
+
+
+def write_figures(folder, page, window, total):
+    """The figures as make bench keeps every benchmark's (web_bench.json), for docs/benchmarks.md."""
+    entry = lambda name, ms, **beside: dict(name=name, real_time=ms, time_unit="ms", **beside)
+    benchmarks = [
+        entry("page_key_to_present", page["key_to_present"], p95_ms=page["key_to_present_p95"],
+              minimal_page_ms=page["minimal_page"], minimal_page_p95_ms=page["minimal_page_p95"],
+              x_minimal_page=page["key_to_present"] / page["minimal_page"]),
+        entry("page_hand_over_from_key", page["menu_to_drill_from_key"],
+              **({"window_ms": window["hand_over"]} if "hand_over" in window else {})),
+        entry("page_first_frame_fresh", page["cold_first_frame"], reloaded_ms=page["warm_first_frame"]),
+        dict(name="page_bytes_gzip", real_time=total / 1e6, time_unit="MB"),
+    ]
+    with open(os.path.join(folder, "web_bench.json"), "w") as f:
+        json.dump({"benchmarks": benchmarks}, f)
 
 
 if __name__ == "__main__":
