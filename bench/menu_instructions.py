@@ -6,7 +6,9 @@ instructions.
 The menu's own page loop runs in the benchmark program over every turn there is (ROLL UP round
 all the pages, then ROLL DOWN round them); callgrind dumps its count each time a key is read, so
 the count between two key reads is one turn: the old page erased, the tabs changed, the new page
-drawn and its highlight. The frame composed is counted in a run of its own.
+drawn and its highlight. The frame composed is counted in a run of its own (on one page); as
+composing the whole frame does about the same work on every page, each turn is also given with it
+added: what the key costs.
 
 Usage: menu_instructions.py MENU_BENCH [--each]. --each prints every turn as well. Says so and
 ends when valgrind is not installed."""
@@ -74,6 +76,8 @@ def main():
         print("page turn %-30s %7d-%7d instructions  %4.2f-%4.2f x a frame composed  (%d turns, most %d -> %d;"
               " aim: %d, %s)" % (kind, low, high, low / anchor, high / anchor, len(of_kind), worst[0], worst[1], AIM,
                                  "met" if high <= AIM else "not met"))
+        # Every key ends in a frame composed: the turn and the frame together are what the key costs.
+        print("  with the frame composed %-22s %7.0f-%7.0f instructions" % (kind, low + anchor, high + anchor))
     print("%-40s %7.0f instructions  (the anchor)" % ("frame composed", anchor))
 
 
