@@ -171,9 +171,10 @@ def window_figures():
         return None
     with tempfile.TemporaryDirectory() as folder:
         out = os.path.join(folder, "window.json")
+        # Not through pipes: a program the benchmark left behind would hold them open.
         run = subprocess.run([bench, "--benchmark_out_format=json", "--benchmark_out=" + out,
                               "--benchmark_filter=KeyToPresent_Interleaved|HandOver_RudoToRuda"],
-                             capture_output=True, text=True, timeout=600)
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
         if run.returncode != 0 or not os.path.exists(out):
             return None
         with open(out) as f:

@@ -61,8 +61,12 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// The X server of the run, ended when the benchmark gives up so that nothing outlives it.
+pid_t server_pid = 0;
+
 [[noreturn]] void give_up(const std::string& why) {
     std::fprintf(stderr, "window_bench: %s\n", why.c_str());
+    if (server_pid > 0) kill(server_pid, SIGTERM);
     std::exit(1);
 }
 
@@ -92,6 +96,7 @@ void start_xvfb() {
         _exit(127);
     }
     close(ends[1]);
+    server_pid = server.pid;
     char number[16] = {};
     const ssize_t got = read(ends[0], number, sizeof number - 1);
     close(ends[0]);
