@@ -25,10 +25,22 @@ test: build
 bench: packages
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DRUDATYPE_TESTS=OFF -DRUDATYPE_WEB=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	@# The drills the benchmarks run keep their runs in a history of the bench build's.
+	@# The drills the benchmarks run keep their runs in a history of the bench build's. Each
+	@# benchmark's figures go to a JSON file too, from which docs/benchmarks.md is written.
+	@rm -rf $(BENCH_BUILD)/figures; mkdir -p $(BENCH_BUILD)/figures; cat /proc/loadavg > $(BENCH_BUILD)/figures/load-before
+	@# One that fails is named on the page and fails make bench at the end, after the others ran.
 	@for b in $(BENCH_BUILD)/bench/*_bench; do echo "== $$b"; \
-	  RUDATYPE_HISTORY=$(abspath $(BENCH_BUILD))/bench-history.sqlite3 $$b --benchmark_min_time=0.2; done
-	@echo "== menu instructions (callgrind)"; python3 bench/menu_instructions.py $(BENCH_BUILD)/bench/menu_bench
+	  RUDATYPE_HISTORY=$(abspath $(BENCH_BUILD))/bench-history.sqlite3 $$b --benchmark_min_time=0.2 \
+	    --benchmark_out=$(BENCH_BUILD)/figures/$$(basename $$b).json --benchmark_out_format=json \
+	    || basename $$b >> $(BENCH_BUILD)/figures/failed; done
+	@echo "== menu instructions (callgrind)"; python3 bench/menu_instructions.py $(BENCH_BUILD)/bench/menu_bench \
+	  | tee $(BENCH_BUILD)/figures/menu_instructions.txt
+	@# The page, where it was built (make web) and Chromium is there.
+	@if [ -f $(BUILD)/web/index.html ] && command -v chromium >/dev/null; then echo "== the page (headless Chromium)"; \
+	  python3 bench/web_bench.py $(BUILD) --figures $(BENCH_BUILD)/figures || echo web_bench >> $(BENCH_BUILD)/figures/failed; fi
+	@cat /proc/loadavg > $(BENCH_BUILD)/figures/load-after
+	python3 bench/benchmarks_page.py $(BENCH_BUILD)/figures docs/benchmarks.md README.md
+	@if [ -f $(BENCH_BUILD)/figures/failed ]; then echo "make bench: failed: $$(cat $(BENCH_BUILD)/figures/failed)"; exit 1; fi
 
 build: packages
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -1,0 +1,255 @@
+#!/usr/bin/env python3
+"""Writes docs/benchmarks.md from the figures of one `make bench` run, and the README's table of
+ratios from it, so that no figure is copied by hand.
+
+Usage: benchmarks_page.py FIGURES_FOLDER PAGE README
+
+FIGURES_FOLDER holds what `make bench` left: one Google Benchmark JSON file per benchmark program
+(NAME.json), menu_instructions.txt, and load-before / load-after (copies of /proc/loadavg). The
+page gets every figure of the run beside its anchor, each aim with its ratio, the machine's core
+count and load, and the commit measured. In the README only the lines between the two markers
+below are rewritten: the aims' ratios and a link to the page.
+"""
+import datetime
+import json
+import os
+import subprocess
+import sys
+
+README_BEGIN = "<!-- benchmark ratios: written by make bench -->"
+README_END = "<!-- end of benchmark ratios -->"
+PAGE_LINK = "docs/benchmarks.md"
+
+
+def load_runs(folder):
+    """{program: {benchmark name: its JSON entry}} for every NAME.json in folder."""
+    runs = {}
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".json"):
+            continue
+        try:
+            with open(os.path.join(folder, name), encoding="utf-8") as f:
+                text = f.read()
+            entries = json.loads(text).get("benchmarks", [])
+        except ValueError:
+            # A benchmark program that ended early left its list open: what it reported stands.
+            try:
+                entries = json.loads(text.rstrip().rstrip(",") + "]}").get("benchmarks", [])
+            except ValueError as e:
+                print("benchmarks_page: %s left out: %s" % (name, e), file=sys.stderr)
+                continue
+        except OSError as e:
+            print("benchmarks_page: %s left out: %s" % (name, e), file=sys.stderr)
+            continue
+        runs[name[:-len(".json")]] = {e["name"]: e for e in entries}
+    return runs
+
+
+def entry(runs, program, prefix):
+    """The first benchmark of program whose name starts with prefix, or None."""
+    for name, e in runs.get(program, {}).items():
+        if (name == prefix or name.startswith(prefix + "/")) and not e.get("error_occurred"):
+            return e
+    return None
+
+
+def counter(runs, program, prefix, name):
+    e = entry(runs, program, prefix)
+    return e.get(name) if e else None
+
+
+def time_of(runs, program, prefix):
+    e = entry(runs, program, prefix)
+    return e.get("real_time") if e else None
+
+
+def quotient(a, b):
+    return a / b if a is not None and b else None
+
+
+WINDOW_CAUSE = ("a key crosses two processes where the bare programs are one: the drill judges, draws and "
+                "sends the changed rows over a socket, and the display program wakes, composes them and "
+                "presents through SDL")
+
+# Each aim: what is measured, its anchor, the ratio from the run, the most it may be, and why it
+# is missed where the cause is known.
+def judged_key_cause(r):
+    ours = counter(r, "terminal_session_bench", "BM_InstructionsPerKey/0", "instructions")
+    theirs = counter(r, "terminal_session_bench", "BM_InstructionsPerKey/0", "gtypist_instructions")
+    counted = ("%s instructions a key in this run (callgrind), GNU Typist %s" % (number_text(ours), number_text(theirs))
+               if ours and theirs else "its instructions were not counted in this run")
+    return ("the processor time of a key is mostly the kernel's: waking the program and the pseudo-terminal's "
+            "work, which `cat` pays too, as it pays the one read and one write; on top the drill judges the key, "
+            "draws the praise and the next question and composes the changed cells (%s), where `cat` copies a "
+            "byte" % counted)
+
+
+AIMS = [
+    ("terminal: processor time per judged key, 2 ms apart", "`cat` in raw mode",
+     lambda r: quotient(counter(r, "terminal_session_bench", "BM_DrillJudgedKey/2", "cpu_us"),
+                        counter(r, "terminal_session_bench", "BM_DrillJudgedKey/2", "cat_cpu_us")), 1.2,
+     judged_key_cause),
+    ("terminal: processor time per judged key, 150 ms apart", "`cat` in raw mode",
+     lambda r: quotient(counter(r, "terminal_session_bench", "BM_DrillJudgedKey/150", "cpu_us"),
+                        counter(r, "terminal_session_bench", "BM_DrillJudgedKey/150", "cat_cpu_us")), 1.2,
+     lambda r: judged_key_cause(r) + "; after a pause of 150 ms the caches are cold, and the drill touches far "
+     "more memory than `cat`"),
+    ("terminal: processor time per menu highlight move, 2 ms apart", "GNU Typist",
+     lambda r: counter(r, "terminal_session_bench", "BM_MenuHighlightMove/2", "x_gtypist_cpu"), 0.8,
+     "a move redraws two menu lines through the screen library and composes the frame"),
+    ("terminal: processor time per menu highlight move, 150 ms apart", "GNU Typist",
+     lambda r: counter(r, "terminal_session_bench", "BM_MenuHighlightMove/150", "x_gtypist_cpu"), 0.8,
+     "a move redraws two menu lines through the screen library and composes the frame"),
+    ("window: key to the drill's frame on the screen, median", "a bare Xlib program (one row, one XCopyArea)",
+     lambda r: counter(r, "window_bench", "BM_KeyToPresent_Interleaved", "x_xlib"), 1.3, WINDOW_CAUSE),
+    ("window: key to the drill's frame on the screen, p95", "a bare Xlib program (one row, one XCopyArea)",
+     lambda r: counter(r, "window_bench", "BM_KeyToPresent_Interleaved", "x_xlib_p95"), 1.3, WINDOW_CAUSE),
+    ("window: key to the drill's frame on the screen, median", "the bare SDL program",
+     lambda r: counter(r, "window_bench", "BM_KeyToPresent_Interleaved", "x_sdl"), 0.5, WINDOW_CAUSE),
+    ("window: key to the drill's frame on the screen, p95", "the bare SDL program",
+     lambda r: counter(r, "window_bench", "BM_KeyToPresent_Interleaved", "x_sdl_p95"), 0.5, WINDOW_CAUSE),
+    ("page: key to the browser's present", "a minimal canvas page",
+     lambda r: counter(r, "web_bench", "page_key_to_present", "x_minimal_page"), 1.5,
+     "the present comes at the browser's next animation frame (60 a second): the minimal page draws within "
+     "the keydown and meets the frame it is in, while the page's key goes through the program in WebAssembly "
+     "and its frame composed and put on the canvas, which often lands in the frame after"),
+    ("flood fill of the whole plane through the cross pattern", "a `memcpy` of the plane",
+     lambda r: quotient(time_of(r, "raster_bench", "BM_flood_fill_whole_screen_cross"),
+                        time_of(r, "raster_bench", "BM_memcpy_plane")), 6.0,
+     "the fill reaches the plane a run at a time: each run's ends are searched for in its row and the run "
+     "painted through the pattern, where the `memcpy` makes one pass"),
+    ("composing one 640 x 400 frame into RGB", "a `memcpy` of the output",
+     lambda r: counter(r, "compose_bench", "BM_ComposeFrameRgb", "x_memcpy"), 3.0,
+     "each output pixel is gathered from the bits of the four planes, looked up in the palette and written as "
+     "three bytes, where the `memcpy` only copies"),
+]
+
+
+def ratio_text(value):
+    return "%.2f ×" % value
+
+
+def aims_table(runs):
+    lines = ["| what | anchor | ratio | aim | met |", "| --- | --- | --- | --- | --- |"]
+    misses = []
+    for what, anchor, ratio, most, cause in AIMS:
+        value = ratio(runs)
+        cause = cause(runs) if callable(cause) else cause
+        if value is None:
+            lines.append("| %s | %s | not measured | ≤ %s × | no |" % (what, anchor, most))
+            misses.append((what, anchor, "not measured in this run: its benchmark was skipped or failed (see its "
+                           "output); the page is measured only where it was built (`make web`) and Chromium is there"
+                           if what.startswith("page") else
+                           "not measured in this run: its benchmark was skipped or failed (see its output)"))
+            continue
+        met = value <= most
+        lines.append("| %s | %s | %s | ≤ %s × | %s |" % (what, anchor, ratio_text(value), most, "yes" if met else "no"))
+        if not met:
+            misses.append((what, anchor, "%s, %.0f %% over the aim: %s" % (ratio_text(value), 100 * (value / most - 1), cause)))
+    return lines, misses
+
+
+def number_text(value):
+    if isinstance(value, float):
+        if value == 0 or abs(value) >= 100:
+            return "{:,.0f}".format(value)
+        return "{:.3g}".format(value)
+    return str(value)
+
+
+# The keys of a JSON entry that are not the benchmark's own counters.
+NOT_COUNTERS = {"name", "family_index", "per_family_instance_index", "run_name", "run_type", "repetitions",
+                "repetition_index", "threads", "iterations", "real_time", "cpu_time", "time_unit",
+                "aggregate_name", "aggregate_unit", "label", "error_occurred", "error_message"}
+
+
+def figures_tables(runs):
+    lines = []
+    for program, entries in runs.items():
+        lines += ["", "### %s" % program, "", "| benchmark | time | figures beside it |", "| --- | --- | --- |"]
+        for name, e in entries.items():
+            if e.get("error_occurred"):
+                lines.append("| %s | not run: %s | |" % (name, e.get("error_message", "")))
+                continue
+            counters = ", ".join("%s %s" % (k, number_text(v)) for k, v in e.items() if k not in NOT_COUNTERS)
+            if e.get("label"):
+                counters = (e["label"] + "; " + counters) if counters else e["label"]
+            lines.append("| %s | %s %s | %s |" % (name, number_text(e["real_time"]), e["time_unit"], counters))
+    return lines
+
+
+def read_text(path, missing="(not measured)"):
+    try:
+        with open(path, encoding="utf-8") as f:
+            return f.read().strip()
+    except OSError:
+        return missing
+
+
+def commit_measured():
+    def git(*args):
+        return subprocess.run(["git", *args], capture_output=True, text=True).stdout.strip()
+    commit = git("rev-parse", "HEAD") or "unknown"
+    return commit + (" (with changes not committed)" if git("status", "--porcelain", "--untracked-files=no") else "")
+
+
+def write_page(folder, page_path, runs, aims, misses):
+    load = lambda name: " ".join(read_text(os.path.join(folder, name)).split()[:3])
+    lines = [
+        "# Benchmarks",
+        "",
+        "Written by `make bench` from one run; nothing here is copied by hand. Each figure stands beside",
+        "an anchor measured in the same run: compare the ratios, which travel between machines better",
+        "than the times.",
+        "",
+        "- commit: %s" % commit_measured(),
+        "- written: %s" % datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
+        "- processor cores: %d" % (os.cpu_count() or 0),
+        "- load (1, 5, 15 minutes) before the run: %s; after: %s" % (load("load-before"), load("load-after")),
+        "",
+        "## Aims",
+        "",
+    ] + aims + ["", "### Where an aim is not met", ""]
+    lines += ["- %s (beside %s): %s." % m for m in misses] or ["Every aim is met."]
+    failed = read_text(os.path.join(folder, "failed"), missing="").split()
+    if failed:
+        lines += ["", "Failed in this run, their figures missing or cut short: %s." % ", ".join(failed)]
+    lines += ["", "## Every figure"] + figures_tables(runs)
+    lines += ["", "### Menu page turns, instructions (callgrind)", "", "```",
+              read_text(os.path.join(folder, "menu_instructions.txt")), "```", ""]
+    with open(page_path + ".new", "w", encoding="utf-8") as f:
+        f.write("\n".join(lines))
+    os.replace(page_path + ".new", page_path)
+
+
+def write_readme(readme_path, aims):
+    with open(readme_path, encoding="utf-8") as f:
+        text = f.read()
+    begin, end = text.find(README_BEGIN), text.find(README_END)
+    if begin < 0 or end < begin:
+        print("benchmarks_page: %s has no ratio markers; left as it is" % readme_path, file=sys.stderr)
+        return
+    block = "\n".join([README_BEGIN] + aims + ["", "Every figure, with its anchor: [%s](%s)." % (PAGE_LINK, PAGE_LINK), ""])
+    with open(readme_path + ".new", "w", encoding="utf-8") as f:
+        f.write(text[:begin] + block + text[end:])
+    os.replace(readme_path + ".new", readme_path)
+
+
+def main():
+    if len(sys.argv) != 4:
+        print(__doc__.strip().splitlines()[2], file=sys.stderr)
+        return 2
+    folder, page_path, readme_path = sys.argv[1:]
+    runs = load_runs(folder)
+    if not runs:
+        print("benchmarks_page: no benchmark figures in %s" % folder, file=sys.stderr)
+        return 1
+    aims, misses = aims_table(runs)
+    write_page(folder, page_path, runs, aims, misses)
+    write_readme(readme_path, aims)
+    print("benchmarks_page: wrote %s and the ratios in %s" % (page_path, readme_path))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
