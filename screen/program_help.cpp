@@ -27,13 +27,32 @@ bool is_word(const char* text, const char* word) { return text && std::strcmp(te
 
 }  // namespace
 
+help_word find_help_word(int argc, char** argv) {
+    help_word unknown = {no_help_word, 0};
+    for (int i = 1; i < argc; ++i) {
+        const char* word = argv[i];
+        if (!word) continue;
+        if (is_word(word, "-file") || is_word(word, "-time")) {
+            ++i;
+            continue;
+        }
+        if (is_word(word, "--help") || is_word(word, "-h")) return {help_wanted, i};
+        if (is_word(word, "--version")) return {version_wanted, i};
+        if (unknown.kind == no_help_word && std::strncmp(word, "--", 2) == 0) unknown = {unknown_long_option, i};
+    }
+    return unknown;
+}
+
 void answer_help_words(int argc, char** argv, const char* program, std::string (*usage)(int argc, char** argv)) {
-    if (argc < 2) return;
-    const char* word = argv[1];
-    bool help = is_word(word, "--help") || is_word(word, "-h");
-    bool version = is_word(word, "--version");
-    if (!help && !version) return;
-    if (help) {
+    const help_word found = find_help_word(argc, argv);
+    if (found.kind == no_help_word) return;
+    if (found.kind == unknown_long_option) {
+        std::string text = usage(argc, argv);
+        std::fprintf(stderr, "%s: unknown option \"%s\"\n", program, argv[found.index]);
+        std::fwrite(text.data(), 1, text.size(), stderr);
+        std::exit(usage_refused_status);
+    }
+    if (found.kind == help_wanted) {
         std::string text = usage(argc, argv);
         std::fwrite(text.data(), 1, text.size(), stdout);
     } else {

@@ -41,6 +41,26 @@ def check_help_words(bin_dir, work):
     if len(versions) != 1:
         fail('the programs give different versions: %s' % versions)
 
+    # The words are answered anywhere on the program's own command line; an unknown long option
+    # is named above the usage on standard error, with the status of a refused command line.
+    for name in PROGRAMS + ('romaji',):
+        program = os.path.join(bin_dir, name)
+        for args in (['lhj', '--help'], ['-time', '0', '-h'], ['-101', 'Do_Not_Display_Welcome_Panel', '--help']):
+            status, out, err = run(program, args, work, settings[0])
+            if status != 0 or 'Usage: %s ' % name not in out or err:
+                fail('%s %s should print its usage; got %s, %r, %r' % (name, ' '.join(args), status, out[:80], err))
+        status, out, err = run(program, ['-time', '5', '--version'], work, settings[0])
+        if status != 0 or not out.startswith('%s (Rudatype) ' % name):
+            fail('%s -time 5 --version should print the version; got %s, %r' % (name, status, out))
+        for args in (['--bogus'], ['lhj', '--helpx', '-time', '5']):
+            status, out, err = run(program, args, work, settings[0])
+            unknown = [word for word in args if word.startswith('--')][0]
+            if status != 2 or out or not err.startswith('%s: unknown option "%s"\n' % (name, unknown)) \
+                    or 'Usage: %s ' % name not in err:
+                fail('%s %s should be refused with the usage; got %s, %r, %r' % (name, ' '.join(args), status, out, err[:120]))
+        if os.listdir(work):
+            fail('%s with a help word left files behind: %s' % (name, os.listdir(work)))
+
     # The usage fits a terminal of 80 columns; every line is UTF-8 (decoded above).
     for name in PROGRAMS:
         _, out, _ = run(os.path.join(bin_dir, name), ['--help'], work, settings[0])
