@@ -57,6 +57,14 @@ void refuse_long_lesson(int length) {
     stop_with_message();
 }
 
+// A word of the lesson outside the vocabulary is a typing mistake, not a lesson of its own.
+void refuse_unknown_code(const std::vector<std::string>& words) {
+    size_t unknown = first_unknown_code(words);
+    if (unknown == 0) return;
+    console_printf("「%s」：%s。\n", words[unknown].c_str(), "グループコード不明");
+    stop_with_message();
+}
+
 }  // namespace
 
 void start_menu(const char* program, bool keyboard_101) {
@@ -84,6 +92,7 @@ void drill_main(int argc, char** argv) {
     std::vector<std::string> words;
     for (int i = 0; i < argc; ++i) words.emplace_back(argv[i] ? argv[i] : "");
     static drill_options options = read_drill_options(words);
+    refuse_unknown_code(words);
     static lesson drill_lesson = build_lesson(words, options.keyboard);
     refuse_long_lesson(drill_lesson.length);
     static drill_run run;

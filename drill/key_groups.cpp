@@ -230,6 +230,13 @@ char* group_characters(const char* code, drill_keyboard keyboard) {
     return join_strings(default_characters, nullptr);
 }
 
+bool is_group_code(const char* code) {
+    for (const vocabulary_entry& entry : vocabulary)
+        if (std::strcmp(code, entry.code) == 0) return true;
+    const key_group* groups[4] = {};
+    return finger_code_groups(code, groups) || std::strcmp(code, whole_keyboard_code) == 0;
+}
+
 std::vector<group_code_meaning> group_code_meanings() {
     std::vector<group_code_meaning> list;
     for (const vocabulary_entry& entry : vocabulary) list.push_back({entry.code, entry.meaning});

@@ -81,6 +81,13 @@ lesson build_lesson(const std::vector<std::string>& words, drill_keyboard keyboa
     return built;
 }
 
+size_t first_unknown_code(const std::vector<std::string>& words) {
+    // Word 1 belongs to the lesson unless it is an option; the lesson ends at the first option.
+    for (size_t i = 1; !ends_lesson(words, i); ++i)
+        if (words[i] != "+" && !is_group_code(words[i].c_str())) return i;
+    return 0;
+}
+
 int pool_index(const lesson& drill_lesson, uint8_t character) {
     const void* found = std::bsearch(&character, drill_lesson.pool.data(), drill_lesson.pool.size(), 1,
                                      compare_characters);

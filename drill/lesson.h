@@ -38,5 +38,9 @@ constexpr int most_sections = 40;
 // the line, or "-101" where a code belongs) is drilled with the default set.
 lesson build_lesson(const std::vector<std::string>& words, drill_keyboard keyboard);
 
+// The index in words of the first word of the lesson that is neither a group code nor "+", or 0
+// when every one is: a typing mistake would otherwise drill the default set without a word.
+size_t first_unknown_code(const std::vector<std::string>& words);
+
 // The index of character in the pool, found by bisection; -1 when it is not there.
 int pool_index(const lesson& drill_lesson, uint8_t character);

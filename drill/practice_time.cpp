@@ -29,6 +29,8 @@ practice_time_reading read_practice_time(const char* value) {
         minutes = leading_number(value, 11) * 60 + leading_number(colon + 1, 59);
     else
         minutes = leading_number(value, 59);
+    // A time of nothing would end the drill at its first key, before anything was counted.
+    if (minutes == 0) return {practice_time_malformed, 0};
     return {practice_time_read, minutes * 60};
 }
 

@@ -1,4 +1,5 @@
-// The practice time of "-time": minutes ("30"), or hours and minutes ("1:30"), at most 11:59.
+// The practice time of "-time": minutes ("30"), or hours and minutes ("1:30"), at most 11:59 and
+// at least a minute; "0" and "00:00" are as malformed as "1h".
 #pragma once
 
 #include <cstdint>

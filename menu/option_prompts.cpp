@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "drill/key_groups.h"
 #include "menu/fill_patterns.h"
 #include "screen/boxes.h"
 #include "screen/key_prompt.h"
@@ -21,6 +23,7 @@ const char statistics_file_prompt[] = "統計表を書き込むファイル名�
 
 // The greatest value of each position, so the time never exceeds 11:59.
 const char practice_time_limit[] = "11:59";
+const char no_practice_time[] = "00:00";
 
 // The option words are compared on five characters only, whatever follows them.
 constexpr size_t option_word_length = 5;
@@ -89,15 +92,44 @@ const char* refused_option(const char* line) {
     return nullptr;
 }
 
-size_t refused_word_length(const char* word) {
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// The bytes of word up to its blank, at most most and never half of a double-byte character.
+size_t word_length(const char* word, size_t most) {
     size_t n = 0;
-    while (n < option_word_length && word[n] && word[n] != ' ' && word[n] != '\t') {
+    while (n < most && word[n] && !is_blank(word[n])) {
         const bool lead = is_double_byte_lead(static_cast<uint8_t>(word[n]));
         const size_t width = lead && word[n + 1] ? 2 : 1;
-        if (n + width > option_word_length) break;
+        if (n + width > most) break;
         n += width;
     }
     return n;
+}
+
+// The free line's option words, compared as refused_option compares them.
+bool is_option_start(const char* word) {
+    return std::strncmp(word, "-file", option_word_length) == 0 || std::strncmp(word, "-time", option_word_length) == 0;
+}
+
+}  // namespace
+
+size_t refused_word_length(const char* word) { return word_length(word, option_word_length); }
+
+size_t unknown_code_length(const char* word) { return word_length(word, shown_code_most); }
+
+const char* unknown_code(const char* line) {
+    const char* word = line;
+    for (;;) {
+        while (is_blank(*word)) ++word;
+        if (!*word || is_option_start(word)) return nullptr;
+        size_t length = 0;
+        while (word[length] && !is_blank(word[length])) ++length;
+        const std::string code(word, length);
+        if (code != "+" && !is_group_code(code.c_str())) return word;
+        word += length;
+    }
 }
 
 void ask_free_options(char* buffer, size_t reserve) {
@@ -112,12 +144,19 @@ void ask_free_options(char* buffer, size_t reserve) {
         set_text_position(input_row, 1);
         set_text_colour(typed_colour);
         read_line(buffer, room + 1);
-        const char* refused = refused_option(buffer);
-        if (!refused) return;
-
-        char word[option_word_length + 1] = {};
-        std::memcpy(word, refused, refused_word_length(refused));
-        char* complaint = join_strings("「", word, "」と言うのは、恐れ入りますが、私には理解できません。", nullptr);
+        char* complaint = nullptr;
+        if (const char* refused = refused_option(buffer)) {
+            char word[option_word_length + 1] = {};
+            std::memcpy(word, refused, refused_word_length(refused));
+            complaint = join_strings("「", word, "」と言うのは、恐れ入りますが、私には理解できません。", nullptr);
+        } else if (const char* unknown = unknown_code(buffer)) {
+            // Named as the drill names it, before the drill starts on the default set.
+            char word[shown_code_most + 1] = {};
+            std::memcpy(word, unknown, unknown_code_length(unknown));
+            complaint = join_strings("「", word, "」：グループコード不明。", nullptr);
+        } else {
+            return;
+        }
         set_text_position(complaint_row, 1);
         set_text_colour(complaint_colour);
         console_puts(complaint);
@@ -146,7 +185,8 @@ int edit_practice_time(char* digits, int* position, int key) {
     case key_down_code: digits[p] = static_cast<char>('0' + (value + m - 1) % m); break;
     case key_left_code: *position = previous_position(p); break;
     case key_right_code: *position = next_position(p); break;
-    case key_return_code: return 1;
+    // A time of nothing would end the drill at its first key: RETURN waits for a digit first.
+    case key_return_code: return std::strcmp(digits, no_practice_time) != 0;
     default: break;
     }
     return 0;

@@ -32,10 +32,20 @@ void ask_statistics_file(char* buffer, size_t reserve);
 // (only five characters are compared), or null when the line is accepted.
 const char* refused_option(const char* line);
 
+// The first word of the lesson on a free option line (the words before its first option) that is
+// neither a group code nor "+", or null when there is none.
+const char* unknown_code(const char* line);
+
+// How many bytes of an unknown code the complaint names: the word to its blank, at most
+// shown_code_most bytes and never half of a double-byte character.
+constexpr size_t shown_code_most = 20;
+size_t unknown_code_length(const char* word);
+
 // How many bytes of a refused word the complaint names: its first five characters at most, the
 // word ending at a blank, and never half of a double-byte character.
 size_t refused_word_length(const char* word);
 
 // The practice time editor: digits holds "HH:MM" (5 characters), position is 0, 1, 3 or 4.
-// Applies one key (key code high, character code low) and gives 1 for RETURN, else 0.
+// Applies one key (key code high, character code low) and gives 1 for RETURN, else 0; RETURN
+// on "00:00" gives 0 too, as that time would end the drill at its first key.
 int edit_practice_time(char* digits, int* position, int key);

@@ -112,3 +112,31 @@ TEST(Lesson, LongAndStrangeLinesStayWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Lesson, FirstUnknownCodeOfTheLesson) {
+    struct {
+        std::vector<std::string> words;
+        size_t want;
+    } cases[] = {
+        {line({"lhj", "+", "rhj"}), 0},
+        {line({}), 0},
+        {line({"-time", "10"}), 0},          // no lesson: the default set, as ever
+        {line({"+", "kbrd"}), 0},
+        {line({"lhjj"}), 1},                 // the typing mistake of "lhj"
+        {line({"lhj", "+", "d9"}), 3},
+        {line({"lhj", "", "rhj"}), 2},
+        {line({"LHJ"}), 1},
+        {line({"-101", "lhj"}), 0},          // options end the lesson before it began
+        {line({"lhj", "-file", "lhjj"}), 0},  // a file name after the lesson is no code
+        {line({"lhj", "-time", "10", "zz"}), 0},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const std::string& word : c.words) shown += word + " ";
+        EXPECT_EQ(first_unknown_code(c.words), c.want) << shown;
+    }
+}
+
+}  // namespace

@@ -10,9 +10,9 @@ TEST(PracticeTime, Forms) {
         const char* value;
         int32_t seconds;
     } cases[] = {
-        {"00:00", 0},     {"30", 1800},     {"75", 3540},    {"1:30", 5400},   {"15:00", 39600},
-        {"11:75", 43140}, {":30", 1800},    {"2:", 7200},    {"1:2:3", 3720},  {"", 0},
-        {":", 0},         {"0005", 300},    {"11:59", 43140}, {"00:10", 600},
+        {"30", 1800},     {"75", 3540},    {"1:30", 5400},   {"15:00", 39600},
+        {"11:75", 43140}, {":30", 1800},    {"2:", 7200},    {"1:2:3", 3720},
+        {"0005", 300},    {"11:59", 43140}, {"00:10", 600},
         // Numbers beyond 16 bits are the most their part can be.
         {"999999", 3540}, {"99999999999999999999:99999999999999999999", 43140}, {"1::", 3600},
     };
@@ -25,7 +25,9 @@ TEST(PracticeTime, Forms) {
 
 TEST(PracticeTime, MissingAndMalformed) {
     EXPECT_EQ(read_practice_time(nullptr).status, practice_time_missing);
-    for (const char* value : {"1h30", "-5", "1.5", "-101", "-file", " 30", "30 ", "１０", "\xFF"})
+    // A time of nothing is refused like a malformed one: it would end the drill at its first key.
+    for (const char* value : {"1h30", "-5", "1.5", "-101", "-file", " 30", "30 ", "１０", "\xFF",
+                              "00:00", "0", "", ":", "0:00", "00:0"})
         EXPECT_EQ(read_practice_time(value).status, practice_time_malformed) << value;
 }
 

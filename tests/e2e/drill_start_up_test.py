@@ -66,6 +66,12 @@ def main(work):
         (['lhj', '-time'], '練習時間必要', None),
         (['lhj', '-time', '1h30'], '「1h30」：練習時間文法誤り。', None),
         (['lhj', '-time', '-101'], '「-101」：練習時間文法誤り。', None),
+        # A time of nothing would end the drill at its first key; a typing mistake in a code would
+        # drill the default set.
+        (['lhj', '-time', '0'], '「0」：練習時間文法誤り。', None),
+        (['lhj', '-time', '00:00'], '「00:00」：練習時間文法誤り。', None),
+        (['lhjj'], '「lhjj」：グループコード不明。', None),
+        (['lhj', '+', 'rhj', 'x1', '-time', '5'], '「x1」：グループコード不明。', None),
         (['lhj', '-file', 'no/such/folder/s.kbd'], 'このファイル「no/such/folder/s.kbd」はオプン出来ません。',
          'No such file or directory'),
         (['lhj', '-file', 'pipe.kbd'], 'このファイル「pipe.kbd」はオプン出来ません。', not_appendable),

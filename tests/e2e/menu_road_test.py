@@ -100,7 +100,7 @@ def longest_accepted_lines_start_the_drill():
     DOS command tail can carry, and the drill program starts with the whole line."""
     free_line = "k" + " + k" * 29 + " " * 80  # 30 sections, then blanks the prompt cuts off
     cases = [
-        ("the longest lesson", ["key ROLLDOWN", "key ROLLDOWN", "key shift+ctrl+RETURN", "key RETURN",
+        ("the longest lesson", ["key ROLLDOWN", "key ROLLDOWN", "key shift+ctrl+RETURN", "type 0010", "key RETURN",
                                 "type " + "f" * 40, "key RETURN"], 8, "f" * 15),
         ("a free option line", ["key ROLLDOWN", "key DOWN", "key DOWN", "key DOWN", "key RETURN",
                                 "type " + free_line, "key RETURN"], 30, None),

@@ -111,7 +111,7 @@ TEST(Launch, TheLongestAcceptedLineOfEveryItemFitsTheCommandTail) {
     static_assert(command_tail_most == command_tail_limit);
     const menu_catalogue& catalogue = build_catalogue();
     const std::vector<key_press> long_name = typed(std::string(200, 'f')) + std::vector{return_key()};
-    const std::vector<key_press> long_line = typed(std::string(200, 'k')) + std::vector{return_key()};
+    const std::vector<key_press> long_line = typed("kbrd" + std::string(196, ' ')) + std::vector{return_key()};
     for (int p = 0; p < catalogue.page_count; ++p) {
         for (int k = 0; k < catalogue.pages[p].item_count; ++k) {
             const menu_item& item = catalogue.pages[p].items[k];

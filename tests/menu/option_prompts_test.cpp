@@ -95,9 +95,18 @@ TEST(PracticeTimeEditor, DigitsAreClampedToElevenFiftyNine) {
         EXPECT_STREQ(digits, c.want) << c.start << " at " << c.position;
         EXPECT_EQ(position, c.want_position) << c.start << " at " << c.position;
     }
+    // RETURN takes any time but the time of nothing.
+    for (const char* time : {"00:01", "00:10", "01:00", "11:59"}) {
+        char digits[6];
+        std::strcpy(digits, time);
+        int position = 0;
+        EXPECT_EQ(edit_practice_time(digits, &position, 0x1C0D), 1) << time;
+    }
     char digits[] = "00:00";
-    int position = 0;
-    EXPECT_EQ(edit_practice_time(digits, &position, 0x1C0D), 1);
+    int position = 3;
+    EXPECT_EQ(edit_practice_time(digits, &position, 0x1C0D), 0);
+    EXPECT_STREQ(digits, "00:00");
+    EXPECT_EQ(position, 3);
 }
 
 TEST(AskPracticeTime, AppendsTheTimeAndClearsItsBox) {
@@ -105,7 +114,7 @@ TEST(AskPracticeTime, AppendsTheTimeAndClearsItsBox) {
         std::vector<key_press> keys;
         const char* want;
     } cases[] = {
-        {{return_key()}, "lhj + rhj -time 00:00"},
+        {std::vector{return_key()} + typed("0001") + std::vector{return_key()}, "lhj + rhj -time 00:01"},
         {typed("0010") + std::vector{return_key()}, "lhj + rhj -time 00:10"},
         {typed("2999") + std::vector{return_key()}, "lhj + rhj -time 11:59"},
         {{special_key(key_left), special_key(key_up), special_key(key_up), return_key()}, "lhj + rhj -time 00:02"},
@@ -122,8 +131,9 @@ TEST(AskPracticeTime, AppendsTheTimeAndClearsItsBox) {
 }
 
 TEST(AskFreeOptions, RefusesUntilTheLinePassesAndKeepsRoomForTheLayout) {
-    use_scripted_keys_on_screen(typed("lhj -101") + std::vector{return_key()} + typed("x") + typed("lhj -time 5") +
-                      std::vector{return_key()});
+    // An option word and an unknown group code are each refused until the line holds neither.
+    use_scripted_keys_on_screen(typed("lhj -101") + std::vector{return_key()} + typed("x") + typed("lhjj + rhj") +
+                      std::vector{return_key()} + typed("x") + typed("lhj -time 5") + std::vector{return_key()});
     char buffer[command_buffer_size];
     ask_free_options(buffer, keyboard_101_option_length);
     EXPECT_STREQ(buffer, "lhj -time 5");
@@ -133,9 +143,30 @@ TEST(AskFreeOptions, RefusesUntilTheLinePassesAndKeepsRoomForTheLayout) {
     EXPECT_EQ(machine.text[14][0].byte, ' ');
 
     // An over-long line stops at the room left for " -101".
-    use_scripted_keys_on_screen(typed(std::string(200, 'a')) + std::vector{return_key()});
+    use_scripted_keys_on_screen(typed("a" + std::string(199, ' ')) + std::vector{return_key()});
     ask_free_options(buffer, keyboard_101_option_length);
     EXPECT_EQ(std::strlen(buffer), command_text_limit - keyboard_101_option_length);
+}
+
+TEST(FreeOptions, UnknownCodesOfTheLessonAreFound) {
+    struct {
+        const char* line;
+        int at;  // offset of the word found, -1 for none
+    } cases[] = {
+        {"lhj + rhj", -1},          {"kbrd", -1},           {"d4rs d1 + k1", -1},  {"", -1},
+        {"  lhj  ", -1},            {"-time 5", -1},        {"+", -1},             {"lhjj", 0},
+        {"lhj lhjj", 4},            {"lhj +rhj", 4},        {"q", 0},              {"LHJ", 0},
+        // Past the first option the words are the options' values, not codes.
+        {"lhj -file stat.txt", -1}, {"lhj -time 5 x", -1},  {"x -time 5", 0},      {"\xB6\xC5", 0},
+    };
+    for (const auto& c : cases) {
+        const char* found = unknown_code(c.line);
+        EXPECT_EQ(found ? found - c.line : -1, c.at) << c.line;
+    }
+    // The complaint names the word to its blank, cut short before half of a double-byte character.
+    EXPECT_EQ(unknown_code_length("lhjj + rhj"), 4u);
+    EXPECT_EQ(unknown_code_length(std::string(30, 'q').c_str()), shown_code_most);
+    EXPECT_EQ(unknown_code_length((std::string(19, 'q') + "\x82\xA0").c_str()), 19u);
 }
 
 TEST(AskStatisticsFile, AppendsTheNameWithinTheRoomLeft) {
