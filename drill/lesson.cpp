@@ -81,10 +81,18 @@ lesson build_lesson(const std::vector<std::string>& words, drill_keyboard keyboa
     return built;
 }
 
+namespace {
+
+// The menu hands its romaji and free-line items on as lessons when their own start failed; they
+// drill the default set, as they always have.
+bool is_menu_fallback(const std::string& word) { return word == "romaji_typing" || word == "special_option"; }
+
+}  // namespace
+
 size_t first_unknown_code(const std::vector<std::string>& words) {
     // Word 1 belongs to the lesson unless it is an option; the lesson ends at the first option.
     for (size_t i = 1; !ends_lesson(words, i); ++i)
-        if (words[i] != "+" && !is_group_code(words[i].c_str())) return i;
+        if (words[i] != "+" && !is_group_code(words[i].c_str()) && !is_menu_fallback(words[i])) return i;
     return 0;
 }
 

@@ -131,6 +131,9 @@ TEST(Lesson, FirstUnknownCodeOfTheLesson) {
         {line({"-101", "lhj"}), 0},          // options end the lesson before it began
         {line({"lhj", "-file", "lhjj"}), 0},  // a file name after the lesson is no code
         {line({"lhj", "-time", "10", "zz"}), 0},
+        // The menu's fallbacks when romaji or a free line could not start.
+        {line({"romaji_typing", "-time", "00:10"}), 0},
+        {line({"special_option", "-101"}), 0},
     };
     for (const auto& c : cases) {
         std::string shown;

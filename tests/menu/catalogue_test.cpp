@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "menu/menu_page.h"
+#include "menu/option_prompts.h"
 #include "platform/scripted/scripted_keys.h"
 #include "screen/screen.h"
 #include "screen/screen_machine.h"
@@ -115,6 +116,18 @@ TEST(Catalogue, CommandsOfTheRoadAndTheLongestLesson) {
         for (int k = 0; k < catalogue.pages[p].item_count; ++k)
             longest = std::max(longest, std::strlen(catalogue.pages[p].items[k].command));
     EXPECT_EQ(longest, 85u);
+}
+
+// Every lesson of the catalogue is written in group codes: the drill refuses any other word.
+TEST(Catalogue, EveryLessonIsWrittenInGroupCodes) {
+    const menu_catalogue& catalogue = build_catalogue();
+    for (int p = 0; p < catalogue.page_count; ++p)
+        for (int k = 0; k < catalogue.pages[p].item_count; ++k) {
+            const char* command = catalogue.pages[p].items[k].command;
+            // These two start programs of their own; the drill takes them as its fallbacks.
+            if (std::strcmp(command, "romaji_typing") == 0 || std::strcmp(command, "special_option") == 0) continue;
+            EXPECT_EQ(unknown_code(command), nullptr) << "page " << p << ", item " << k << ": " << command;
+        }
 }
 
 // Pages of one column, laid out from scratch: where the 4-row spacing ends and the width rule.
