@@ -15,6 +15,7 @@
 #include "screen/menu_place.h"
 #include "screen/program_screen.h"
 #include "screen/screen.h"
+#include "screen/strings.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ void refuse_long_lesson(int length) {
 void refuse_unknown_code(const std::vector<std::string>& words) {
     size_t unknown = first_unknown_code(words);
     if (unknown == 0) return;
-    console_printf("「%s」：%s。\n", words[unknown].c_str(), "グループコード不明");
+    console_printf("「%s」：%s。\n", screen_form_of_host_text(words[unknown].c_str()).c_str(), "グループコード不明");
     stop_with_message();
 }
 

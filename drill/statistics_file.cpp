@@ -35,7 +35,7 @@ std::string statistics_record_of_forms(const struct tm& when, const char* forms,
 }
 
 void show_statistics_file_failure(const char* file_name, int error) {
-    console_printf("このファイル「%s」はオプン出来ません。\n", file_name);
+    console_printf("このファイル「%s」はオプン出来ません。\n", screen_form_of_host_text(file_name).c_str());
     console_printf("%s\n", file_error_text(error));
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/text/host_text.h"
 #include "platform/text/shown_text.h"
 #include "platform/text/sjis.h"
 
@@ -103,3 +104,5 @@ std::string display_forms(const char* text) {
 }
 
 std::string shown_file_name(const char* name) { return shown_text(name ? name : "", shown_name_most); }
+
+std::string screen_form_of_host_text(const char* text) { return screen_text_of_host_text(text ? text : ""); }

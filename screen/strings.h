@@ -26,3 +26,7 @@ std::string display_forms(const char* text);
 // A file name as a message for the shell shows it: control bytes and bytes of no UTF-8
 // character as '?', a very long name cut short with "…".
 std::string shown_file_name(const char* name);
+
+// Text of the host (a file name or a word of the command line, in UTF-8) as the screen shows it,
+// in code page 932; a character the screen cannot show as '?'.
+std::string screen_form_of_host_text(const char* text);

@@ -10,6 +10,7 @@
 
 #include "platform/platform.h"
 #include "platform/system/signals.h"
+#include "platform/text/host_text.h"
 
 bool build_command_tail(const char* const* args, int nargs, std::string* tail) {
     // DOS keeps the tail of a program started without arguments empty, not a lone blank.
@@ -106,6 +107,11 @@ int replace_program(const char* name, const char* const* args, int nargs) {
     if (path.empty()) return -1;
 
     std::vector<std::string> words = split_command_tail(tail);
+#ifndef RUDATYPE_WEB
+    // The tail is screen text, code page 932: a statistics file name typed in kana reaches the
+    // host as UTF-8, the name the shell shows. The page's open takes code page 932 names itself.
+    for (std::string& word : words) word = host_text_of_screen_text(word);
+#endif
     std::vector<char*> argv;
     argv.push_back(path.data());
     for (std::string& word : words) argv.push_back(word.data());

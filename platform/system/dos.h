@@ -3,7 +3,9 @@
 // Replacement follows DOS: the arguments are joined with single blanks into a command tail that
 // begins with one blank and holds at most 125 characters. The started program sees the words of
 // that tail as its arguments (a stretch in double quotes keeps its blanks, backslash-quote is a
-// quote character), and its argument 0 is its own path as the search found it.
+// quote character), and its argument 0 is its own path as the search found it. The tail is
+// screen text (code page 932); natively each word reaches the started program in UTF-8, as the
+// shell would have given it, so a file name typed in kana names the file the shell shows.
 //
 // The search tries the directory of the running program first, then each directory of PATH. It
 // does not try the current directory unless PATH names it: on Linux that would run whatever

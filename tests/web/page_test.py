@@ -134,8 +134,8 @@ def native_road(folder):
         return road.steps, f.read()
 
 
-# A name in kana, typed with the kana lock: code page 932 in the native file system, the same
-# characters in the page's.
+# A name in kana, typed with the kana lock: the same characters in the native file system (UTF-8,
+# as the shell shows them) and in the page's.
 KANA_RECORD = "ｶﾅ.txt"
 
 
@@ -231,7 +231,7 @@ def native_kana_road(folder):
     status, printed = s.finish()
     if status != 0:
         fail("the native menu ended with status %s after the kana road: %s" % (status, printed))
-    with open(os.path.join(os.fsencode(kana), KANA_RECORD.encode("cp932")), "rb") as f:
+    with open(os.path.join(kana, KANA_RECORD), "rb") as f:
         return road.steps, f.read()
 
 
