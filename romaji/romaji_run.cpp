@@ -40,7 +40,8 @@ constexpr box_look notice_look = {5, 4, 3, colour_magenta, colour_red, colour_bl
 constexpr text_box question_box = {headword_row, box_left, gloss_row, box_right, question_look};
 constexpr text_box guide_box = {guide_row, box_left, guide_row, box_right, guide_look};
 
-const char lock_notice[] = "「カナ」ロック中：カナキーを押してください";
+// The host key that turns the lock off: F12 in every back end, Ctrl-K as well in a terminal.
+const char lock_notice[] = "「カナ」ロック中：F12 を押してください（端末では Ctrl-K）";
 const char keys_help[] = "HELP：この仮名の綴り　ESC：終わり";
 constexpr int spellings_colour = 3;
 constexpr size_t spellings_width = 76;

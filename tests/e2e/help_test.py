@@ -89,6 +89,18 @@ def check_help_words(bin_dir, work):
         if len(codes) != 82 or len(set(codes)) != 82:
             fail('ruda --help should list the 82 group codes once each; got %d' % len(codes))
 
+    # The keys are named as the host keyboard marks them, the PC-98 key after it.
+    _, rudo_help, _ = run(os.path.join(bin_dir, 'rudo'), ['--help'], work, settings[0])
+    _, romaji_help, _ = run(os.path.join(bin_dir, 'romaji'), ['--help'], work, settings[0])
+    for name, text, wanted in (('ruda', jis, ['Page Down (ROLL UP)', 'Page Up\n(ROLL DOWN)', 'End or F11 (HELP)', 'Esc\n(ESC)']),
+                               ('rudo', rudo_help, ['Page Down, Page Up   ROLL UP, ROLL DOWN', 'End, F11             HELP']),
+                               ('romaji', romaji_help, ['Enter (RETURN)', 'Esc (ESC)', 'F12, or Ctrl-K'])):
+        for words in wanted:
+            if words not in text:
+                fail('%s --help should name the host key first: %r' % (name, words))
+        if re.search(r'(ROLL UP|ROLL DOWN|HELP|RETURN|ESC) \((Page|End|Enter|Esc)', text):
+            fail('%s --help names a PC-98 key before its host key' % name)
+
     # A failed write is no success.
     with open('/dev/full', 'w') as full:
         p = subprocess.run([ruda, '--help'], stdout=full, stderr=subprocess.PIPE, env=settings[0], timeout=60)

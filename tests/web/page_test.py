@@ -298,7 +298,7 @@ def started_again(browser, snapshots):
     meanwhile (CTRL+W, which would hold the welcome panel) reach no program. The menu started
     again by the button shows the welcome panel, then the menu as it first was."""
     said = browser.evaluate("document.getElementById('screen-message').hidden ? '' : document.getElementById('screen-message').textContent")
-    if "rudo ended (exit status 0)" not in said or "RETURN" not in said:
+    if "rudo ended (exit status 0)" not in said or "Enter" not in said:
         fail("the page does not say over the screen that the menu ended and how to start it again: %r" % said)
     browser.key("KeyW", ("ControlLeft",), wait=False)
     browser.evaluate("document.getElementById('restart').click()")
@@ -520,6 +520,14 @@ def page_left_during_drill(browser, url, steps, snapshots, native_record):
              % (kept, native_record))
 
 
+def legend_host_keys_first(browser, url):
+    """The legend names the keys of this keyboard first, the PC-98 keys they give after them."""
+    rows = browser.evaluate("Array.from(document.querySelectorAll('#legend tr')).slice(1).map("
+                            "r => [r.cells[0].querySelectorAll('kbd').length, r.cells[1].tagName])")
+    if not rows or any(kbds == 0 or second != "TH" for kbds, second in rows):
+        fail("every legend row should name a host key first and its PC-98 key second: %r" % rows)
+
+
 def check_page(start_browser, codes=None, more=()):
     """Both roads, the record kept and the drill left, typed into the page in the browser that
     start_browser starts; codes turns a key into another one that the browser's test client can
@@ -557,7 +565,8 @@ def check_page(start_browser, codes=None, more=()):
 def main():
     if not page_testable(WEB_DIR, find_chromium(), "chromium", "chromium"):
         return SKIPPED
-    more = [kana_lock_keys, layout_learned, controls_leave_keys, arrangement, browser_shortcuts, menu_arguments]
+    more = [kana_lock_keys, layout_learned, controls_leave_keys, arrangement, browser_shortcuts, menu_arguments,
+            legend_host_keys_first]
     check_page(lambda: Chromium(window=(1000, 900)), more=more)
     print("the page matched the headless snapshots; its record survived a reload")
     return 0
