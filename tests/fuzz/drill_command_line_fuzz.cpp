@@ -1,6 +1,7 @@
-// Any command line: the options, the sections and pools, the practice time and the launch
-// guard's name test must neither crash nor overrun, the pools must hold together, and a refused
-// file name reaches the shell without a control byte.
+// Any command line: the options, the sections and pools, the practice time, the unknown codes,
+// the help words, the host's form of the words and the launch guard's name test must neither
+// crash nor overrun, the pools must hold together, and a refused file name reaches the shell
+// without a control byte.
 #include <cstddef>
 #include <cerrno>
 #include <cstdint>
@@ -13,7 +14,9 @@
 #include "drill/lesson.h"
 #include "drill/practice_time.h"
 #include "drill/time_and_speed.h"
+#include "platform/text/host_text.h"
 #include "platform/text/shown_text.h"
+#include "screen/program_help.h"
 #include "screen/strings.h"
 
 namespace {
@@ -61,9 +64,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 1; i < built.pool.size(); ++i)
         if (static_cast<uint8_t>(built.pool[i - 1]) >= static_cast<uint8_t>(built.pool[i])) std::abort();
 
+    // The unknown code is a word of the lesson that no code names, and the pool never drills it.
+    size_t unknown = first_unknown_code(words);
+    if (unknown >= words.size() || (unknown > 0 && (words[unknown] == "+" || is_group_code(words[unknown].c_str()))))
+        std::abort();
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    help_word help = find_help_word(static_cast<int>(argv.size()), argv.data());
+    if (help.kind != no_help_word && (help.index < 1 || help.index >= static_cast<int>(argv.size()))) std::abort();
+
     for (const std::string& word : words) {
         practice_time_reading reading = read_practice_time(word.c_str());
-        if (reading.status == practice_time_read && (reading.limit < 0 || reading.limit > 43140)) std::abort();
+        if (reading.status == practice_time_read && (reading.limit < 60 || reading.limit > 43140)) std::abort();
+        // ASCII and whole characters go there and back unchanged.
+        std::string host = host_text_of_screen_text(word);
+        if (screen_text_of_host_text(host).size() > host.size()) std::abort();
         started_as_ruda(word.c_str());
         char* characters = group_characters(word.c_str(), options.keyboard);
         std::free(characters);
