@@ -69,6 +69,26 @@ constexpr text_box free_options_box = {6, 14, 6, 67, {5, 4, 7, colour_cyan, colo
 constexpr text_box statistics_file_box = {6, 10, 6, 71, {5, 4, 7, colour_cyan, colour_green, colour_black}};
 constexpr text_box practice_time_box = {time_row, 35, time_row, 45, {4, 4, 4, colour_cyan, colour_yellow, colour_black}};
 
+// The refusal of a time of nothing stands centred under the practice time's box.
+const char time_refusal[] = "「00:00」：練習時間文法誤り。";
+constexpr int time_refusal_row = time_row + 3;
+constexpr int time_refusal_column = centred_column(static_cast<int>(sizeof time_refusal - 1));
+bool time_refusal_shown = false;
+
+void show_time_refusal() {
+    set_text_position(time_refusal_row, time_refusal_column);
+    set_text_colour(complaint_colour);
+    console_puts(time_refusal);
+    set_text_colour(typed_colour);
+    time_refusal_shown = true;
+}
+
+void blank_time_refusal() {
+    if (!time_refusal_shown) return;
+    print_blanks(time_refusal_row, time_refusal_column, sizeof time_refusal - 1);
+    time_refusal_shown = false;
+}
+
 constexpr int input_row = 10;
 constexpr int complaint_row = 13;
 constexpr int complaint_prompt_row = 15;
@@ -210,7 +230,16 @@ void ask_practice_time(char* buffer) {
         set_text_colour(typed_colour);
 
         const int old = position;
-        if (edit_practice_time(digits, &position, read_key())) break;
+        const int key = read_key();
+        if (edit_practice_time(digits, &position, key)) break;
+        // RETURN on a time of nothing is refused in words, as the drill refuses "-time 00:00";
+        // the words go at the next key.
+        if (((key >> 8) & 0xFF) == key_return_code) {
+            show_time_refusal();
+        } else {
+            blank_time_refusal();
+        }
+        set_text_position(time_row, first_digit_column + position);
         if (position != old) {
             // The digit left behind goes back to white; the loop shows the new one in green.
             set_text_position(time_row, first_digit_column + old);
@@ -218,6 +247,7 @@ void ask_practice_time(char* buffer) {
             set_text_position(time_row, first_digit_column + position);
         }
     }
+    blank_time_refusal();
     erase_box(practice_time_box, colour_black, solid_pattern);
     if (std::strlen(buffer) + std::strlen(time_text) <= command_text_limit) std::strcat(buffer, time_text);
 }

@@ -45,7 +45,16 @@ def road_of_one_lesson():
         prompt = s.snap("time")
         if not any("-time 00:00" in line for line in prompt):
             fail("no practice time prompt:\n" + "\n".join(prompt))
-        s.send("type 0010", "key RETURN")
+        # A time of nothing would end the drill at its first key: RETURN on it is refused in words,
+        # which go again at the next key.
+        s.send("key RETURN")
+        refused = s.snap("refused")
+        if refused[14].strip() != "「00:00」：練習時間文法誤り。" or not any("-time 00:00" in line for line in refused):
+            fail("RETURN on 00:00 should be refused under the prompt:\n" + "\n".join(refused))
+        s.send("type 0")
+        if s.snap("digit")[14].strip():
+            fail("the refusal stays after the next key")
+        s.send("type 010", "key RETURN")
 
         # The drill: two-character questions, a left-hand kana then a right-hand one.
         question_screen = s.snap("question")

@@ -127,6 +127,7 @@ TEST(AskPracticeTime, AppendsTheTimeAndClearsItsBox) {
         EXPECT_STREQ(buffer, c.want);
         EXPECT_EQ(scripted_keys_left(), 0u);
         for (int column = 35; column <= 45; ++column) EXPECT_EQ(machine.text[11][column - 1].byte, ' ');
+        for (const auto& cell : machine.text[14]) EXPECT_EQ(cell.byte, ' ');  // no refusal left
     }
 }
 
