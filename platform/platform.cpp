@@ -141,6 +141,8 @@ void platform_expect_character(int character) {
 }
 int platform_expected_character() { return expected_character; }
 
+const char* platform_backend_name() { return active ? active->name : ""; }
+
 // Used by the window back end when the user closes the window.
 void platform_close_requested() {
     // A key wait in the close routine itself (a message held until a key) ends the program.

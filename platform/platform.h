@@ -61,6 +61,10 @@ int platform_exit_status();
 void platform_expect_character(int character);
 int platform_expected_character();
 
+// The name of the back end showing the screen ("window", "terminal", "headless", "web"), so that
+// a message can name the host key of that back end; "" before one is open.
+const char* platform_backend_name();
+
 // For back ends and the DOS services only.
 [[noreturn]] void platform_close_requested();
 void platform_hand_over();

@@ -40,8 +40,12 @@ constexpr box_look notice_look = {5, 4, 3, colour_magenta, colour_red, colour_bl
 constexpr text_box question_box = {headword_row, box_left, gloss_row, box_right, question_look};
 constexpr text_box guide_box = {guide_row, box_left, guide_row, box_right, guide_look};
 
-// The host key that turns the lock off: F12 in every back end, Ctrl-K as well in a terminal.
-const char lock_notice[] = "「カナ」ロック中：F12 を押してください（端末では Ctrl-K）";
+// The host key that turns the lock off: F12 in the window and the page; in a terminal Ctrl-K
+// as well, for the terminals that keep F12 for themselves.
+const char window_lock_notice[] = "「カナ」ロック中：F12 を押してください";
+const char terminal_lock_notice[] = "「カナ」ロック中：F12 か Ctrl-K を押してください";
+
+const char* lock_notice() { return shown_in_terminal() ? terminal_lock_notice : window_lock_notice; }
 const char keys_help[] = "HELP：この仮名の綴り　ESC：終わり";
 constexpr int spellings_colour = 3;
 constexpr size_t spellings_width = 76;
@@ -61,8 +65,9 @@ void erase_question_boxes() {
 }
 
 text_box lock_notice_box() {
-    int left = centred(std::strlen(lock_notice));
-    return {lock_row, left, lock_row, left + static_cast<int>(std::strlen(lock_notice)) - 1, notice_look};
+    const size_t length = std::strlen(lock_notice());
+    int left = centred(length);
+    return {lock_row, left, lock_row, left + static_cast<int>(length) - 1, notice_look};
 }
 
 // The text cells inside the boxes, and those of a whole row, blanked in one write.
@@ -189,7 +194,7 @@ void show_lock_notice(romaji_run* run) {
     draw_box(box);
     set_text_colour(notice_colour);
     set_text_position(lock_row, box.left_column);
-    console_puts(lock_notice);
+    console_puts(lock_notice());
     run->lock_notice_shown = true;
 }
 

@@ -187,6 +187,7 @@ void wait_until_clock(time_t t) { platform_wait_until(static_cast<int64_t>(t)); 
 void at_program_exit(void (*routine)()) { platform_at_exit(routine); }
 void at_window_close(void (*routine)()) { platform_on_close(routine); }
 void say_at_exit(const char* text) { platform_say_at_exit(text); }
+bool shown_in_terminal() { return std::strcmp(platform_backend_name(), "terminal") == 0; }
 
 int can_append_file(const char* name) { return check_append_file(name); }
 int append_file(const char* name, const char* data, size_t size) { return append_to_file(name, data, size); }

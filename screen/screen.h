@@ -122,6 +122,7 @@ void wait_until_clock(time_t t);         // sleeps until the clock reads at leas
 void at_program_exit(void (*routine)()); // the exit routine, run at every ordinary exit
 void at_window_close(void (*routine)()); // run when the user closes the window, before exit 0
 void say_at_exit(const char* text);      // for the shell: written once the screen is restored
+bool shown_in_terminal();                // the screen is drawn in a terminal, whose keys differ
 
 // Text files that keep records. Both give 0, or an error that file_error_text describes.
 // can_append_file: at start-up, whether name can take records (it is created empty when missing;

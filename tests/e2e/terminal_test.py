@@ -283,6 +283,19 @@ def main():
         check_restored(shown)
         assert "rudo: cannot start ruda" in shown, shown
 
+        # Romaji's kana-lock notice names the terminal's keys.
+        start(os.path.join(BIN, "romaji"))
+        wait_for("ローマ字入力練習")
+        tmux("send-keys", "-t", SESSION, "Enter")
+        wait_for("HELP")
+        tmux("send-keys", "-t", SESSION, "F12")
+        tmux("send-keys", "-t", SESSION, "a")
+        wait_for("「カナ」ロック中：F12 か Ctrl-K を押してください")
+        tmux("send-keys", "-t", SESSION, "Escape")
+        wait_for("平均速度")
+        tmux("send-keys", "-t", SESSION, "Escape")
+        check_restored(wait_for("STATUS=0"))
+
         clock_test(os.path.abspath(os.path.join(BIN, "ruda")))
         keyboard_and_sizes_test(rudo)
     finally:

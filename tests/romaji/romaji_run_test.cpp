@@ -133,8 +133,8 @@ TEST_F(romaji_fixture, AKanaSaysTheKanaLockIsOnAndCountsNothing) {
     const std::string guide = row_text(9);
     ASSERT_EQ(take_romaji_key(&run, 0x1DC1), romaji_key_handled);  // ﾁ: the A key in kana mode
     EXPECT_TRUE(run.lock_notice_shown);
-    // The notice names the host's key, not the PC-98's.
-    EXPECT_NE(row_text(15).find("F12 を押してください（端末では Ctrl-K）"), std::string::npos);
+    // The notice names the host's key, not the PC-98's (a terminal's Ctrl-K is tested end to end).
+    EXPECT_NE(row_text(15).find("F12 を押してください"), std::string::npos);
     EXPECT_EQ(run.keys_missed, 0);
     EXPECT_EQ(row_text(9), guide);
     type("i");
