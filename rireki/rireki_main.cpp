@@ -145,9 +145,10 @@ std::string rireki_usage(int, char**) {
            "  --csv          write the history as CSV (UTF-8) to standard output\n"
            "  --json         write the history as JSON to standard output\n"
            "\n"
-           "Keys: ROLL UP / ROLL DOWN (Page Down / Page Up) turn the pages; on the\n"
-           "keyboard pages the arrow keys pick a key and RETURN shows its trend; RETURN\n"
-           "elsewhere goes back to the menu, ESC quits, HELP lists the keys.\n"
+           "Keys: Page Down / Page Up (ROLL UP / ROLL DOWN) turn the pages; on the\n"
+           "keyboard pages the arrow keys pick a key and Enter (RETURN) shows its trend;\n"
+           "Enter elsewhere goes back to the menu, Esc (ESC) quits, End or F11 (HELP)\n"
+           "lists the keys.\n"
            "\n"
            "The history is RUDATYPE_HISTORY, or $XDG_DATA_HOME/rudatype/history.sqlite3\n"
            "(~/.local/share/rudatype/ when XDG_DATA_HOME is unset).\n";

@@ -15,6 +15,12 @@ namespace {
 
 bool is_word(const char* text, const char* word) { return text && std::strcmp(text, word) == 0; }
 
+bool is_one_of(const char* text, const char* const* words) {
+    for (; words && *words; ++words)
+        if (is_word(text, *words)) return true;
+    return false;
+}
+
 // Standard output may be a full disk or a closed pipe: say so rather than end as if all was said.
 [[noreturn]] void finish_output(const char* program) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
@@ -27,24 +33,27 @@ bool is_word(const char* text, const char* word) { return text && std::strcmp(te
 
 }  // namespace
 
-help_word find_help_word(int argc, char** argv) {
+help_word find_help_word(int argc, char** argv, const own_long_words& own) {
+    static const char* const taking_value[] = {"-file", "-time", nullptr};
     help_word unknown = {no_help_word, 0};
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
         if (!word) continue;
-        if (is_word(word, "-file") || is_word(word, "-time")) {
+        if (is_one_of(word, taking_value) || is_one_of(word, own.taking_value)) {
             ++i;
             continue;
         }
         if (is_word(word, "--help") || is_word(word, "-h")) return {help_wanted, i};
         if (is_word(word, "--version")) return {version_wanted, i};
-        if (unknown.kind == no_help_word && std::strncmp(word, "--", 2) == 0) unknown = {unknown_long_option, i};
+        if (unknown.kind == no_help_word && std::strncmp(word, "--", 2) == 0 && !is_one_of(word, own.plain))
+            unknown = {unknown_long_option, i};
     }
     return unknown;
 }
 
-void answer_help_words(int argc, char** argv, const char* program, std::string (*usage)(int argc, char** argv)) {
-    const help_word found = find_help_word(argc, argv);
+void answer_help_words(int argc, char** argv, const char* program, std::string (*usage)(int argc, char** argv),
+                       const own_long_words& own) {
+    const help_word found = find_help_word(argc, argv, own);
     if (found.kind == no_help_word) return;
     if (found.kind == unknown_long_option) {
         std::string text = usage(argc, argv);

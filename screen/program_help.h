@@ -20,9 +20,16 @@ struct help_word {
     int index;  // of the word in argv, when kind is not no_help_word
 };
 
+// The long words a program takes for itself ("--csv"), each list ended by null: plain ones, and
+// those whose next word is their value ("--import FILE"), which asks nothing either.
+struct own_long_words {
+    const char* const* plain;
+    const char* const* taking_value;
+};
+
 // The first word of argv[1..] that asks for the usage or the version, or, when none does, the
-// first word that starts with "--" and is neither.
-help_word find_help_word(int argc, char** argv);
+// first word that starts with "--" and is neither nor one of own.
+help_word find_help_word(int argc, char** argv, const own_long_words& own = {});
 
 // When a word asks for it, writes usage(argc, argv) to standard output ("--help", "-h") or a
 // line with the program's name and the version ("--version"), and ends the program with status 0
@@ -31,4 +38,5 @@ help_word find_help_word(int argc, char** argv);
 // usage_refused_status. Otherwise it returns and changes nothing. The programs never hand these
 // words to each other: the menu's free option prompt refuses every word that starts with "-" but
 // -file and -time.
-void answer_help_words(int argc, char** argv, const char* program, std::string (*usage)(int argc, char** argv));
+void answer_help_words(int argc, char** argv, const char* program, std::string (*usage)(int argc, char** argv),
+                       const own_long_words& own = {});

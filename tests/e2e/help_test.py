@@ -43,7 +43,8 @@ def check_help_words(bin_dir, work):
 
     # The words are answered anywhere on the program's own command line; an unknown long option
     # is named above the usage on standard error, with the status of a refused command line.
-    for name in PROGRAMS + ('romaji',):
+    others = ('romaji', 'rireki') if os.path.exists(os.path.join(bin_dir, 'rireki')) else ('romaji',)
+    for name in PROGRAMS + others:
         program = os.path.join(bin_dir, name)
         for args in (['lhj', '--help'], ['-time', '0', '-h'], ['-101', 'Do_Not_Display_Welcome_Panel', '--help']):
             status, out, err = run(program, args, work, settings[0])
@@ -92,9 +93,13 @@ def check_help_words(bin_dir, work):
     # The keys are named as the host keyboard marks them, the PC-98 key after it.
     _, rudo_help, _ = run(os.path.join(bin_dir, 'rudo'), ['--help'], work, settings[0])
     _, romaji_help, _ = run(os.path.join(bin_dir, 'romaji'), ['--help'], work, settings[0])
+    rireki = os.path.join(bin_dir, 'rireki')
     for name, text, wanted in (('ruda', jis, ['Page Down (ROLL UP)', 'Page Up\n(ROLL DOWN)', 'End or F11 (HELP)', 'Esc\n(ESC)']),
                                ('rudo', rudo_help, ['Page Down, Page Up   ROLL UP, ROLL DOWN', 'End, F11             HELP']),
-                               ('romaji', romaji_help, ['Enter (RETURN)', 'Esc (ESC)', 'F12, or Ctrl-K'])):
+                               ('romaji', romaji_help, ['Enter (RETURN)', 'Esc (ESC)', 'F12, or Ctrl-K'])) + (
+            (('rireki', run(rireki, ['--help'], work, settings[0])[1],
+              ['Page Down / Page Up (ROLL UP / ROLL DOWN)', 'Enter (RETURN)', 'End or F11 (HELP)']),)
+            if os.path.exists(rireki) else ()):
         for words in wanted:
             if words not in text:
                 fail('%s --help should name the host key first: %r' % (name, words))

@@ -47,4 +47,30 @@ TEST(ProgramHelp, HelpWordsAnywhereButInOptionValues) {
     }
 }
 
+TEST(ProgramHelp, AProgramsOwnLongWordsAreNotUnknown) {
+    static const char* const plain[] = {"--csv", "--json", nullptr};
+    static const char* const taking_value[] = {"--import", nullptr};
+    const own_long_words own = {plain, taking_value};
+    struct {
+        std::vector<std::string> words;
+        help_word_kind kind;
+        int index;
+    } cases[] = {
+        {{"rireki", "--csv"}, no_help_word, 0},
+        {{"rireki", "--import", "--odd-name.kbd"}, no_help_word, 0},
+        {{"rireki", "--import", "a.kbd", "--help"}, help_wanted, 3},
+        {{"rireki", "--json", "--xml"}, unknown_long_option, 2},
+        {{"rireki", "--csvx"}, unknown_long_option, 1},
+    };
+    for (auto& c : cases) {
+        std::vector<char*> argv;
+        for (std::string& word : c.words) argv.push_back(word.data());
+        const help_word found = find_help_word(static_cast<int>(argv.size()), argv.data(), own);
+        EXPECT_EQ(found.kind, c.kind) << c.words.back();
+        if (c.kind != no_help_word) {
+            EXPECT_EQ(found.index, c.index) << c.words.back();
+        }
+    }
+}
+
 }  // namespace
