@@ -59,6 +59,10 @@ def check_help_words(bin_dir, work):
             if status != 2 or out or not err.startswith('%s: unknown option "%s"\n' % (name, unknown)) \
                     or 'Usage: %s ' % name not in err:
                 fail('%s %s should be refused with the usage; got %s, %r, %r' % (name, ' '.join(args), status, out, err[:120]))
+        # The word is echoed harmless: no escape reaches the terminal.
+        status, out, err = run(program, ['--\x1b]0;title\x07'], work, settings[0])
+        if status != 2 or not err.startswith('%s: unknown option "--?]0;title?"\n' % name):
+            fail('%s should echo an unknown word without its control bytes; got %s, %r' % (name, status, err[:80]))
         if os.listdir(work):
             fail('%s with a help word left files behind: %s' % (name, os.listdir(work)))
 
