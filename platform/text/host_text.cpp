@@ -12,6 +12,7 @@ namespace {
 
 constexpr uint8_t first_non_ascii = 0x80;
 constexpr char unshown = '?';
+constexpr uint8_t first_printable = 0x20, delete_byte = 0x7F;
 // A code page 932 character is at most two bytes.
 constexpr size_t most_cp932_bytes = 2;
 
@@ -32,41 +33,43 @@ std::string cp932_of_character(const char* bytes, size_t length) {
 
 }  // namespace
 
-std::string host_text_of_screen_text(std::string_view name) {
+std::string host_text_of_screen_text(std::string_view text) {
     std::string host;
-    for (size_t i = 0; i < name.size(); ++i) {
-        const uint8_t byte = static_cast<uint8_t>(name[i]);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const uint8_t byte = static_cast<uint8_t>(text[i]);
         if (is_ascii(byte)) {
-            host += name[i];
+            host += text[i];
             continue;
         }
-        const bool pair = is_sjis_lead(byte) && i + 1 < name.size();
-        const utf8_char& text = pair ? cp932_double_utf8(byte, static_cast<uint8_t>(name[i + 1])) : cp932_single_utf8(byte);
-        if (text.length == 0) {
-            host += name[i];
+        const bool pair = is_sjis_lead(byte) && i + 1 < text.size();
+        const utf8_char& utf8 = pair ? cp932_double_utf8(byte, static_cast<uint8_t>(text[i + 1])) : cp932_single_utf8(byte);
+        if (utf8.length == 0) {
+            host += text[i];
             continue;
         }
-        host.append(text.bytes, text.length);
+        host.append(utf8.bytes, utf8.length);
         if (pair) ++i;
     }
     return host;
 }
 
-std::string screen_text_of_host_text(std::string_view name) {
+std::string screen_text_of_host_text(std::string_view text) {
     std::string screen;
-    for (size_t i = 0; i < name.size();) {
-        const uint8_t byte = static_cast<uint8_t>(name[i]);
+    for (size_t i = 0; i < text.size();) {
+        const uint8_t byte = static_cast<uint8_t>(text[i]);
         if (is_ascii(byte)) {
-            screen += name[i++];
+            // A control byte would move the console's cursor or clear its screen.
+            screen += byte < first_printable || byte == delete_byte ? unshown : text[i];
+            ++i;
             continue;
         }
-        const utf8_character c = decode_utf8(reinterpret_cast<const uint8_t*>(name.data() + i), name.size() - i);
+        const utf8_character c = decode_utf8(reinterpret_cast<const uint8_t*>(text.data() + i), text.size() - i);
         if (c.status != utf8_whole) {
             screen += unshown;
             ++i;
             continue;
         }
-        const std::string bytes = cp932_of_character(name.data() + i, c.length);
+        const std::string bytes = cp932_of_character(text.data() + i, c.length);
         screen += bytes.empty() ? std::string(1, unshown) : bytes;
         i += c.length;
     }

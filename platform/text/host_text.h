@@ -13,5 +13,6 @@
 std::string host_text_of_screen_text(std::string_view text);
 
 // The text as the screen shows it: ASCII as it is, each UTF-8 character as its code page 932
-// bytes; a character code page 932 lacks, or a byte of no whole UTF-8 character, as '?'.
+// bytes; a control byte, a character code page 932 lacks, or a byte of no whole UTF-8
+// character, as '?'.
 std::string screen_text_of_host_text(std::string_view text);

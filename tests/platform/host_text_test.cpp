@@ -34,6 +34,7 @@ TEST(HostText, WhatTheOtherSideLacks) {
     EXPECT_EQ(screen_text_of_host_text("a\xF0\x9F\x98\x80" "b"), "a?b");
     EXPECT_EQ(screen_text_of_host_text("a\xE3\x81" "b"), "a??b");
     EXPECT_EQ(screen_text_of_host_text("\xC0\xAF"), "??");
+    EXPECT_EQ(screen_text_of_host_text("a\nb\x1B[2J\x7F"), "a?b?[2J?");
 }
 
 }  // namespace
