@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/text/shown_text.h"
+
 #ifndef RUDATYPE_VERSION
 #error "the build defines RUDATYPE_VERSION from the project's version"
 #endif
@@ -15,23 +17,6 @@ const char rudatype_version[] = RUDATYPE_VERSION;
 namespace {
 
 bool is_word(const char* text, const char* word) { return text && std::strcmp(text, word) == 0; }
-
-// The word as standard error may echo it: a control byte would act on the terminal, so each
-// shows as '?'; a very long word is cut, between characters.
-constexpr size_t echoed_word_most = 40;
-constexpr unsigned char first_printable = 0x20, delete_byte = 0x7F;
-
-bool continues_utf8(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-std::string echoed_word(const char* word) {
-    std::string echoed;
-    for (const char* c = word; *c; ++c) {
-        const unsigned char byte = static_cast<unsigned char>(*c);
-        if (echoed.size() >= echoed_word_most && !continues_utf8(byte)) break;
-        echoed += byte < first_printable || byte == delete_byte ? '?' : *c;
-    }
-    return echoed;
-}
 
 bool is_one_of(const char* text, const char* const* words) {
     for (; words && *words; ++words)
@@ -75,7 +60,7 @@ void answer_help_words(int argc, char** argv, const char* program, std::string (
     if (found.kind == no_help_word) return;
     if (found.kind == unknown_long_option) {
         std::string text = usage(argc, argv);
-        std::fprintf(stderr, "%s: unknown option \"%s\"\n", program, echoed_word(argv[found.index]).c_str());
+        std::fprintf(stderr, "%s: unknown option %s\n", program, quoted_word(argv[found.index]).c_str());
         std::fwrite(text.data(), 1, text.size(), stderr);
         std::exit(usage_refused_status);
     }

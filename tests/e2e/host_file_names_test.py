@@ -63,5 +63,7 @@ with tempfile.TemporaryDirectory() as folder:
         first = f.read().split("\n")[0]
     if first != "このファイル「ｶﾅ/記録.txt」はオプン出来ません。":
         fail("the refusal should name ｶﾅ/記録.txt on the screen; got %r" % first)
+    if status != 1 or "ruda: the statistics file ｶﾅ/記録.txt cannot take records" not in err:
+        fail("the refusal should name ｶﾅ/記録.txt on standard error, in UTF-8; got %s %r" % (status, err))
 
 print("ok")
