@@ -1,5 +1,6 @@
 #include "history/history_export.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -8,11 +9,13 @@
 
 namespace {
 
-// The shortest text that reads back as the same double ("125", "95.5").
+// The shortest text without an exponent that reads back as the same double ("100", "95.5"), as a
+// spreadsheet takes it; a value too large for that (only a damaged run holds one) in full.
 std::string number_text(double value) {
-    char buffer[32];
-    for (int precision = 1; precision <= 17; ++precision) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
+    constexpr int most_decimals = 17;
+    char buffer[400];  // the largest double has 309 digits before its point
+    for (int decimals = 0; decimals <= most_decimals; ++decimals) {
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
         if (std::strtod(buffer, nullptr) == value) break;
     }
     return buffer;

@@ -145,6 +145,18 @@ TEST(HistoryExport, CsvRowPerRunAndCharacter) {
                                u8"1993-07-05T23:03:00+09:00,ruda,\"lhj + rhj -file \"\"a,b\"\"\",101,■,2,2,800,95.5,7\n"));
 }
 
+// Whole seconds stay whole numbers a spreadsheet reads, never "1e+02".
+TEST(HistoryExport, SecondsWithoutAnExponent) {
+    temporary_folder folder("export");
+    std::string history = folder / "h.sqlite3";
+    run_record run = exported_run();
+    run.seconds = 100;
+    ASSERT_TRUE(history_keep_run(history, run).ok);
+    captured out, report;
+    EXPECT_EQ(export_csv(history, out.file, report.file), 0);
+    EXPECT_NE(out.text().find(",100,7\n"), std::string::npos) << out.text();
+}
+
 TEST(HistoryExport, JsonOfEveryRun) {
     temporary_folder folder("export");
     std::string history = folder / "h.sqlite3";
