@@ -216,10 +216,11 @@ std::string guide_of(const word_judge& judge, const spelling_choices& choices) {
     bool pick_chosen = false;
     for (const candidate& c : candidates) {
         if (!starts_with(c.spelling, judge.pending)) continue;
-        // "n" alone is short, but a guide may take it only where the judge will.
-        if (c.single_n && !single_n_may_stand_before(judge.sounds, judge.done + 1)) continue;
-        std::string guide = c.spelling.substr(judge.pending.size()) +
-                            guide_from(judge.sounds, judge.done + c.kana, choices);
+        const std::string rest = guide_from(judge.sounds, judge.done + c.kana, choices);
+        // "n" alone is short, but a guide may take it only where the judge will: before the
+        // spelling the guide goes on with ("n" + "xtu" for んっ, never "n" + "yya").
+        if (c.single_n && (rest.empty() || !single_n_may_precede(rest[0]))) continue;
+        std::string guide = c.spelling.substr(judge.pending.size()) + rest;
         if (c.spelling == shown.spelling && c.kana == shown.kana) {
             pick = &c;
             pick_guide = guide;

@@ -10,7 +10,7 @@ namespace {
 std::deque<key_press> pending;
 uint8_t last_shift_state = 0;
 int64_t virtual_clock = 0;
-bool give_return_next = false;
+size_t used_up_turn = 0;
 
 key_press next_scripted_key() {
     if (!pending.empty()) {
@@ -19,9 +19,12 @@ key_press next_scripted_key() {
         last_shift_state = k.shift_state;
         return k;
     }
-    // Used up: ESC and RETURN in turn leave every loop.
-    key_press k = give_return_next ? key_press{0x1C0D, 0} : key_press{0x001B, 0};
-    give_return_next = !give_return_next;
+    // Used up: ESC, RETURN and ↑ in turn leave every loop. ↑ is for the practice-time prompt,
+    // which no ESC leaves and which takes no RETURN on 00:00: ↑ makes the time at least a
+    // minute wherever the cursor stands.
+    static const key_press used_up_keys[] = {{0x001B, 0}, {0x1C0D, 0}, {0x3A00, 0}};
+    key_press k = used_up_keys[used_up_turn];
+    used_up_turn = (used_up_turn + 1) % (sizeof used_up_keys / sizeof used_up_keys[0]);
     last_shift_state = 0;
     return k;
 }
@@ -46,7 +49,7 @@ void use_scripted_keys(machine_planes& planes, damage_marks& damage, const std::
     pending.assign(keys.begin(), keys.end());
     last_shift_state = 0;
     virtual_clock = clock;
-    give_return_next = false;
+    used_up_turn = 0;
     platform_open_with(planes, damage, &scripted_backend);
 }
 

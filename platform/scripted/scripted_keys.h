@@ -1,6 +1,6 @@
 // A back end for tests and fuzzers: keys come from a list given in the program, the clock is a
-// number the test sets, and nothing is shown. Once the list is used up it gives ESC and RETURN
-// in turn, which leaves every loop of both programs, so a test can never hang on a missing key.
+// number the test sets, and nothing is shown. Once the list is used up it gives ESC, RETURN and
+// ↑ in turn, which leaves every loop of the programs, so a test can never hang on a missing key.
 #pragma once
 
 #include <cstddef>

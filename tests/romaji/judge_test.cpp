@@ -158,6 +158,10 @@ TEST_F(judge_fixture, TheGuideTakesTheShortestSpellingThatFits) {
     start("きんえん");
     for (char k : std::string("kin")) key(k);
     EXPECT_EQ(guide(), "kinnexn");
+    // Nor before っ when the guide goes on by doubling the next consonant.
+    start("んっや");
+    key('n');
+    EXPECT_EQ(guide(), "nnyya");
 }
 
 TEST_F(judge_fixture, SmallTsuTypedOnItsOwnIsRemembered) {
