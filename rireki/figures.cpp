@@ -106,6 +106,7 @@ void add_run(figures& f, const run_record& run) {
     const double seconds = run.seconds > 0 && run.seconds <= longest_run_seconds ? run.seconds : 0;
     ++f.runs;
     f.seconds += seconds;
+    add_run_weakness(f.weakness, run);
 
     int64_t asked_of_kind[kind_count] = {};
     int64_t right_of_kind[kind_count] = {};

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "history/run.h"
+#include "history/weakness.h"
 
 // What a run drilled, by the most asked kind of its characters: kana, or letters, digits and
 // signs.
@@ -76,6 +77,7 @@ struct figures {
     run_figures surest{};    // best accuracy, of the runs with enough questions to count
 
     std::unordered_map<std::string, int> character_index;  // into characters
+    weakness_book weakness;  // the recent answers that rank the weakest, as the weak drills do
 };
 
 // No run lasts longer than a week; a record that says so is damaged.

@@ -11,7 +11,7 @@
 #include "history/record_import.h"
 #include "rireki/cp932_text.h"
 #include "rireki/rireki_view.h"
-#include "rireki/weakness.h"
+#include "history/weakness.h"
 #include "screen/keyboard_keys.h"
 #include "screen/menu_place.h"
 #include "screen/program_screen.h"

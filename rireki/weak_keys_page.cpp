@@ -7,7 +7,7 @@
 #include "rireki/cp932_text.h"
 #include "rireki/page_look.h"
 #include "rireki/rireki_view.h"
-#include "rireki/weakness.h"
+#include "history/weakness.h"
 #include "screen/keyboard_keys.h"
 #include "screen/screen.h"
 #include "screen/strings.h"
@@ -159,7 +159,11 @@ void draw_weakest(const rireki_view& view, bool kana) {
         const character_figures& c = view.data.characters[i];
         if (c.kana != kana) continue;
         of_kind.push_back(static_cast<int>(i));
-        counts.push_back({c.asked, c.right});
+        // Ranked by the recent answers, as the weak drill of the page chooses its characters.
+        const auto at = view.data.weakness.index.find(c.character);
+        counts.push_back(at == view.data.weakness.index.end()
+                             ? weakness_counts{0, 0}
+                             : counts_of(view.data.weakness.characters[static_cast<size_t>(at->second)]));
     }
     const std::vector<int> weakest = weakest_first(counts, weakest_shown);
     for (int block = 0; block < 2; ++block)
