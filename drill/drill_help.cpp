@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "drill/key_groups.h"
+#include "drill/weak_drill.h"
 
 namespace {
 
@@ -136,6 +137,9 @@ std::vector<group_code_line> group_code_lines(drill_keyboard keyboard) {
         lines.push_back({entry.code, entry.meaning, characters ? characters_for_shell(characters, keyboard) : ""});
         std::free(characters);
     }
+    // The weak codes' characters are the learner's own, worked out when the drill starts.
+    lines.push_back({weak_kana_code, "the twelve weakest kana of your history", "chosen at the start"});
+    lines.push_back({weak_letters_code, "the twelve weakest letters, digits, signs", "chosen at the start"});
     return lines;
 }
 

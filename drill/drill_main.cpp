@@ -66,6 +66,30 @@ void refuse_unknown_code(const std::vector<std::string>& words) {
     stop_with_message();
 }
 
+// The weak sets the line names, from the history. Too little history of a kind is said, as a
+// refused option is, and ends the drill at a key: a weak drill of guesses would mislead.
+weak_sets weak_sets_of_line(const std::vector<std::string>& words, drill_keyboard keyboard) {
+    weak_sets weak{};
+    const bool wanted[2] = {lesson_names_weak_code(words, weak_kana), lesson_names_weak_code(words, weak_letters)};
+    if (!wanted[weak_kana] && !wanted[weak_letters]) return weak;
+    weakness_book book;
+    std::string message;
+    if (!weakness_of_history(keyboard, &book, &message)) {
+        console_printf("履歴が読めないので苦手が分かりません：\n%s\n", message.c_str());
+        stop_with_message();
+    }
+    static const char* const kind_names[2] = {"仮名", "英数字と記号"};
+    for (int kind = weak_kana; kind <= weak_letters; ++kind) {
+        if (!wanted[kind]) continue;
+        weak.sets[kind] = weak_characters(book, static_cast<weak_kind>(kind), keyboard);
+        if (weak.sets[kind].enough) continue;
+        console_printf("苦手を選ぶには%sの履歴が足りません：答え %lld（%lld 以上）。\n", kind_names[kind],
+                       static_cast<long long>(weak.sets[kind].answers), static_cast<long long>(weak_drill_least_answers));
+        stop_with_message();
+    }
+    return weak;
+}
+
 }  // namespace
 
 void start_menu(const char* program, bool keyboard_101) {
@@ -94,7 +118,8 @@ void drill_main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) words.emplace_back(argv[i] ? argv[i] : "");
     static drill_options options = read_drill_options(words);
     refuse_unknown_code(words);
-    static lesson drill_lesson = build_lesson(words, options.keyboard);
+    static const weak_sets weak = weak_sets_of_line(words, options.keyboard);
+    static lesson drill_lesson = build_lesson(words, options.keyboard, &weak);
     refuse_long_lesson(drill_lesson.length);
     static drill_run run;
 

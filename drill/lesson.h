@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "drill/key_groups.h"
+#include "drill/weak_drill.h"
 
 // Wide enough for a practice time of nearly twelve hours of fast typing.
 struct tally {
@@ -19,6 +20,9 @@ struct lesson {
     std::vector<std::string> sections;   // section pools, in the order their codes were written
     std::string pool;                    // every character of the lesson once, by byte value
     std::vector<tally> tallies;          // tallies[i] belongs to pool[i]
+    // How often each pool character is asked against the others of its section; empty, and every
+    // character alike, unless a weak code is on the line.
+    std::vector<double> weights;
 };
 
 // first, then each character of second that first does not hold, in newly allocated memory
@@ -35,8 +39,12 @@ constexpr int most_sections = 40;
 
 // Builds the section pools, the sorted character pool and zeroed tallies, the group codes naming
 // keys of keyboard (the one the options chose). A section left without characters (no lesson on
-// the line, or "-101" where a code belongs) is drilled with the default set.
-lesson build_lesson(const std::vector<std::string>& words, drill_keyboard keyboard);
+// the line, or "-101" where a code belongs) is drilled with the default set. The weak codes take
+// their characters and weights from weak; without it they are words outside the vocabulary.
+lesson build_lesson(const std::vector<std::string>& words, drill_keyboard keyboard, const weak_sets* weak = nullptr);
+
+// The weak codes among the lesson words of the line (before the first option).
+bool lesson_names_weak_code(const std::vector<std::string>& words, weak_kind kind);
 
 // The index in words of the first word of the lesson that is neither a group code nor "+", or 0
 // when every one is: a typing mistake would otherwise drill the default set without a word.

@@ -32,6 +32,20 @@ uint8_t least_asked(const drill_run* run, const std::string& section) {
     return choice;
 }
 
+// A character of the section drawn with the lesson's weights: a weak drill asks its weakest
+// most. Every character keeps its least-asked turns besides.
+uint8_t weighted_choice(const lesson& l, const std::string& section) {
+    double total = 0;
+    for (char c : section) total += l.weights[static_cast<size_t>(pool_index(l, static_cast<uint8_t>(c)))];
+    constexpr int random_span = 0x8000;
+    double point = total * (random_index(random_span) + 0.5) / random_span;
+    for (char c : section) {
+        point -= l.weights[static_cast<size_t>(pool_index(l, static_cast<uint8_t>(c)))];
+        if (point < 0) return static_cast<uint8_t>(c);
+    }
+    return static_cast<uint8_t>(section.back());
+}
+
 }  // namespace
 
 int random_index(int n) {
@@ -52,6 +66,8 @@ void choose_question(drill_run* run) {
         int64_t r = run->count % (4 * size);
         if (r >= 3 * size && r <= 3 * size + size / 3)
             run->question[k] = static_cast<char>(least_asked(run, section));
+        else if (!l.weights.empty())
+            run->question[k] = static_cast<char>(weighted_choice(l, section));
         else
             run->question[k] = section[random_index(static_cast<int>(size))];
     }

@@ -84,6 +84,8 @@ def check_help_words(bin_dir, work):
         (jis, r'  kbrd +the whole keyboard +all 161 characters\n'),
         (us, r'  kbrd +the whole keyboard +all 97 characters\n'),
         (jis, r'  got10 +kana of the wa line and n +ﾜｦﾝ\n'),
+        (jis, r'  nigate +the twelve weakest kana of your history +chosen at the start\n'),
+        (us, r'  nigatea +the twelve weakest letters, digits, signs +chosen at the start\n'),
         (jis, r'  -file \[NAME\] +append a record of the drill to NAME, by default STATISTC.KBD,\n +in the current folder'),
     ]
     for text, pattern in expected:
@@ -91,8 +93,8 @@ def check_help_words(bin_dir, work):
             fail('ruda --help should hold %r' % pattern)
     for text in (jis, us):
         codes = re.findall(r'^  ([a-z][a-z0-9]*) +\S', text.split('Group codes')[1], re.M)
-        if len(codes) != 82 or len(set(codes)) != 82:
-            fail('ruda --help should list the 82 group codes once each; got %d' % len(codes))
+        if len(codes) != 84 or len(set(codes)) != 84:
+            fail('ruda --help should list the 84 group codes once each; got %d' % len(codes))
 
     # The keys are named as the host keyboard marks them, the PC-98 key after it.
     _, rudo_help, _ = run(os.path.join(bin_dir, 'rudo'), ['--help'], work, settings[0])
