@@ -66,4 +66,8 @@ void add_run_weakness(weakness_book& book, const run_record& run) {
 
 weakness_counts counts_of(const character_weakness& c) { return {c.asked, c.right, mean_right_ms(c)}; }
 
-double drill_weight(const character_weakness& c) { return weak_floor + 1 - weakness_bound(c); }
+double drill_weight(const character_weakness& c) {
+    // Squared, so that the weakest stand out from the merely middling.
+    const double missed = 1 - weakness_bound(c);
+    return weak_floor + missed * missed;
+}

@@ -18,7 +18,7 @@
 constexpr double weakness_confidence_z = 1.96;
 
 // A character's earlier answers count half as much after it was asked in this many later runs.
-constexpr double weakness_half_life_runs = 5;
+constexpr double weakness_half_life_runs = 3;
 
 // The lower bound of the Wilson interval of right / asked, from 0 to 1; 0 when nothing was asked.
 // right is taken as at most asked and at least 0. The counts may be weighted, so not whole.
@@ -62,7 +62,8 @@ void add_run_weakness(weakness_book& book, const run_record& run);
 // The weakness figures of a character, for weakest_first.
 weakness_counts counts_of(const character_weakness& c);
 
-// How often a weak drill asks a character, against the others of its drill: from weak_floor for
-// one that is always right up to weak_floor + 1 for one that never is.
+// How often a weak drill asks a character, against the others of its drill: weak_floor plus the
+// square of the share its bound leaves missed, from weak_floor for one surely always right up to
+// weak_floor + 1 for one never right.
 constexpr double weak_floor = 0.1;
 double drill_weight(const character_weakness& c);
