@@ -18,7 +18,8 @@ struct help_line {
 const help_line help_lines[] = {
     {"ROLL UP / ROLL DOWN", "頁をめくる"},
     {"↑ ↓ ← →", "弱いキーの頁でキーを選ぶ"},
-    {"RETURN", "選んだキーの推移、"},
+    {"SPACE", "選んだキーの推移"},
+    {"RETURN", "弱いキーの頁では苦手の練習、"},
     {"", "ほかの頁ではメニューへ戻る"},
     {"ESC", "終わる"},
     {"HELP", "この説明"},

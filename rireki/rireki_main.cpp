@@ -11,6 +11,7 @@
 #include "history/record_import.h"
 #include "rireki/cp932_text.h"
 #include "rireki/rireki_view.h"
+#include "drill/weak_drill.h"
 #include "history/weakness.h"
 #include "screen/keyboard_keys.h"
 #include "screen/menu_place.h"
@@ -18,6 +19,9 @@
 #include "screen/screen.h"
 
 namespace {
+
+// The space bar's key code, which the screen library names no constant for.
+constexpr int key_space_code = 0x34;
 
 bool is_word(const char* text, const char* word) { return text && std::strcmp(text, word) == 0; }
 
@@ -54,6 +58,17 @@ int first_selected_key(const rireki_view& view, bool kana) {
 // RETURN: the menu, on the place and the layout it handed over when f·1 started the history.
 [[noreturn]] void back_to_menu() {
     start_menu("rireki", handed_menu_place().value_or(menu_first_place).keyboard_101);
+}
+
+// RETURN on a keyboard page: the weak drill of the page, the kana's or the letters', on the
+// layout the menu handed over. The drill keeps its run in the history as any drill does.
+void start_weak_drill(bool kana) {
+    const bool keyboard_101 = handed_menu_place().value_or(menu_first_place).keyboard_101;
+    const char* const kana_words[] = {weak_kana_code};
+    const char* const letters_words[] = {weak_letters_code, "-101"};
+    if (kana) start_program("ruda", kana_words, 1);
+    else start_program("ruda", letters_words, keyboard_101 ? 2 : 1);
+    // Only a failed start comes back; the page stays.
 }
 
 [[noreturn]] void quit() {
@@ -93,7 +108,8 @@ void show_trend(const rireki_view& view, bool kana) {
             show_help_box();
             continue;
         }
-        if (code == key_return_code || code == key_bs_code || code == key_roll_up_code || code == key_roll_down_code)
+        if (code == key_return_code || code == key_space_code || code == key_bs_code || code == key_roll_up_code ||
+            code == key_roll_down_code)
             return;
     }
 }
@@ -110,7 +126,8 @@ void show_trend(const rireki_view& view, bool kana) {
         if (code == key_roll_up_code && page + 1 < rireki_page_count) ++page;
         else if (code == key_roll_down_code && page > 0) --page;
         else if (code == key_help_code) show_help_box();
-        else if (code == key_return_code && keyboard_page) show_trend(view, kana);
+        else if (code == key_space_code && keyboard_page) show_trend(view, kana);
+        else if (code == key_return_code && keyboard_page) start_weak_drill(kana);
         else if (code == key_return_code) back_to_menu();
         else if (keyboard_page) {
             int& selected = view.selected_key[kana ? 0 : 1];
@@ -146,9 +163,10 @@ std::string rireki_usage(int, char**) {
            "  --json         write the history as JSON to standard output\n"
            "\n"
            "Keys: Page Down / Page Up (ROLL UP / ROLL DOWN) turn the pages; on the\n"
-           "keyboard pages the arrow keys pick a key and Enter (RETURN) shows its trend;\n"
-           "Enter elsewhere goes back to the menu, Esc (ESC) quits, End or F11 (HELP)\n"
-           "lists the keys.\n"
+           "keyboard pages the arrow keys pick a key, the space bar shows its trend and\n"
+           "Enter (RETURN) starts the drill of the page's weakest (ruda nigate, ruda\n"
+           "nigatea); Enter elsewhere goes back to the menu, Esc (ESC) quits, and\n"
+           "End or F11 (HELP) lists the keys.\n"
            "\n"
            "The history is RUDATYPE_HISTORY, or $XDG_DATA_HOME/rudatype/history.sqlite3\n"
            "(~/.local/share/rudatype/ when XDG_DATA_HOME is unset).\n";

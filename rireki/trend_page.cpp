@@ -46,7 +46,7 @@ std::string key_name(int key, bool kana) {
 
 void draw_trend_page(const rireki_view& view, bool kana, int key) {
     start_page("学習の記録：キーの推移　" + key_name(key, kana), 0, 1,
-               "RETURN：弱いキーの頁へ　HELP：説明　ESC：終了");
+               "RETURN/SPACE：弱いキーの頁へ　HELP：説明　ESC：終了");
     // The latest days the key was asked, which are the days the figures keep.
     const std::vector<character_day> days = trend_of(view.data, characters_of_key(view, key, kana));
     if (days.empty()) {

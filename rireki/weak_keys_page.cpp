@@ -246,7 +246,7 @@ int move_key_selection(int selected, int key_code, bool kana) {
 void draw_weak_keys_page(const rireki_view& view, bool kana) {
     start_page(kana ? "学習の記録：弱いキー（仮名）" : "学習の記録：弱いキー（英字）",
                kana ? kana_keys_page : latin_keys_page, rireki_page_count,
-               "↑↓←→：キー　RETURN：推移　ROLL UP/DOWN：頁　HELP：説明　ESC：終了");
+               "↑↓←→：キー　SPACE：推移　RETURN：苦手の練習　ROLL UP/DOWN：頁　ESC：終了");
     const int selected = view.selected_key[kana ? 0 : 1];
     for (int k = 0; k < keyboard_key_count(); ++k) draw_key(view, k, kana, k == selected);
     draw_level_legend();

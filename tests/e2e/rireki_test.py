@@ -2,7 +2,7 @@
 """The history program rireki, end to end in the headless back end: f·1 in the menu opens it and
 RETURN comes back to the menu, on the page it was left at; with no history yet it says so in a
 friendly screen; with a made-up history its pages turn, the arrow keys pick a key and RETURN
-shows the key's trend; a history turned off or one that cannot be read is said too; a drill's
+shows the key's trend, RETURN the weak drill; a history turned off or one that cannot be read is said too; a drill's
 statistics file imported reaches the summary, and the exports hold every run; a word it does not
 know ends it with status 2 before any screen.
 
@@ -70,10 +70,10 @@ def pages_of_a_history(folder):
     moved = [line for line in s.snap("moved") if "選んだキー" in line]
     if not chosen or not moved or chosen == moved:
         fail("→ should move the chosen key: %r then %r" % (chosen, moved))
-    s.send("key RETURN")
+    s.send("key SPACE")
     trend = s.snap("trend")
     if "キーの推移" not in trend[1] or "正答率" not in text(trend):
-        fail("RETURN on a keyboard page should show the key's trend:\n" + text(trend))
+        fail("SPACE on a keyboard page should show the key's trend:\n" + text(trend))
     s.send("key RETURN")
     if "仮名" not in s.snap("back")[1]:
         fail("RETURN on the trend should go back to the keyboard page")
@@ -84,6 +84,25 @@ def pages_of_a_history(folder):
     status, printed = s.finish()
     if status != 0:
         fail("rireki should end with 0 after ESC, not %s: %s" % (status, printed))
+
+
+def weak_drill_from_a_keyboard_page(folder):
+    """RETURN on the kana keys page starts ruda nigate, whose run comes back into the history."""
+    history = os.path.join(folder, "weak.sqlite3")
+    made = subprocess.run([MAKE_HISTORY, history, "60", str(CLOCK)], capture_output=True, text=True, timeout=60)
+    if made.returncode != 0:
+        fail("make-history failed: %s" % made.stderr)
+    s = Session(os.path.join(BIN_DIR, "rireki"), [], folder, deadline=TIMEOUT, settings={"RUDATYPE_HISTORY": history})
+    s.send("key ROLLUP", "key ROLLUP", "key RETURN")
+    drill = s.snap("weak-drill")
+    if "学習の記録" in text(drill) or not any(0x30A1 <= ord(ch) <= 0x30FA for ch in drill[0] + drill[1] + drill[2]):
+        fail("RETURN on the kana keys page should start the kana weak drill:\n" + text(drill))
+    s.send("key ESC", "key ESC")
+    s.finish()
+    csv = subprocess.run([os.path.join(BIN_DIR, "rireki"), "--csv"], capture_output=True, text=True, timeout=60,
+                         env=dict(os.environ, RUDATYPE_HISTORY=history))
+    if ",ruda,nigate," not in csv.stdout:
+        fail("the weak drill's run should be in the history:\n" + csv.stdout[-500:])
 
 
 def history_turned_off(folder):
@@ -157,8 +176,9 @@ def unknown_word(folder):
         fail("an unknown option should end rireki with 2 and say so: %s %r %r" % (p.returncode, p.stdout, p.stderr))
 
 
-for check in (from_the_menu_and_back, pages_of_a_history, history_turned_off, history_not_a_database,
+for check in (from_the_menu_and_back, pages_of_a_history, weak_drill_from_a_keyboard_page, history_turned_off,
+              history_not_a_database,
               import_and_exports, unknown_word):
     with tempfile.TemporaryDirectory(prefix="rireki-") as folder:
         check(folder)
-print("rireki: the menu's f1, the pages, the trend, no history, a history off or unreadable, import, exports")
+print("rireki: the menu's f1, the pages, the trend, the weak drill, no history, a history off or unreadable, import, exports")
