@@ -18,7 +18,7 @@ constexpr int title_row = 2;
 constexpr int first_course_row = 5;
 constexpr int list_left = 22, list_right = 59;
 constexpr int count_column = 52;  // the number of words, right-aligned before "語"
-constexpr int help_row = 22, time_row = 23, credit_row = 25;
+constexpr int help_row = 23, time_row = 24, credit_row = 25;
 
 constexpr int title_colour = colour_cyan, course_colour = colour_white, highlighted_colour = colour_yellow;
 constexpr int empty_colour = colour_blue, help_colour = colour_white, credit_colour = colour_magenta;
@@ -37,7 +37,9 @@ void print_course(int c, int colour, int count) {
     set_text_position(course_row(c), list_left + 1);
     console_printf("%2d %s（%s）", c + 1, courses[c].name, courses[c].kana);
     set_text_position(course_row(c), count_column);
-    console_printf("%5d 語", count);
+    // The weak course without words is waiting for the history, which the learner should know.
+    if (courses[c].rule == weak_rule && count == 0) console_puts("履歴不足");
+    else console_printf("%5d 語", count);
 }
 
 // The highlight is a dotted bar behind the course, as the menu's and the drill's markers are.

@@ -14,8 +14,11 @@ constexpr course courses[] = {
     {"濁音・半濁音", "がざだばぱ", voiced_rule}, {"拗音", "ゃゅょ", contracted_rule},
     {"促音", "っ", small_tsu_rule},          {"長音", "ー", long_vowel_rule},
     {"カタカナ語", "アイウエオ", katakana_rule}, {"日常の言葉", "漢字かな", everyday_rule},
+    {"苦手", "履歴から", weak_rule},
 };
 const int course_count = sizeof courses / sizeof courses[0];
+const int dictionary_course_count = course_count - 1;
+const int weak_course = course_count - 1;
 
 namespace {
 
@@ -111,6 +114,7 @@ bool takes(int c, const word_makeup& m, const kana_text& reading) {
             return any;
         }
         case everyday_rule: return true;
+        case weak_rule: return false;
     }
     return false;
 }

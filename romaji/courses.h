@@ -17,6 +17,7 @@ enum course_rule : uint8_t {
     long_vowel_rule,  // the long-vowel mark
     katakana_rule,    // katakana alone
     everyday_rule,    // any word
+    weak_rule,        // none from the table: the learner's weakest kana choose them (weak_words.h)
 };
 
 // One course as the course screen lists it; the table of them is the romaji program's courses.
@@ -29,6 +30,9 @@ struct course {
 
 extern const course courses[];
 extern const int course_count;
+// The courses of the dictionary, before the weak course, which comes last.
+extern const int dictionary_course_count;
+extern const int weak_course;
 
 // Whether the word whose reading is reading (as shown) and sounds (in hiragana) belongs to
 // course c.

@@ -13,6 +13,7 @@
 #include "romaji/course_screen.h"
 #include "romaji/romaji_history.h"
 #include "romaji/courses.h"
+#include "romaji/weak_words.h"
 #include "romaji/romaji_results.h"
 #include "romaji/romaji_run.h"
 #include "screen/menu_place.h"
@@ -60,7 +61,10 @@ void romaji_main(int argc, char** argv) {
 
     // The menu's layout goes back to it unchanged: romaji's words are typed the same on either.
     const bool layout_handed = handed_menu_place().value_or(menu_first_place).keyboard_101;
-    const course_words& course_list = words_of_courses();
+    // The weak course's words are the learner's own, chosen from the history at each start.
+    static course_words course_list = words_of_courses();
+    course_list.words[static_cast<size_t>(weak_course)] =
+        weak_course_words(romaji_weakness(), course_list.words[static_cast<size_t>(weak_course - 1)]);
     int course = choose_course(course_list, options);
     if (course == back_to_menu) start_menu("romaji", layout_handed);
     // As the drill does at its start: a file that cannot take the record (a named pipe, a

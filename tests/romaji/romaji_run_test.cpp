@@ -268,7 +268,7 @@ TEST(CourseScreen, ArrowsMoveReturnChoosesEscGoesBack) {
     } cases[] = {
         {{{0x1C0D, 0}}, 0},
         {{{0x3D00, 0}, {0x3D00, 0}, {0x1C0D, 0}}, 2},
-        {{{0x3A00, 0}, {0x1C0D, 0}}, course_count - 1},  // up from the first wraps round
+        {{{0x3A00, 0}, {0x1C0D, 0}}, dictionary_course_count - 1},  // up from the first wraps round, past the empty weak course
         {{{0x3D00, 0}, {0x001B, 0}}, back_to_menu},
         {{{0x1E61, 0}, {0x3600, 0}, {0x1C0D, 0}}, 0},      // other keys change nothing
     };
@@ -286,10 +286,12 @@ TEST(CourseScreen, ShowsEveryCourseAndTheDictionary) {
     EXPECT_EQ(row_text(2), "ローマ字入力練習");
     EXPECT_EQ(row_text(5), "1 あ行（あいうえお）           " + std::to_string(words.words[0].size()) + " 語");
     EXPECT_EQ(row_text(20).substr(0, 25), "16 日常の言葉（漢字かな）");
-    EXPECT_EQ(row_text(23), "練習時間：10 分");
+    EXPECT_EQ(row_text(24), "練習時間：10 分");
     EXPECT_NE(row_text(25).find("EDICT"), std::string::npos);
     EXPECT_NE(row_text(25).find("CC BY-SA"), std::string::npos);
-    for (int c = 0; c < course_count; ++c) EXPECT_GT(words.words[static_cast<size_t>(c)].size(), 20u) << c;
+    for (int c = 0; c < dictionary_course_count; ++c) EXPECT_GT(words.words[static_cast<size_t>(c)].size(), 20u) << c;
+    EXPECT_EQ(row_text(21).find("17 苦手（履歴から）"), 0u);
+    EXPECT_NE(row_text(21).find("履歴不足"), std::string::npos);
 }
 
 TEST(Courses, EachTakesTheWordsItsNameSays) {

@@ -23,7 +23,7 @@ bool holds_full_width_latin(const char* text) {
 
 TEST(WordList, EveryCourseHasWordsEnoughAndEachReadingOnce) {
     const course_words& found = words_of_courses();
-    for (int c = 0; c < course_count; ++c) {
+    for (int c = 0; c < dictionary_course_count; ++c) {
         const auto& words = found.words[static_cast<size_t>(c)];
         std::printf("course %2d: %zu words\n", c + 1, words.size());
         EXPECT_GE(words.size(), fewest_words_of_a_course) << "course " << c + 1;
