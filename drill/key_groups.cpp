@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "drill/weak_drill.h"
 #include "screen/strings.h"
 
 const char default_characters[] = "qwertyuiopasdfghjklzxcvbnm1234567890";
@@ -234,7 +235,9 @@ bool is_group_code(const char* code) {
     for (const vocabulary_entry& entry : vocabulary)
         if (std::strcmp(code, entry.code) == 0) return true;
     const key_group* groups[4] = {};
-    return finger_code_groups(code, groups) || std::strcmp(code, whole_keyboard_code) == 0;
+    weak_kind kind;
+    return finger_code_groups(code, groups) || std::strcmp(code, whole_keyboard_code) == 0 ||
+           weak_code_kind(code, &kind);
 }
 
 std::vector<group_code_meaning> group_code_meanings() {

@@ -19,7 +19,8 @@ extern const char default_characters[];
 // outside the vocabulary gives the default set. Null also when the memory cannot be allocated.
 char* group_characters(const char* code, drill_keyboard keyboard);
 
-// True when code is a word of the vocabulary: a row, kana, finger, hand or whole-keyboard code.
+// True when code is a word of the vocabulary: a row, kana, finger, hand or whole-keyboard code,
+// or one of the weak codes, whose characters come from the history (weak_drill.h).
 bool is_group_code(const char* code);
 
 struct group_code_meaning {

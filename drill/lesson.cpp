@@ -127,11 +127,8 @@ bool is_menu_fallback(const std::string& word) { return word == "romaji_typing" 
 
 size_t first_unknown_code(const std::vector<std::string>& words) {
     // Word 1 belongs to the lesson unless it is an option; the lesson ends at the first option.
-    weak_kind kind;
     for (size_t i = 1; !ends_lesson(words, i); ++i)
-        if (words[i] != "+" && !is_group_code(words[i].c_str()) && !weak_code_kind(words[i], &kind) &&
-            !is_menu_fallback(words[i]))
-            return i;
+        if (words[i] != "+" && !is_group_code(words[i].c_str()) && !is_menu_fallback(words[i])) return i;
     return 0;
 }
 

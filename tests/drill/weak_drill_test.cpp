@@ -69,6 +69,9 @@ TEST(WeakLesson, WeightsOnlyWithAWeakCodeAndTheOthersAtTheirMean) {
     EXPECT_TRUE(lesson_names_weak_code({"ruda", "lhj", "+", "nigate"}, weak_kana));
     EXPECT_FALSE(lesson_names_weak_code({"ruda", "lhj", "+", "nigate"}, weak_letters));
     EXPECT_FALSE(lesson_names_weak_code({"ruda", "lhj", "-file", "nigate"}, weak_kana));
+    // The drill and the menu's free line take them as codes, not as typing mistakes.
+    EXPECT_EQ(first_unknown_code({"ruda", "nigate", "+", "lhj", "nigatea"}), 0u);
+    EXPECT_EQ(first_unknown_code({"ruda", "nigat"}), 1u);
 }
 
 }  // namespace

@@ -159,6 +159,8 @@ TEST(FreeOptions, UnknownCodesOfTheLessonAreFound) {
         {"lhj lhjj", 4},            {"lhj +rhj", 4},        {"q", 0},              {"LHJ", 0},
         // Past the first option the words are the options' values, not codes.
         {"lhj -file stat.txt", -1}, {"lhj -time 5 x", -1},  {"x -time 5", 0},      {"\xB6\xC5", 0},
+        // The weak drills are codes too, for the 特別 item's line.
+        {"nigate + lhj -time 5", -1}, {"nigatea", -1},    {"nigateb", 0},
     };
     for (const auto& c : cases) {
         const char* found = unknown_code(c.line);
