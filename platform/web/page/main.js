@@ -9,9 +9,11 @@
 // lessons), ?keyboard=jis|us (the host keyboard, else detected or chosen on the page),
 // ?clock=SECONDS (a clock that stands at that time and moves only through
 // rudatype.advanceClock, for tests and pictures), ?picture=off (no keyboard picture under the
-// screen; the programs draw it, with the key to type lit, unless told so).
+// screen; the programs draw it, with the key to type lit, unless told so), ?class=CODE (the
+// class server's join link sends the learner here: the runs go to the class, class.js).
 
 import { broadcastNews, localNotes, newNoteId, openIndexedDb } from "./browser_storage.js";
+import { createClass, joinCodeOf } from "./class.js";
 import { createClock } from "./clock.js";
 import { createFiles } from "./files.js";
 import { createKeys } from "./keys.js";
@@ -48,6 +50,13 @@ function createPage(settings) {
   page.storage = createStorage({
     openDatabase: openIndexedDb, notes: localNotes, news: broadcastNews(), changed: () => page.files.show(), newId: newNoteId,
   });
+  page.learnerClass = createClass({
+    database: () => page.storage.database,
+    runs: () => [...page.storage.runs.values()],
+    fetch: (...call) => fetch(...call),
+    show: (text) => (element("class-status").textContent = text),
+    ask: (asking) => (element("class-join").hidden = !asking),
+  });
   const names = document.body.dataset.programs.split(/\s+/).filter(Boolean);
   page.programs = createPrograms(page, { names, menuWords: settings.menuWords, picture: settings.picture });
   return page;
@@ -74,6 +83,8 @@ function testCalls(page) {
     // Whether the files listed hold what the programs wrote: those of the last visit taken in
     // and no keeping under way (a record appended shows in the list only once it is kept).
     filesSettled: () => storage.settled && storage.underway === 0,
+    // Whether the page is in a class and sends nothing now.
+    classSettled: () => Boolean(page.learnerClass.membership) && !page.learnerClass.sending,
   };
 }
 
@@ -95,6 +106,11 @@ function listen(page) {
   element("download").addEventListener("click", () => files.download(false));
   element("download-utf8").addEventListener("click", () => files.download(true));
   element("download-history").addEventListener("click", () => files.downloadHistory());
+  element("class-join").addEventListener("submit", (event) => {
+    event.preventDefault();
+    page.learnerClass.join(element("class-learner").value);
+    screen.canvas.focus();
+  });
   element("load").addEventListener("click", () => element("load-file").click());
   element("restart").addEventListener("click", () => {
     screen.canvas.focus();
@@ -122,6 +138,8 @@ async function start() {
   await Promise.all([page.storage.open(), page.layout.choose(read.problem ? "" : read.keyboard)]);
   await page.storage.takeUnsaved();
   page.storage.settled = true;
+  // Not waited for: the class server may be slow or away, and the drill never waits for it.
+  page.learnerClass.start(joinCodeOf(new URLSearchParams(location.search)));
   if (problem) page.screen.showOver(problem, false);
   else page.programs.startMenu();
 }

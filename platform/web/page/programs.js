@@ -93,7 +93,9 @@ export function createPrograms(page, { names, menuWords, picture }) {
       const run = runOfFields(bytes);
       if (!run) throw new Error("the page could not read the run it was given");
       try {
-        return await page.storage.keepRun(run, this.leaving);
+        const added = await page.storage.keepRun(run, this.leaving);
+        page.learnerClass.send();
+        return added;
       } catch (e) {
         throw whyNotKept(e);
       }
