@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "history/history_class.h"
 #include "history/run_json.h"
@@ -56,7 +57,46 @@ std::string no_answer(const httplib::Result& result) {
     return result ? "it answered " + std::to_string(result->status) : "no answer (" + httplib::to_string(result.error()) + ")";
 }
 
+// The send of a program's start, joined when the program asks for its outcome or at exit.
+struct send_from_start {
+    std::thread thread;
+    class_send_outcome outcome;
+    ~send_from_start() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+send_from_start& the_send_from_start() {
+    static send_from_start send;
+    return send;
+}
+
 }  // namespace
+
+void start_sending_from_start(const std::string& history_path) {
+    const char* link = std::getenv("RUDATYPE_CLASS");
+    const char* learner = std::getenv("RUDATYPE_LEARNER");
+    if (!link || !*link || history_path.empty()) return;
+    start_sending_from_start(history_path, link, learner ? learner : "", class_send_budget_ms);
+}
+
+void start_sending_from_start(const std::string& history_path, const std::string& class_link,
+                              const std::string& learner, int budget_ms) {
+    send_from_start& send = the_send_from_start();
+    if (send.thread.joinable()) send.thread.join();
+    send.outcome = {};
+    send.thread = std::thread([&send, history_path, class_link, learner, budget_ms] {
+        send.outcome = send_runs_to_class(history_path, class_link, learner, budget_ms);
+    });
+}
+
+class_send_outcome finish_sending_from_start() {
+    send_from_start& send = the_send_from_start();
+    if (send.thread.joinable()) send.thread.join();
+    class_send_outcome outcome = send.outcome;
+    send.outcome = {};
+    return outcome;
+}
 
 class_send_outcome send_runs_to_class(const std::string& history_path) {
     const char* link = std::getenv("RUDATYPE_CLASS");

@@ -23,3 +23,12 @@ class_send_outcome send_runs_to_class(const std::string& history_path);
 // The same with the class link and name given (RUDATYPE_CLASS and RUDATYPE_LEARNER otherwise).
 class_send_outcome send_runs_to_class(const std::string& history_path, const std::string& class_link,
                                       const std::string& learner, int budget_ms);
+
+// At a program's start: the runs still unsent go in the background, so that the start waits for
+// nothing (with RUDATYPE_CLASS unset nothing is started). finish_sending_from_start() waits for
+// that send, which ends within class_send_budget_ms of its start, and gives its outcome; a
+// program that ends first waits for it at exit.
+void start_sending_from_start(const std::string& history_path);
+void start_sending_from_start(const std::string& history_path, const std::string& class_link,
+                              const std::string& learner, int budget_ms);
+class_send_outcome finish_sending_from_start();

@@ -40,9 +40,13 @@ run_record drill_history_record(const drill_run& run, const std::string& lesson,
     return run_of_log(facts, counts, run.log);
 }
 
+void send_waiting_runs_to_class() { start_sending_from_start(history_path()); }
+
 std::string keep_in_history(const char* program, const run_record& run) {
     std::string path = history_path();
     if (path.empty()) return "";
+    // The send of the start is long over by a run's end; it must not cross the run's own.
+    finish_sending_from_start();
     history_outcome outcome = history_keep_run(path, run);
     if (outcome.ok) {
         class_send_outcome sent = send_runs_to_class(path);

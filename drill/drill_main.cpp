@@ -113,6 +113,7 @@ void drill_main(int argc, char** argv) {
         stop_with_message();
     }
     set_up_program_screen();
+    send_waiting_runs_to_class();
 
     std::vector<std::string> words;
     for (int i = 0; i < argc; ++i) words.emplace_back(argv[i] ? argv[i] : "");

@@ -55,6 +55,7 @@ void append_record_on_close() {
 void romaji_main(int argc, char** argv) {
     at_program_exit(restore_screen);
     set_up_program_screen();
+    send_waiting_runs_to_class();
     std::vector<std::string> words;
     for (int i = 0; i < argc; ++i) words.emplace_back(argv[i] ? argv[i] : "");
     static const romaji_options options = romaji_options_or_stop(read_romaji_arguments(words));

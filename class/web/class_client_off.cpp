@@ -8,3 +8,9 @@ class_send_outcome send_runs_to_class(const std::string&, const std::string&, co
                                       int) {
     return {};
 }
+
+void start_sending_from_start(const std::string&) {}
+
+void start_sending_from_start(const std::string&, const std::string&, const std::string&, int) {}
+
+class_send_outcome finish_sending_from_start() { return {}; }

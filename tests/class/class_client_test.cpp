@@ -71,6 +71,35 @@ TEST_F(ClassClient, AServerDownCostsABoundedTimeAndTheRunsWait) {
     EXPECT_EQ(send_runs_to_class(history, link, "hana", 10000).sent, 2);
 }
 
+// A day offline: a run every half hour, each drill's send refused by a server that is down; the
+// next start, with the server back, sends the day's runs in the order they started, though they
+// were kept (and their ids run) in other orders.
+TEST_F(ClassClient, ADayOfflineArrivesInOrderAtTheNextStart) {
+    constexpr int runs = 48;
+    constexpr int64_t half_hour = 1800;
+    server.kill_now();
+    std::vector<std::string> started_order;
+    for (int i = 0; i < runs; ++i) {
+        // Kept out of order, the ids against the start order.
+        int slot = (i * 7) % runs;
+        run_record run = sample_run(runs - slot);
+        run.started_utc = 1767600000 + slot * half_hour;
+        ASSERT_TRUE(history_keep_run(history, run).ok);
+        EXPECT_EQ(send_runs_to_class(history, link, "hana", 300).sent, 0);
+    }
+    for (int slot = 0; slot < runs; ++slot) started_order.push_back(sample_run(runs - slot).id);
+
+    ASSERT_TRUE(server.start(database, server.port));
+    start_sending_from_start(history, link, "hana", 10000);
+    class_send_outcome outcome = finish_sending_from_start();
+    EXPECT_EQ(outcome.sent, runs) << outcome.message;
+    EXPECT_EQ(outcome.waiting, 0);
+    std::vector<std::string> arrived;
+    auto db = open_sql_connection(database);
+    for (const auto& row : db->query("SELECT id FROM runs ORDER BY rowid")) arrived.push_back(row[0]);
+    EXPECT_EQ(arrived, started_order);
+}
+
 // SIGKILL in the middle of a burst: every run the server answered for is stored, and after the
 // restart the rest arrive; each is there once.
 TEST_F(ClassClient, AServerKilledDuringABurstLosesNothingAndDoublesNothing) {

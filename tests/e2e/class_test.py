@@ -2,10 +2,10 @@
 """A class through the finished programs: two learners' drills reach the class server with the
 figures their histories hold, and its CSV export is their histories' CSV with the learner's name
 after each row; a drill while the server is down ends as it would, says so once, and its run
-goes with the next drill once the server is back.
+goes at the next drill's start once the server is back.
 
 Usage: class_test.py BIN_DIR"""
-import base64, os, signal, subprocess, sys, tempfile, time, urllib.request
+import base64, os, signal, sqlite3, subprocess, sys, tempfile, time, urllib.request
 
 from headless_session import Session, ascii_key, cells, fail, history_probe
 
@@ -35,9 +35,9 @@ def serve(database, port):
     return server
 
 
-def drill(folder, history, link, learner, clock):
-    """Four questions of the lesson of digits, each typed right, the clock starting at clock;
-    gives what the drill said."""
+def drill(folder, history, link, learner, clock, at_first_question=None):
+    """Four questions of the lesson of digits, each typed right, the clock starting at clock,
+    at_first_question called once the first is asked; gives what the drill said."""
     os.makedirs(folder, exist_ok=True)
     session = Session(RUDA, ['c'], folder, snapshots=os.path.join(folder, 'snaps'), cwd=folder, deadline=DEADLINE,
                       settings={'RUDATYPE_HISTORY': history, 'RUDATYPE_CLASS': link, 'RUDATYPE_LEARNER': learner,
@@ -46,6 +46,8 @@ def drill(folder, history, link, learner, clock):
         key = ascii_key(cells(session.snap('q%d' % i)[1], 40, 2))
         if key is None:
             fail('no question at row 2')
+        if i == 0 and at_first_question:
+            at_first_question()
         session.send('type ' + key)
     session.send('key ESC', 'key ESC')
     status, printed = session.finish()
@@ -60,6 +62,11 @@ def export(port, password):
     request.add_header('Authorization', 'Basic ' + credentials)
     with urllib.request.urlopen(request, timeout=10) as answer:
         return answer.read().decode()
+
+
+def stored_runs(database):
+    with sqlite3.connect('file:%s?mode=ro' % database, uri=True, timeout=5) as db:
+        return db.execute('SELECT count(*) FROM runs').fetchone()[0]
 
 
 def main():
@@ -85,7 +92,16 @@ def main():
 
         server = serve(database, port)
         try:
-            drill(os.path.join(work, 'hana'), histories['hana'], link, 'hana', 1767686400)
+            def waiting_run_sent_at_start():
+                # The drill started is still at its first question: its start sent the run.
+                # Read from the database: the export's logins are limited to a few a minute.
+                until = time.monotonic() + 10
+                while stored_runs(database) == 0:
+                    if time.monotonic() > until:
+                        fail('the run kept while the server was down should go at the next start')
+                    time.sleep(0.05)
+
+            drill(os.path.join(work, 'hana'), histories['hana'], link, 'hana', 1767686400, waiting_run_sent_at_start)
             drill(os.path.join(work, 'ken'), histories['ken'], link, 'ken', 1767603600)
             csv = export(port, password)
         finally:
