@@ -19,6 +19,7 @@
 #include "class/class_store.h"
 #include "class/class_teacher_page.h"
 #include "history/run_json.h"
+#include "rireki/figures.h"
 
 namespace {
 
@@ -34,6 +35,9 @@ constexpr int64_t weak_keys_runs = 2000;
 constexpr size_t weak_keys_shown = 10;
 constexpr int64_t weak_keys_min_asked = 5;
 constexpr char session_cookie[] = "rudatype_teacher";
+// The days of a learner's minutes chart, as rireki's summary shows them.
+constexpr int chart_days = 14;
+constexpr int64_t seconds_per_day = 86400;
 
 // The connections to the database, each used by one request at a time. SQLite takes one writer
 // at a time anyway, so it gets one connection; PostgreSQL several.
@@ -246,6 +250,46 @@ json keys_json(const std::map<std::string, key_figure>& keys) {
     return out;
 }
 
+// A day counted from 1970-01-01 as YYYY-MM-DD.
+std::string date_of(int32_t day) {
+    time_t at = static_cast<time_t>(int64_t{day} * seconds_per_day);
+    struct tm t;
+    gmtime_r(&at, &t);
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+    return text;
+}
+
+json run_figures_json(const run_figures& r) {
+    if (!r.known) return nullptr;
+    return {{"started", iso_8601_start(r.started_utc, r.utc_offset_minutes)},
+            {"program", r.program},
+            {"lesson", r.lesson},
+            {"speed", per_minute(r.right, r.seconds)},
+            {"keys_per_minute", per_minute(r.keys, r.seconds)},
+            {"accuracy", share_right(r.right, r.asked)},
+            {"asked", r.asked}};
+}
+
+// A learner's figures as rireki's summary shows them, by rireki's own code; today is the day of
+// now in the time zone of the learner's latest run.
+json rireki_summary_json(figures& f) {
+    finish_figures(f);
+    int32_t today = local_day(static_cast<int64_t>(std::time(nullptr)), f.latest.known ? f.latest.utc_offset_minutes : 0);
+    json days = json::array();
+    for (int i = chart_days - 1; i >= 0; --i)
+        days.push_back({{"day", date_of(today - i)}, {"minutes", seconds_on(f, today - i) / 60}});
+    return {{"runs", f.runs},
+            {"days_practised", f.practised.size()},
+            {"minutes", f.seconds / 60},
+            {"current_streak", current_streak(f, today)},
+            {"longest_streak", longest_streak(f)},
+            {"latest", run_figures_json(f.latest)},
+            {"fastest", run_figures_json(f.fastest)},
+            {"surest", run_figures_json(f.surest)},
+            {"days", days}};
+}
+
 void learner_page(server_state& state, const std::string& class_name, const std::string& id, httplib::Response& res) {
     std::vector<std::string> runs;
     std::string nickname;
@@ -253,10 +297,12 @@ void learner_page(server_state& state, const std::string& class_name, const std:
     if (!found) return answer(res, 404, "no such learner in this class");
     json list = json::array();
     std::map<std::string, key_figure> keys;
+    figures rireki;
     for (const std::string& text : runs) {
         run_record run;
         std::string why;
         if (!run_from_json(text, &run, &why)) continue;
+        add_run(rireki, run);
         int64_t asked = 0, right = 0;
         for (const character_result& c : run.characters) {
             asked += c.asked;
@@ -269,7 +315,8 @@ void learner_page(server_state& state, const std::string& class_name, const std:
                         {"speed", characters_per_minute(right, run.seconds)},
                         {"accuracy", accuracy(right, asked)}});
     }
-    answer_json(res, 200, {{"nickname", nickname}, {"runs", list}, {"keys", keys_json(keys)}});
+    answer_json(res, 200, {{"nickname", nickname}, {"runs", list}, {"keys", keys_json(keys)},
+                           {"summary", rireki_summary_json(rireki)}});
 }
 
 // Written as it is read, a page of runs at a time, so that a large class's export does not sit

@@ -15,6 +15,12 @@ th, td { padding: .3em .5em; border-bottom: 1px solid #ccc; text-align: right; }
 th:first-child, td:first-child { text-align: left; }
 th { cursor: pointer; background: #eef; }
 .weak { color: #a00; }
+dl { display: grid; grid-template-columns: max-content 1fr; gap: .2em 1em; }
+dt { color: #036; } dd { margin: 0; }
+#chart { display: flex; align-items: flex-end; gap: 2px; height: 6em; border-bottom: 1px solid #888; }
+#chart div { flex: 1; background: #39c; min-width: 0; position: relative; }
+#chart div span { position: absolute; bottom: 100%; width: 100%; text-align: center; font-size: .7em; }
+.note { font-size: .85em; color: #555; margin: .5em 0 .2em; }
 input, button { font-size: 1em; margin: .2em 0; }
 </style></head><body>
 )";
@@ -40,6 +46,8 @@ constexpr char class_script[] = R"(
 <div id="learner" hidden><h2 id="learner-name"></h2>
 <p><input id="new-name" maxlength="40"> <button id="rename">Rename</button>
 <button id="remove">Remove with their runs</button></p>
+<dl id="summary"></dl>
+<p class="note">Minutes a day, the latest 14 days</p><div id="chart"></div>
 <table id="runs"><thead><tr><th>Started</th><th>Lesson</th><th>Seconds</th><th>字/分</th><th>正確率</th></tr></thead><tbody></tbody></table></div>
 <script>
 "use strict";
@@ -72,8 +80,37 @@ async function showLearner(id) {
   chosen = id;
   document.getElementById("learner").hidden = false;
   document.getElementById("learner-name").textContent = l.nickname;
+  showSummary(l.summary);
   clear("#runs");
   for (const r of l.runs) row("#runs", [r.started, r.lesson, r.seconds.toFixed(1), r.speed.toFixed(1), percent(r.accuracy)]);
+}
+// The figures of rireki's summary page, under its labels.
+function showSummary(s) {
+  const hm = m => m >= 60 ? Math.floor(m / 60) + "時間" + String(Math.floor(m % 60)).padStart(2, "0") + "分" : Math.floor(m) + "分";
+  const when = r => r.started.slice(0, 16).replace("T", " ");
+  const figures = [
+    ["練習した回数", s.runs + "回"], ["練習した日数", s.days_practised + "日"], ["練習時間の合計", hm(s.minutes)],
+    ["今の連続日数", s.current_streak + "日"], ["最長の連続日数", s.longest_streak + "日"],
+    ["最新の練習", s.latest ? when(s.latest) + "　" + s.latest.program + " " + s.latest.lesson + "　" +
+      s.latest.speed.toFixed(0) + " 字/分　" + s.latest.keys_per_minute.toFixed(0) + " 打鍵/分　正答率 " +
+      (s.latest.asked ? percent(s.latest.accuracy) : "－") : "－"],
+    ["最高の速さ", s.fastest ? s.fastest.speed.toFixed(0) + " 字/分（" + s.fastest.started.slice(0, 10) + "）" : "－"],
+    ["最高の正答率", s.surest ? percent(s.surest.accuracy) + "（" + s.surest.started.slice(0, 10) + "）" : "－"]];
+  const dl = document.getElementById("summary");
+  dl.replaceChildren();
+  for (const [label, value] of figures) {
+    const dt = document.createElement("dt"), dd = document.createElement("dd");
+    dt.textContent = label; dd.textContent = value; dl.append(dt, dd);
+  }
+  const chart = document.getElementById("chart"), most = Math.max(1, ...s.days.map(d => d.minutes));
+  chart.replaceChildren();
+  for (const d of s.days) {
+    const bar = document.createElement("div"), value = document.createElement("span");
+    bar.style.height = (100 * d.minutes / most) + "%";
+    bar.title = d.day + ": " + d.minutes.toFixed(1) + "分";
+    if (d.minutes > 0) value.textContent = d.minutes.toFixed(0);
+    bar.append(value); chart.append(bar);
+  }
 }
 async function post(url, fields) {
   const r = await fetch(url, {method: "POST", body: new URLSearchParams(fields)});

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The class server's teacher page in headless Chromium: the login form, the class at a glance
-with each learner's figures, sorting by a column, one learner's runs; the session cookie is
+with each learner's figures, sorting by a column, one learner's runs and rireki's summary of
+them; the session cookie is
 HttpOnly (the page's script cannot read it), and a learner's chosen name is shown as text.
 
 Usage: class_teacher_page_test.py WEB_DIR BIN_DIR. Exits 77 (skipped) with a line starting
@@ -92,6 +93,17 @@ def main():
             shown = browser.evaluate("document.getElementById('learner-name').textContent")
             if shown != "hana":
                 fail("the learner's page should be hana's: %r" % shown)
+            # rireki's summary of hana's one run: a minute, 90 right of 100, started 2026-01-05 in +09:00.
+            summary = browser.evaluate("Object.fromEntries([...document.querySelectorAll('#summary dt')].map("
+                                       "dt => [dt.textContent, dt.nextElementSibling.textContent]))")
+            expected = {"練習した回数": "1回", "練習した日数": "1日", "練習時間の合計": "1分", "最長の連続日数": "1日",
+                        "最高の速さ": "90 字/分（2026-01-05）", "最高の正答率": "90.0%（2026-01-05）"}
+            if any(summary.get(label) != value for label, value in expected.items()):
+                fail("the learner's summary should be rireki's figures: %r" % summary)
+            if "2026-01-05 17:00" not in summary.get("最新の練習", "") or "90 字/分" not in summary["最新の練習"]:
+                fail("the latest run should be hana's, in her time: %r" % summary.get("最新の練習"))
+            if browser.evaluate("document.querySelectorAll('#chart div').length") != 14:
+                fail("the learner's minutes should be charted for the latest 14 days")
             keys = browser.evaluate("document.querySelectorAll('#keys tbody tr').length")
             if keys != 10:
                 fail("the class's weak keys should list the ten characters: %r" % keys)
