@@ -14,6 +14,7 @@
 
 #include "class/class_csv.h"
 #include "class/class_figures.h"
+#include "class/class_keyboard.h"
 #include "class/class_limits.h"
 #include "class/class_request.h"
 #include "class/class_store.h"
@@ -385,7 +386,12 @@ void teacher_routes(httplib::Server& server, server_state& state) {
                 if (run_from_json(text, &run, &why)) add_run_to_keys(run, &keys);
             });
         });
-        answer_json(res, 200, keys_json(keys));
+        json keyboard = json::array();
+        for (const keyboard_key_figures& k : class_keyboard(keys))
+            keyboard.push_back({{"x", k.x}, {"width", k.width}, {"row", k.row}, {"lower_x", k.lower_x},
+                                {"latin", k.latin}, {"kana", k.kana}, {"asked", k.asked},
+                                {"accuracy", accuracy(k.right, k.asked)}});
+        answer_json(res, 200, {{"weakest", keys_json(keys)}, {"keyboard", keyboard}});
     }));
     server.Get("/teacher/learner.json", for_teacher(false, [&](const std::string& c, const httplib::Request& req,
                                                                httplib::Response& res) {

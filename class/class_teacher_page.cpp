@@ -20,6 +20,9 @@ dt { color: #036; } dd { margin: 0; }
 #chart { display: flex; align-items: flex-end; gap: 2px; height: 6em; border-bottom: 1px solid #888; }
 #chart div { flex: 1; background: #39c; min-width: 0; position: relative; }
 #chart div span { position: absolute; bottom: 100%; width: 100%; text-align: center; font-size: .7em; }
+#keyboard { width: 100%; height: auto; display: block; margin: .5em 0; }
+#keyboard text { font-size: 15px; text-anchor: middle; pointer-events: none; }
+.swatch { display: inline-block; width: 1em; height: 1em; vertical-align: middle; border: 1px solid #888; }
 .note { font-size: .85em; color: #555; margin: .5em 0 .2em; }
 input, button { font-size: 1em; margin: .2em 0; }
 </style></head><body>
@@ -42,6 +45,10 @@ constexpr char class_script[] = R"(
 <th data-key="minutes_this_week">Minutes this week</th><th data-key="speed">字/分</th>
 <th data-key="accuracy">正確率</th><th data-key="runs">Runs</th></tr></thead><tbody></tbody></table>
 <h2>The keys the class gets wrong most (its latest 2,000 runs)</h2>
+<svg id="keyboard" viewBox="0 0 640 200" role="img" aria-label="The keyboard, each key coloured by the class's accuracy on it"></svg>
+<p class="note"><span class="swatch" style="background:#6c6"></span> 97% or better
+<span class="swatch" style="background:#ee6"></span> 90% <span class="swatch" style="background:#f96"></span> 80%
+<span class="swatch" style="background:#e44"></span> below · grey: not asked</p>
 <table id="keys"><thead><tr><th>Key</th><th>Asked</th><th>正確率</th><th>Mean ms</th><th>Typed instead</th></tr></thead><tbody></tbody></table>
 <div id="learner" hidden><h2 id="learner-name"></h2>
 <p><input id="new-name" maxlength="40"> <button id="rename">Rename</button>
@@ -72,8 +79,10 @@ async function load() {
   learners = await get("/teacher/summary.json");
   showClass();
   clear("#keys");
-  for (const k of await get("/teacher/keys.json"))
+  const keys = await get("/teacher/keys.json");
+  for (const k of keys.weakest)
     row("#keys", [k.character, k.asked, percent(k.accuracy), k.mean_ms, k.instead]);
+  showKeyboard(keys.keyboard);
 }
 async function showLearner(id) {
   const l = await get("/teacher/learner.json?id=" + encodeURIComponent(id));
@@ -83,6 +92,29 @@ async function showLearner(id) {
   showSummary(l.summary);
   clear("#runs");
   for (const r of l.runs) row("#runs", [r.started, r.lesson, r.seconds.toFixed(1), r.speed.toFixed(1), percent(r.accuracy)]);
+}
+// The PC-98 keyboard, 40 units a key and a row, each key coloured by the class's accuracy.
+function showKeyboard(keys) {
+  const svg = document.getElementById("keyboard"), ns = "http://www.w3.org/2000/svg", pitch = 40, gap = 2;
+  const fill = k => !k.asked ? "#ddd" : k.accuracy >= .97 ? "#6c6" : k.accuracy >= .9 ? "#ee6" : k.accuracy >= .8 ? "#f96" : "#e44";
+  const shape = (name, attributes, parent) => {
+    const e = document.createElementNS(ns, name);
+    for (const [a, v] of Object.entries(attributes)) e.setAttribute(a, v);
+    parent.append(e);
+    return e;
+  };
+  svg.replaceChildren();
+  for (const k of keys) {
+    const g = shape("g", {class: "key"}, svg), y = k.row * pitch;
+    const title = shape("title", {}, g);
+    title.textContent = (k.latin || "") + (k.kana ? " " + k.kana : "") + ": " +
+      (k.asked ? k.asked + " asked, " + percent(k.accuracy) : "not asked");
+    shape("rect", {x: k.x + gap, y: y + gap, width: k.width - 2 * gap, height: pitch - 2 * gap, rx: 3, fill: fill(k)}, g);
+    if (k.lower_x)
+      shape("rect", {x: k.lower_x + gap, y: y + pitch - gap, width: k.x + k.width - k.lower_x - 2 * gap, height: pitch, rx: 3, fill: fill(k)}, g);
+    shape("text", {x: k.x + k.width / 2, y: y + 17}, g).textContent = k.latin || "";
+    shape("text", {x: k.x + k.width / 2, y: y + 33}, g).textContent = k.kana || "";
+  }
 }
 // The figures of rireki's summary page, under its labels.
 function showSummary(s) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The class server's teacher page in headless Chromium: the login form, the class at a glance
 with each learner's figures, sorting by a column, one learner's runs and rireki's summary of
-them; the session cookie is
+them, the class's accuracy on a keyboard picture; the session cookie is
 HttpOnly (the page's script cannot read it), and a learner's chosen name is shown as text.
 
 Usage: class_teacher_page_test.py WEB_DIR BIN_DIR. Exits 77 (skipped) with a line starting
@@ -31,10 +31,11 @@ def post(port, path, fields, token=None):
 
 
 def run(n, right):
-    """A run of ten characters asked 10 times each, right times right, one minute long."""
+    """A run of the ten digits (as the history names them, full-width) asked 10 times each, right
+    times right, one minute long."""
     return json.dumps({"id": "%032x" % n, "started_utc": 1767600000 + n, "utc_offset_minutes": 540,
                        "program": "ruda", "lesson": "c", "layout": "JIS", "seconds": 60, "keys": 100,
-                       "characters": [{"character": str(d), "asked": 10, "right": right, "right_ms": 500 * right,
+                       "characters": [{"character": chr(0xFF10 + d), "asked": 10, "right": right, "right_ms": 500 * right,
                                        "instead": {"x": 10 - right} if right < 10 else {}} for d in range(10)]})
 
 
@@ -104,6 +105,14 @@ def main():
                 fail("the latest run should be hana's, in her time: %r" % summary.get("最新の練習"))
             if browser.evaluate("document.querySelectorAll('#chart div').length") != 14:
                 fail("the learner's minutes should be charted for the latest 14 days")
+            # On the keyboard: the digit keys at the class's 15 right of 20, a letter not asked.
+            pictured = browser.evaluate("Object.fromEntries([...document.querySelectorAll('#keyboard g.key')].map("
+                                        "g => [g.querySelector('title').textContent.split(':')[0],"
+                                        " g.querySelector('rect').getAttribute('fill')]))")
+            if pictured.get("１ ヌ") != "#e44" or pictured.get("０ ワ") != "#e44" or pictured.get("Ａ チ") != "#ddd":
+                fail("the keyboard should colour the digit keys by the class's 75%%, the rest not asked: %r" % pictured)
+            if os.environ.get("RUDATYPE_CLASS_SCREENSHOT"):
+                browser.screenshot(os.environ["RUDATYPE_CLASS_SCREENSHOT"])
             keys = browser.evaluate("document.querySelectorAll('#keys tbody tr').length")
             if keys != 10:
                 fail("the class's weak keys should list the ten characters: %r" % keys)
