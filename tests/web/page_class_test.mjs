@@ -71,9 +71,10 @@ test("joining asks a name once, then sends every run oldest first, each once", a
   await world.learnerClass.start(code);
   assert.equal(world.asking, true);
   assert.deepEqual(world.posts, []);
-  await world.learnerClass.join("  はな ");
+  await Promise.all([world.learnerClass.join("  はな "), world.learnerClass.join("  はな ")]); // pressed twice
   assert.equal(world.posts[0].path, `/join/${code}`);
   assert.equal(world.posts[0].body, "learner=%E3%81%AF%E3%81%AA");
+  assert.equal(world.posts.filter((p) => p.path.startsWith("/join/")).length, 1);
   assert.equal(world.asking, false);
   assert.deepEqual(world.db.get("class").learner, "はな");
   assert.deepEqual(sentIds(world), [1, 2, 3].map((n) => run(n, 0).id));

@@ -91,6 +91,7 @@ export function createClass({ database, runs, fetch, show, ask }) {
     membership: null, // { code, learner, token } once joined
     code: "", // the class of the address, or of the membership kept
     sending: null, // the send under way
+    joining: null, // the join under way
     again: false, // a run was kept while a send was under way
     problem: "", // what is shown, so that a failure is shown once
 
@@ -120,8 +121,14 @@ export function createClass({ database, runs, fetch, show, ask }) {
       this.say(`Give your name to join the class (${this.code}); your runs are kept here meanwhile.`);
     },
 
-    // The learner's name from the form: joins, then sends what the history holds.
-    async join(learner) {
+    // The learner's name from the form: joins, then sends what the history holds. A second
+    // press of the button while the first join is under way is the same join.
+    join(learner) {
+      if (!this.joining) this.joining = this.joinAs(learner).finally(() => (this.joining = null));
+      return this.joining;
+    },
+
+    async joinAs(learner) {
       const name = learner.trim();
       if (!name || new TextEncoder().encode(name).length > nicknameMaxBytes)
         return this.say(`Your name in the class: 1 to ${nicknameMaxBytes} bytes (about ${nicknameMaxBytes / 3} kana).`);
@@ -136,7 +143,12 @@ export function createClass({ database, runs, fetch, show, ask }) {
       const body = await answer.json().catch(() => null);
       if (!body || typeof body.token !== "string") return this.say("The class server's answer to the join was not understood.");
       const membership = { code: this.code, learner: name, token: body.token };
-      await database().update([membershipKey], () => [[membershipKey, membership]]);
+      try {
+        await database().update([membershipKey], () => [[membershipKey, membership]]);
+      } catch (e) {
+        // Joined for this visit only: the next visit asks the name again.
+        this.say(`In the class as ${name}, but the browser did not keep it: ${e && e.message ? e.message : e}.`);
+      }
       this.membership = membership;
       ask(false);
       this.say(`In the class as ${name}.`);
