@@ -159,19 +159,36 @@ void end_run(drill_run* run) {
     show_time_and_speed(run->elapsed, run->count, run->drill_lesson->length);
 }
 
+int lesson_marks(const std::string& pool) {
+    struct unseen_key {
+        char character;
+        int mark;
+    };
+    static constexpr unseen_key unseen_keys[] = {
+        {' ', lesson_has_space_mark}, {'\r', lesson_has_return_mark}, {'\b', lesson_has_bs_mark}, {'\t', lesson_has_tab_mark}};
+    int marks = 0;
+    for (const unseen_key& k : unseen_keys)
+        if (pool.find(k.character) != std::string::npos) marks |= k.mark;
+    return marks;
+}
+
 void run_drill(drill_run* run, lesson* drill_lesson, const drill_options* options) {
     start_run(run, drill_lesson, options);
     start_question(run);
+    const int marks = lesson_marks(drill_lesson->pool);
     for (;;) {
+        name_screen(drill_screen, marks);
         mark_position(run);
         expect_character(static_cast<uint8_t>(run->question[run->position]));
         key_outcome outcome = take_key(run, read_key());
         if (outcome == key_ends_run) break;
         if (outcome == key_opens_help) {
             expect_nothing();
+            name_screen(drill_help_screen, marks);
             run_lesson_characters_screen(run);
         }
     }
     expect_nothing();
+    name_screen(no_named_screen);
     end_run(run);
 }

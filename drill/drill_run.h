@@ -84,3 +84,7 @@ void end_run(drill_run* run);
 
 // The whole run, from the first question to the time and speed.
 void run_drill(drill_run* run, lesson* drill_lesson, const drill_options* options);
+
+// The marks of the unseen keys (■ space, ※ RETURN, ◎ BS, ★ TAB) that a lesson pool holds, as
+// name_screen takes them.
+int lesson_marks(const std::string& pool);

@@ -221,6 +221,7 @@ int show_result_pages_of_forms(const char* forms, int n, const tally* tallies, i
 
     int page = 0;
     bool redraw = true;
+    name_screen(results_screen);
     for (;;) {
         if (redraw && g.pages > 0) {
             if (g.pages > 1) {

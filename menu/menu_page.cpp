@@ -106,6 +106,7 @@ int move_selection(int selected, int key_code, int item_count, int columns) {
 int select_menu_item(const menu_page& page, int keep) {
     if (!keep || selected_item < 0 || selected_item >= page.item_count) selected_item = 0;
     for (;;) {
+        name_screen(menu_screen);
         const bool has_items = page.item_count > 0;
         if (has_items) highlight(page.items[selected_item]);
         const int old = selected_item;

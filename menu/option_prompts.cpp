@@ -163,6 +163,7 @@ void ask_free_options(char* buffer, size_t reserve) {
     for (;;) {
         set_text_position(input_row, 1);
         set_text_colour(typed_colour);
+        name_screen(line_prompt_screen);
         read_line(buffer, room + 1);
         char* complaint = nullptr;
         if (const char* refused = refused_option(buffer)) {
@@ -223,6 +224,7 @@ void ask_practice_time(char* buffer) {
     console_puts(time_text + 1);
     int position = 0;
     set_text_position(time_row, first_digit_column + position);
+    name_screen(time_prompt_screen);
     for (;;) {
         set_text_colour(current_digit_colour);
         console_putc(digits[position]);
@@ -264,6 +266,7 @@ void ask_statistics_file(char* buffer, size_t reserve) {
     char name[command_buffer_size] = {};
     set_text_position(input_row, 1);
     set_text_colour(typed_colour);
+    name_screen(line_prompt_screen);
     read_line(name, room + 1);
 
     char* option = join_strings(" ", "-file", " ", name, nullptr);

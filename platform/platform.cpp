@@ -17,6 +17,7 @@ namespace {
 const backend* active = nullptr;
 void (*close_routine)() = nullptr;
 int expected_character = nothing_expected;
+uint8_t screen_hints_in_force = 0;
 
 // The back end's close runs after the program's own exit routines: atexit runs in reverse order
 // of registration, and this one is registered first. Messages for the shell come last, once the
@@ -140,6 +141,9 @@ void platform_expect_character(int character) {
     expected_character = character >= 0 && byte <= 0xFF ? character : nothing_expected;
 }
 int platform_expected_character() { return expected_character; }
+
+void platform_name_screen(uint8_t hints) { screen_hints_in_force = hints; }
+uint8_t platform_screen_hints() { return screen_hints_in_force; }
 
 const char* platform_backend_name() { return active ? active->name : ""; }
 

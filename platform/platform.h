@@ -61,6 +61,11 @@ int platform_exit_status();
 void platform_expect_character(int character);
 int platform_expected_character();
 
+// The screen in force and the marks its lesson holds (screen_hints.h), for the hints under the
+// keyboard picture; each program starts with none named.
+void platform_name_screen(uint8_t hints);
+uint8_t platform_screen_hints();
+
 // The name of the back end showing the screen ("window", "terminal", "headless", "web"), so that
 // a message can name the host key of that back end; "" before one is open.
 const char* platform_backend_name();

@@ -116,6 +116,7 @@ void show_trend(const rireki_view& view, bool kana) {
 
 [[noreturn]] void run_pages(rireki_view& view) {
     int page = summary_page;
+    name_screen(rireki_screen);
     for (;;) {
         draw_page(view, page);
         const int key = read_key();

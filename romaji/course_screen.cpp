@@ -95,6 +95,7 @@ int choose_course(const course_words& words, const romaji_options& options) {
     draw_course_screen(words, options);
     int selected = count_of(words, 0) > 0 ? 0 : next_course(words, 0, 1);
     const bool any = count_of(words, selected) > 0;
+    name_screen(romaji_courses_screen);
     for (;;) {
         if (any) {
             mark_course(selected, true);

@@ -349,10 +349,12 @@ void end_romaji_run(romaji_run* run) {
 
 void run_romaji(romaji_run* run, int course, const std::vector<int>* words, const romaji_options* options) {
     start_romaji_run(run, course, words, options);
+    name_screen(romaji_screen);
     do {
         expect_guide_key(run);
     } while (take_romaji_key(run, read_key()) != romaji_key_ends_run);
     expect_nothing();
+    name_screen(no_named_screen);
     end_romaji_run(run);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/system/console_input.h"
 #include "platform/system/dos.h"
 #include "platform/keys/expected_key.h"
+#include "platform/keys/screen_hints.h"
 #include "platform/system/file_append.h"
 #include "platform/platform.h"
 #include "platform/machine/raster.h"
@@ -166,6 +167,15 @@ int read_shift_state() { return platform_shift_state(); }
 void expect_character(int character) { platform_expect_character(character); }
 void expect_nothing() { platform_expect_character(nothing_expected); }
 void expect_letter(int letter) { platform_expect_character((letter & 0xFF) | expected_in_either_case); }
+
+// The screen library's names are the platform's kinds and marks, under the programs' names.
+static_assert(int{rireki_screen} == int{screen_rireki} && int{line_prompt_screen} == int{screen_line_prompt});
+static_assert(lesson_has_space_mark == mark_space && lesson_has_return_mark == mark_return &&
+              lesson_has_bs_mark == mark_bs && lesson_has_tab_mark == mark_tab);
+void name_screen(named_screen screen, int lesson_marks) {
+    const bool known = screen >= no_named_screen && int{screen} < int{screen_kinds};
+    platform_name_screen(known ? screen_hints(static_cast<screen_kind>(screen), static_cast<uint8_t>(lesson_marks)) : 0);
+}
 
 int read_char() { return console_read_char(); }
 int key_waiting() { return console_key_waiting(); }

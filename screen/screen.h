@@ -102,6 +102,19 @@ void expect_nothing();
 // CAPS stands.
 void expect_letter(int letter);
 
+// Tells the platform which screen is in force, so that the keyboard picture's strip shows that
+// screen's keys; in a drill, lesson_marks are the marks its lesson asks for, whose meanings the
+// strip shows too. Back ends that show no keyboard ignore it.
+enum named_screen : int {
+    no_named_screen, menu_screen, drill_screen, drill_help_screen, results_screen, time_prompt_screen,
+    line_prompt_screen, romaji_screen, romaji_courses_screen, rireki_screen,
+};
+constexpr int lesson_has_space_mark = 0x10;   // ■
+constexpr int lesson_has_return_mark = 0x20;  // ※
+constexpr int lesson_has_bs_mark = 0x40;      // ◎
+constexpr int lesson_has_tab_mark = 0x80;     // ★
+void name_screen(named_screen screen, int lesson_marks = 0);
+
 // --- DOS console input -----------------------------------------------------------------------
 
 int read_char();          // waits for one character, no echo

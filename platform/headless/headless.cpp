@@ -84,7 +84,7 @@ void carry_out_snap() {
     std::string error;
     // The LED shows the lock alone: typed kana carry the kana bit without it.
     uint8_t shown_state = with_kana_lock(current_shift_state);
-    keyboard_view view{keyboard_layout, platform_expected_character(), shown_state};
+    keyboard_view view{keyboard_layout, platform_expected_character(), shown_state, platform_screen_hints()};
     if (keyboard_picture && !write_keyboard_snapshot(view, snapshot_folder, pending.text, &error))
         fail("RUDATYPE_SNAPSHOTS: " + error, 2);
     if (!write_snapshot(*shown, snapshot_folder, pending.text, &error)) fail("RUDATYPE_SNAPSHOTS: " + error, 2);

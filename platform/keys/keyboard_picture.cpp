@@ -21,13 +21,13 @@ using colour = uint32_t;  // 0xRRGGBB
 constexpr colour case_colour = 0x26282E;
 constexpr colour ink = 0x1C1D21;
 constexpr colour kana_ink = 0xA3122A;
-constexpr colour strip_ink = 0xD8DADF;
+constexpr colour strip_ink = hint_ink_colour;
 constexpr colour white = 0xFFFFFF;
 constexpr colour black = 0x000000;
 // The keys to press: a red that no finger colour comes near, with the character to type on it
 // in yellow.
 constexpr colour lit_fill = lit_key_colour;
-constexpr colour lit_legend = 0xFFEE4A;
+constexpr colour lit_legend = mark_ink_colour;
 constexpr colour held_fill = 0x555B66;
 constexpr colour led_on = led_on_colour;
 constexpr colour led_off = 0x3A443C;
@@ -390,6 +390,14 @@ void draw_led(canvas& c, int cx, const char* name, bool on) {
     draw_text(c, cx + r + 4, strip_text_y, name, on ? strip_ink : mix(case_colour, strip_ink, 55));
 }
 
+// The keys of the screen on the left, the marks' meanings right of them, up to the LEDs.
+void draw_hints(canvas& c, uint8_t hints) {
+    draw_text(c, hints_left_px, strip_text_y, screen_keys_line(hints), hint_ink_colour);
+    char marks[hints_columns + 1];
+    screen_marks_line(hints, marks, sizeof marks);
+    if (*marks) draw_text(c, hints_right_px - text_width(marks), strip_text_y, marks, mark_ink_colour);
+}
+
 // Paints the picture in colour numbers and numbers its colours.
 void paint_picture(const keyboard_view& view, painter& paint, palette& colours) {
     canvas c{paint, colours};
@@ -407,7 +415,10 @@ void paint_picture(const keyboard_view& view, painter& paint, palette& colours) 
             draw_label(c, k, look);
         draw_home_mark(c, k, look);
     }
-    draw_finger_key(c);
+    if (*screen_keys_line(view.hints))
+        draw_hints(c, view.hints);
+    else
+        draw_finger_key(c);
     draw_led(c, kana_led_centre_x, "カナ", view.shift_state & kana_locked);
     draw_led(c, caps_led_centre_x, "CAPS", view.shift_state & caps_locked);
 }

@@ -2,7 +2,7 @@
 // its Latin and kana legends and coloured by the finger that types it, the home keys marked, the
 // held SHIFT, CTRL and GRPH pressed, the kana and CAPS LEDs, and lit in red the keys that type
 // the character the program waits for (with the SHIFT to hold, and the kana lock when it stands
-// wrong). It is painted, as the screen is, in colour numbers by a painter (painter.h) on a bitmap
+// wrong), and in the strip under the keys the hints of the screen in force. It is painted, as the screen is, in colour numbers by a painter (painter.h) on a bitmap
 // of its own, 640 pixels wide at scale 1, and then turned into the pixels asked for, so that every
 // back end that shows it (the window, the page, the headless snapshots) shows the same picture.
 #pragma once
@@ -11,11 +11,13 @@
 
 #include "platform/keys/expected_key.h"
 #include "platform/keys/keyboard_layouts.h"
+#include "platform/keys/screen_hints.h"
 
 struct keyboard_view {
     picture_layout layout;
     int expected_character;  // as keys_for_character takes it (expected_key.h)
     uint8_t shift_state;     // the held keys and the locks as they stand (keyboard.h)
+    uint8_t hints = 0;       // the screen in force and the marks of its lesson (screen_hints.h)
 
     bool operator==(const keyboard_view&) const = default;
 };
@@ -23,6 +25,9 @@ struct keyboard_view {
 // The fill of the keys to press, and the colour of a lit LED (0xRRGGBB).
 constexpr uint32_t lit_key_colour = 0xE0302A;
 constexpr uint32_t led_on_colour = 0x3DFF6E;
+// The ink of the key hints, and of the marks' meanings after them.
+constexpr uint32_t hint_ink_colour = 0xD8DADF;
+constexpr uint32_t mark_ink_colour = 0xFFEE4A;
 
 constexpr int keyboard_picture_width = picture_width_px;
 constexpr int keyboard_picture_height = picture_height_px;

@@ -102,14 +102,25 @@ constexpr finger_name finger_names[] = {
     {left_little, "小指"}, {left_ring, "薬指"}, {left_middle, "中指"}, {left_index, "人差指"}, {thumbs, "親指"},
 };
 
-// The finger colours, then the lights at the places of the picture's.
+// The finger colours, or the key hints of the screen named, then the lights at the places of
+// the picture's.
 void write_strip(text_area& area, const keyboard_view& view) {
     constexpr int row = keyboard_cell_rows - 1;
-    int column = column_of(keyboard_left_px);
-    for (const finger_name& f : finger_names) {
-        area.put(row, column, ' ', finger_attribute(f.finger));
-        area.write(row, column + 2, f.name, white);
-        column += 3 + static_cast<int>(std::strlen(f.name)) + 1;
+    const char* keys = screen_keys_line(view.hints);
+    if (*keys) {
+        area.write(row, column_of(hints_left_px), keys, white);
+        // A Shift-JIS byte takes a cell, so the marks' bytes are their columns.
+        char marks[hints_columns + 1];
+        screen_marks_line(view.hints, marks, sizeof marks);
+        const int marks_column = column_of(hints_right_px) - static_cast<int>(std::strlen(marks));
+        if (*marks) area.write(row, marks_column, marks, yellow);
+    } else {
+        int column = column_of(keyboard_left_px);
+        for (const finger_name& f : finger_names) {
+            area.put(row, column, ' ', finger_attribute(f.finger));
+            area.write(row, column + 2, f.name, white);
+            column += 3 + static_cast<int>(std::strlen(f.name)) + 1;
+        }
     }
     const bool kana = view.shift_state & kana_locked, caps = view.shift_state & caps_locked;
     area.write(row, column_of(kana_led_centre_x - led_radius_px), "カナ", kana ? green | reversed : blue);

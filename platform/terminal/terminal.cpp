@@ -291,7 +291,8 @@ std::string status_line() {
 keyboard_view keyboard_now() {
     const picture_layout layout = term.keys.layout == host_layout_jis ? picture_jis_host : picture_us_host;
     const uint8_t held = term.keys.latches & (shift_held | ctrl_held);
-    return {layout, platform_expected_character(), static_cast<uint8_t>(held | (term.keys.kana_lock ? kana_locked : 0))};
+    return {layout, platform_expected_character(), static_cast<uint8_t>(held | (term.keys.kana_lock ? kana_locked : 0)),
+            platform_screen_hints()};
 }
 
 void present_if_changed() {

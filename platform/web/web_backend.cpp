@@ -72,11 +72,11 @@ bool row_changed(int row) {
 }
 
 // The keyboard picture under the screen, on unless RUDATYPE_KEYBOARD_PICTURE=off: the host
-// keyboard of the page's layout, redrawn when the awaited character, a held key or a lock changed.
+// keyboard of the page's layout, redrawn when the awaited character, a held key, a lock or the screen named changed.
 void present_keyboard_if_changed() {
     if (current_settings().keyboard_picture == keyboard_picture_off) return;
     const keyboard_view view{web_host_layout() == host_layout_jis ? picture_jis_host : picture_us_host,
-                             platform_expected_character(), web_shift_state()};
+                             platform_expected_character(), web_shift_state(), platform_screen_hints()};
     if (keyboard_sent && view == keyboard_shown) return;
     draw_keyboard_picture_rgba(view, keyboard_frame);
     web_present_keyboard(keyboard_frame);

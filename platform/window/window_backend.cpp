@@ -47,6 +47,8 @@ struct connection_state {
     sent_frame sent;
     bool expected_sent;  // the display has sent_expected from this program
     int sent_expected;
+    bool hints_sent;  // the display has sent_hints from this program
+    uint8_t sent_hints;
 };
 
 const machine_planes* shown = nullptr;
@@ -171,9 +173,9 @@ hello_answer greet_display(int wait_ms, std::string* why) {
     return connecting ? hello_answer::server_silent : hello_answer::none;
 }
 
-// The awaited character goes before the frame that shows its question, and the display lights
-// its key in the keyboard picture when that frame is whole; a present follows it even when the
-// screen did not change.
+// The awaited character and the screen named go before the frame that shows their question or
+// screen, and the display shows them in the keyboard picture when that frame is whole; a present
+// follows them even when the screen did not change.
 void present_if_changed() {
     const int expected = platform_expected_character();
     const bool expected_changed = !display_link.expected_sent || expected != display_link.sent_expected;
@@ -183,9 +185,17 @@ void present_if_changed() {
         display_link.expected_sent = true;
         display_link.sent_expected = expected;
     }
+    const uint8_t hints = platform_screen_hints();
+    const bool hints_changed = !display_link.hints_sent || hints != display_link.sent_hints;
+    if (hints_changed) {
+        const auto message = screen_hints_message(hints);
+        send_message(message.data(), message.size());
+        display_link.hints_sent = true;
+        display_link.sent_hints = hints;
+    }
     const uint32_t frames_before = display_link.sent.frame_number;
     send_frame_changes(*shown, *shown_damage, display_link.sent, send_message);
-    if (expected_changed && display_link.sent.frame_number == frames_before) {
+    if ((expected_changed || hints_changed) && display_link.sent.frame_number == frames_before) {
         const auto present = present_message(++display_link.sent.frame_number);
         send_message(present.data(), present.size());
     }

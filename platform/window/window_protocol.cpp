@@ -49,6 +49,9 @@ constexpr wire_message<expected_character_bytes> build_expected_character(int ch
         .u16(static_cast<uint16_t>(static_cast<int16_t>(character)))
         .done();
 }
+constexpr wire_message<screen_hints_bytes> build_screen_hints(uint8_t hints) {
+    return fixed_writer<screen_hints_bytes>{}.u8(message_screen_hints).u8(hints).done();
+}
 constexpr wire_message<ready_bytes> build_ready(uint8_t shift_state, uint16_t version) {
     return fixed_writer<ready_bytes>{}.u8(message_ready).u16(version).u8(shift_state).done();
 }
@@ -75,6 +78,7 @@ static_assert(build_screen_state({true, false, 25, 80})[4] == 80);
 static_assert(build_present(0x01020304)[1] == 4);
 static_assert(build_query_shift()[0] == message_query_shift);
 static_assert(build_expected_character(-1)[2] == 0xFF);
+static_assert(build_screen_hints(0x92)[1] == 0x92);
 static_assert(build_ready(7, 2)[3] == 7);
 static_assert(build_key(0x1234, 5)[1] == 0x34);
 static_assert(build_shift(3)[1] == 3);
@@ -162,6 +166,7 @@ bool read_program_message(const uint8_t* bytes, size_t size, program_message* me
     case message_expected_character:
         message->expected_character = static_cast<int16_t>(static_cast<uint16_t>(in.u16()));
         break;
+    case message_screen_hints: message->screen_hints = static_cast<uint8_t>(in.u8()); break;
     default: return false;
     }
     return in.whole();
@@ -216,6 +221,7 @@ wire_message<query_shift_bytes> query_shift_message() { return build_query_shift
 wire_message<expected_character_bytes> expected_character_message(int character) {
     return build_expected_character(character);
 }
+wire_message<screen_hints_bytes> screen_hints_message(uint8_t hints) { return build_screen_hints(hints); }
 wire_message<ready_bytes> ready_message(uint8_t shift_state, uint16_t version) {
     return build_ready(shift_state, version);
 }

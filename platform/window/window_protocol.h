@@ -28,6 +28,8 @@
 //   present             frame_number:4                     the frame sent so far is complete
 //   query_shift         -                                  asks for the shift state as it is now
 //   expected_character  character:2 (signed)               for the keyboard picture, below
+//   screen_hints        hints:1 (screen_hints.h)           the screen in force, for the picture's
+//                                                          key hints
 // Display to program:
 //   ready               version:2 shift_state:1            the window is open (or the hello was
 //                                                          taken on a window already open); the
@@ -49,7 +51,8 @@
 //
 // expected_character is the character the program waits for (platform_expected_character, which
 // may carry expected_in_either_case), -1 for none; sent when it changed, and with the first frame
-// of each program. The keyboard picture shows it from the next present message on.
+// of each program. The keyboard picture shows it from the next present message on; screen_hints
+// likewise, sent when they changed and with each program's first frame.
 #pragma once
 
 #include <array>
@@ -61,8 +64,8 @@
 
 // Raised whenever a message's layout or meaning changes. Version 1 was the protocol before the
 // hello, which copied the programs' structures onto the wire; version 2 had no ended, connecting
-// and connected.
-constexpr uint16_t display_protocol_version = 3;
+// and connected; version 3 had no screen_hints.
+constexpr uint16_t display_protocol_version = 4;
 
 enum window_message_type : uint8_t {
     // program to display
@@ -73,6 +76,7 @@ enum window_message_type : uint8_t {
     message_query_shift,
     message_expected_character,
     message_hello,
+    message_screen_hints,
     // display to program
     message_ready = 16,
     message_failed,
@@ -95,6 +99,7 @@ constexpr size_t screen_state_bytes = type_bytes + 4;
 constexpr size_t present_bytes = type_bytes + 4;
 constexpr size_t query_shift_bytes = type_bytes;
 constexpr size_t expected_character_bytes = type_bytes + 2;
+constexpr size_t screen_hints_bytes = type_bytes + 1;
 constexpr size_t ready_bytes = type_bytes + 2 + 1;
 constexpr size_t key_bytes = type_bytes + 2 + 1;
 constexpr size_t shift_bytes = type_bytes + 1;
@@ -133,6 +138,7 @@ struct program_message {
     screen_state state;       // screen_state
     uint32_t frame_number;    // present
     int expected_character;   // expected_character
+    uint8_t screen_hints;     // screen_hints
 };
 
 // One message of the display, as read. text points into the message read.
@@ -165,6 +171,7 @@ wire_message<screen_state_bytes> screen_state_message(const screen_state& state)
 wire_message<present_bytes> present_message(uint32_t frame_number);
 wire_message<query_shift_bytes> query_shift_message();
 wire_message<expected_character_bytes> expected_character_message(int character);
+wire_message<screen_hints_bytes> screen_hints_message(uint8_t hints);
 wire_message<ready_bytes> ready_message(uint8_t shift_state, uint16_t version = display_protocol_version);
 wire_message<key_bytes> key_message(uint16_t code, uint8_t shift_state);
 wire_message<shift_bytes> shift_message(uint8_t shift_state);

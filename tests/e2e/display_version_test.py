@@ -11,7 +11,7 @@ import os, socket, struct, subprocess, sys
 
 BIN = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/bin")
 DISPLAY_PROGRAM = os.path.join(BIN, "rudatype-window")
-VERSION = 3  # display_protocol_version
+VERSION = 4  # display_protocol_version
 HELLO, PRESENT, FAILED, READY, CONNECTING, CONNECTED = 7, 4, 17, 16, 22, 23
 OTHER_VERSION = b"the display program is of another version"
 

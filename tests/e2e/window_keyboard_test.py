@@ -198,7 +198,7 @@ def full_hd_shown(env, window, shot):
 # then the fields, little-endian (window_protocol.h).
 GRAPHICS_ROWS, PRESENT, QUERY_SHIFT, EXPECTED_CHARACTER, HELLO = 1, 4, 5, 6, 7
 READY, SHIFT = 16, 19
-PROTOCOL_VERSION = 3
+PROTOCOL_VERSION = 4
 
 
 def answer_of(link, wanted):

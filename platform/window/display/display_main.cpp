@@ -64,6 +64,8 @@ struct display_state {
     display_screen screen;
     int expected_character;  // what the program waits for, as the keyboard picture shows it
     int awaited_character;   // what the program said it waits for, shown with its next whole frame
+    uint8_t screen_hints;    // the screen named, as the picture's hints show it
+    uint8_t awaited_hints;   // the screen the program named, shown with its next whole frame
     display_keyboard keyboard;
     int termination;  // a signalfd of SIGTERM: another program ends the display
 };
@@ -130,9 +132,11 @@ void read_connection() {
         case outcome_frame_complete:
             display.frame_to_show = true;
             display.expected_character = display.awaited_character;
+            display.screen_hints = display.awaited_hints;
             break;
         case outcome_shift_asked: display.shift_asked = true; break;
         case outcome_expected_character: display.awaited_character = message.expected_character; break;
+        case outcome_screen_hints: display.awaited_hints = message.screen_hints; break;
         case outcome_hello: take_hello(message); break;
         default: break;  // a part of a frame, or a message of another form: nothing to do yet
         }
@@ -300,7 +304,7 @@ int sleep_ms() {
 void show_keyboard_if_changed() {
     if (!display.options.keyboard_picture || display.closing) return;
     const keyboard_view view{display.layout == host_layout_jis ? picture_jis_host : picture_us_host,
-                             display.expected_character, shift_state_now()};
+                             display.expected_character, shift_state_now(), display.screen_hints};
     if (update_display_keyboard(display.keyboard, view)) show_keyboard(display.keyboard);
 }
 
@@ -405,6 +409,7 @@ int main(int argc, char** argv) {
     if (display.termination < 0) sigprocmask(SIG_UNBLOCK, &termination, nullptr);
     reset_display_screen(display.screen);
     display.expected_character = display.awaited_character = nothing_expected;
+    display.screen_hints = display.awaited_hints = 0;
     reset_display_keyboard(display.keyboard);
     if (!program_of_this_version()) return 1;
     if (!open_window()) {

@@ -103,6 +103,7 @@ message_outcome take_program_message(display_screen& screen, const uint8_t* byte
     case message_query_shift: return outcome_shift_asked;
     case message_hello: return outcome_hello;
     case message_expected_character: return outcome_expected_character;
+    case message_screen_hints: return outcome_screen_hints;
     default: return outcome_ignored;
     }
     screen.frame_open = true;

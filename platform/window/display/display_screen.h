@@ -33,6 +33,7 @@ enum message_outcome : uint8_t {
     outcome_shift_asked,         // the program asks for the shift state
     outcome_hello,               // a program begins: read->version is its protocol version
     outcome_expected_character,  // read->expected_character is what the program waits for
+    outcome_screen_hints,        // read->screen_hints name the screen in force
     outcome_ignored,             // not a message of this form; nothing changed
 };
 
