@@ -4,6 +4,8 @@ drill it lights the PC-98 key that types the question, a different key for a dif
 question, and the カナ key until the kana lock is on, whose LED then shows it. In the romaji
 program it lights the key of the guide's next letter, never SHIFT, and then the next one's once
 that is typed; nothing on the course screen, while HELP's spellings stand, or on the results.
+Under the keys, the drill of a lesson that holds TAB says what its ★ stands for; the results,
+which ask for no character, say nothing of it.
 
 Usage: keyboard_picture_test.py BIN_DIR"""
 import os, sys, tempfile
@@ -24,6 +26,11 @@ ROWS = [(40, "ﾇﾌｱｳｴｵﾔﾕﾖﾜﾎﾍｰ"), (60, "ﾀﾃｲｽｶ�
 LATIN_ROWS = ["1234567890-^\\", "qwertyuiop@[", "asdfghjkl;:]", "zxcvbnm,./_"]
 TAB_KEY = (20, 6 + 36, 60)
 KANA_LOCK_KEY = (20 + 60, 6 + 4 * 36, 60)
+# The strip under the keys: its text row, the key hints from x = 20 and the marks' meanings in
+# yellow ending 16 pixels left of the カナ LED; "★Tab" is the last 40 pixels of them.
+STRIP_TEXT_TOP = 6 + 5 * 36 + 4 + 2
+MARK_INK = (0xFF, 0xEE, 0x4A)
+MARKS_RIGHT = 517 - 5 - 16
 
 
 def key_of(character):
@@ -76,6 +83,22 @@ def picture(session, name):
     return character, keyboard_png(session, name)
 
 
+def mark_ink_columns(rgb):
+    """The columns of the strip's text row that hold a pixel in the marks' ink."""
+    return {x for x in range(WIDTH) for y in range(STRIP_TEXT_TOP, STRIP_TEXT_TOP + 16)
+            if pixel(rgb, x, y) == MARK_INK}
+
+
+def check_tab_mark_explained(rgb, name):
+    """★Tab ends the marks' meanings: ink in each of its four cells, none right of them."""
+    columns = mark_ink_columns(rgb)
+    cells_inked = [any(x in columns for x in range(left, left + width))
+                   for left, width in ((MARKS_RIGHT - 40, 16), (MARKS_RIGHT - 24, 8), (MARKS_RIGHT - 16, 8),
+                                       (MARKS_RIGHT - 8, 8))]
+    if not all(cells_inked) or max(columns, default=0) >= MARKS_RIGHT:
+        fail("%s: the strip does not end with ★Tab's meaning (cells inked %r)" % (name, cells_inked))
+
+
 def drill_lights_the_question(folder):
     drill = Session(os.path.join(BIN, "ruda"), ["lhj"], folder, settings={"RUDATYPE_KEYBOARD_PICTURE": "on"})
 
@@ -93,6 +116,7 @@ def drill_lights_the_question(folder):
     check_all_lit_pixels_inside(rgb, [key_of(first)], "q1")
     if pixel(rgb, *KANA_LED) != LED_ON:
         fail("the カナ LED is dark after the kana key")
+    check_tab_mark_explained(rgb, "q1")
 
     # Right answers until a different question comes (17 kana and TAB: a few tries at most).
     character, shots = first, 1
@@ -108,6 +132,8 @@ def drill_lights_the_question(folder):
 
     drill.send("key ESC")
     drill.snap("results")
+    if mark_ink_columns(keyboard_png(drill, "results")):
+        fail("the results' strip speaks of the lesson's marks")
     drill.send("key ESC")
     status, printed = drill.finish()
     if status != 0:

@@ -228,6 +228,8 @@ TEST_F(DisplayScreen, MessagesOfAnotherFormChangeNothing) {
         {message_query_shift, 0},                                                 // long
         {message_hello, 2},                                                       // short
         {message_expected_character, 0x41, 0, 0},                                 // long
+        {message_screen_hints},                                                   // short
+        {message_screen_hints, 0x92, 0},                                          // long
         {message_key, 0x41, 0, 0},                                                // the display's
         {0xEE, 1, 2, 3},                                                          // of no known type
     };
@@ -239,8 +241,8 @@ TEST_F(DisplayScreen, MessagesOfAnotherFormChangeNothing) {
     }
 }
 
-// What the display does not keep in its planes: the hello, the character awaited, the question
-// for the shift state, each as its encoder wrote it.
+// What the display does not keep in its planes: the hello, the character awaited, the screen
+// named, the question for the shift state, each as its encoder wrote it.
 TEST_F(DisplayScreen, MessagesBesideThePlanesAreReadAsWritten) {
     program_message read;
     const auto hello = hello_message(0x1234);
@@ -250,6 +252,11 @@ TEST_F(DisplayScreen, MessagesBesideThePlanesAreReadAsWritten) {
         const auto expected = expected_character_message(character);
         ASSERT_EQ(take_program_message(screen, expected.data(), expected.size(), &read), outcome_expected_character);
         EXPECT_EQ(read.expected_character, character);
+    }
+    for (uint8_t hints : {uint8_t{0}, uint8_t{0x92}, uint8_t{0xFF}}) {
+        const auto named = screen_hints_message(hints);
+        ASSERT_EQ(take_program_message(screen, named.data(), named.size(), &read), outcome_screen_hints);
+        EXPECT_EQ(read.screen_hints, hints);
     }
     const auto query = query_shift_message();
     EXPECT_EQ(take_program_message(screen, query.data(), query.size(), &read), outcome_shift_asked);
