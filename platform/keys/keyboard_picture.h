@@ -2,9 +2,11 @@
 // its Latin and kana legends and coloured by the finger that types it, the home keys marked, the
 // held SHIFT, CTRL and GRPH pressed, the kana and CAPS LEDs, and lit in red the keys that type
 // the character the program waits for (with the SHIFT to hold, and the kana lock when it stands
-// wrong), and in the strip under the keys the hints of the screen in force. It is painted, as the screen is, in colour numbers by a painter (painter.h) on a bitmap
-// of its own, 640 pixels wide at scale 1, and then turned into the pixels asked for, so that every
-// back end that shows it (the window, the page, the headless snapshots) shows the same picture.
+// wrong), and in the strip under the keys the key hints of the screen in force (screen_hints.h).
+// It is painted, as the screen is, in colour numbers by a painter (painter.h) on a bitmap of its
+// own, 640 pixels wide at scale 1, and then turned into the pixels asked for, so that every back
+// end that shows it (the window, the page, the terminal's pixels, the headless snapshots) shows
+// the same picture.
 #pragma once
 
 #include <cstdint>

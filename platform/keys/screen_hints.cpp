@@ -4,7 +4,9 @@
 
 namespace {
 
-// Host keys first; the PC-98 key they give follows where its name differs and matters.
+// Each line names the host key first, then what it does there; HELP is the PC-98 key that End
+// gives, named as the screens name it. Every line fits in hints_columns, the drill's with all
+// four marks after it (the table's test measures them).
 constexpr const char* keys_lines[screen_kinds] = {
     /* screen_unnamed */ "",
     /* screen_menu */ "Enter:start Shift+Enter:time PgDn/Up:page F1:履歴 Esc:quit",
