@@ -1,5 +1,6 @@
 #include "platform/keys/keyboard_layouts.h"
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -277,6 +278,14 @@ std::span<const picture_key> layout_keys(picture_layout layout) {
     case picture_pc98: break;
     }
     return pc98;
+}
+
+int hints_right_px(picture_layout layout) {
+    constexpr int gap_px = 8;
+    int right = most_hints_right_px;
+    for (const picture_key& k : layout_keys(layout))
+        if (k.y >= strip_top_px - 1) right = std::min(right, k.x - gap_px);
+    return right;
 }
 
 uint8_t key_types(picture_layout layout, const picture_key& key, uint8_t shift_state) {

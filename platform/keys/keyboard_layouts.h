@@ -61,8 +61,11 @@ constexpr int led_radius_px = 5;
 constexpr int kana_led_centre_x = 517;
 constexpr int caps_led_centre_x = 575;
 constexpr int led_centre_y = strip_top_px + strip_height_px / 2;
-// While a screen is named, its key hints stand in the strip in the finger names' place, left of
-// the LEDs (the keys keep their finger colours), one line of the 16-dot font, 8 pixels a byte.
+// While a screen is named, its key hints stand in the strip in the finger names' place (the keys
+// keep their finger colours), one line of the 16-dot font, 8 pixels a byte: left of the LEDs, or
+// of the host keys drawn in the strip (F1 and F12) where the layout has them.
 constexpr int hints_left_px = keyboard_left_px;
-constexpr int hints_right_px = kana_led_centre_x - led_radius_px - 16;
-constexpr int hints_columns = (hints_right_px - hints_left_px) / 8;
+constexpr int most_hints_right_px = kana_led_centre_x - led_radius_px - 16;
+constexpr int most_hints_columns = (most_hints_right_px - hints_left_px) / 8;
+int hints_right_px(picture_layout layout);
+inline int hints_columns(picture_layout layout) { return (hints_right_px(layout) - hints_left_px) / 8; }

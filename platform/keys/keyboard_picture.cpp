@@ -390,12 +390,13 @@ void draw_led(canvas& c, int cx, const char* name, bool on) {
     draw_text(c, cx + r + 4, strip_text_y, name, on ? strip_ink : mix(case_colour, strip_ink, 55));
 }
 
-// The keys of the screen on the left, the marks' meanings right of them, up to the LEDs.
-void draw_hints(canvas& c, uint8_t hints) {
-    draw_text(c, hints_left_px, strip_text_y, screen_keys_line(hints), hint_ink_colour);
-    char marks[hints_columns + 1];
-    screen_marks_line(hints, marks, sizeof marks);
-    if (*marks) draw_text(c, hints_right_px - text_width(marks), strip_text_y, marks, mark_ink_colour);
+// The keys of the screen on the left, the marks' meanings right of them, up to the LEDs or the
+// keys in the strip.
+void draw_hints(canvas& c, const keyboard_view& view, const char* keys) {
+    draw_text(c, hints_left_px, strip_text_y, keys, hint_ink_colour);
+    char marks[most_hints_columns + 1];
+    screen_marks_line(view.hints, marks, sizeof marks);
+    if (*marks) draw_text(c, hints_right_px(view.layout) - text_width(marks), strip_text_y, marks, mark_ink_colour);
 }
 
 // Paints the picture in colour numbers and numbers its colours.
@@ -415,8 +416,8 @@ void paint_picture(const keyboard_view& view, painter& paint, palette& colours) 
             draw_label(c, k, look);
         draw_home_mark(c, k, look);
     }
-    if (*screen_keys_line(view.hints))
-        draw_hints(c, view.hints);
+    if (const char* hint_keys = screen_keys_line(view.hints, hints_columns(view.layout)); *hint_keys)
+        draw_hints(c, view, hint_keys);
     else
         draw_finger_key(c);
     draw_led(c, kana_led_centre_x, "カナ", view.shift_state & kana_locked);

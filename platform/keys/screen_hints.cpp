@@ -5,19 +5,25 @@
 namespace {
 
 // Each line names the host key first, then what it does there; HELP is the PC-98 key that End
-// gives, named as the screens name it. Every line fits in hints_columns, the drill's with all
-// four marks after it (the table's test measures them).
-constexpr const char* keys_lines[screen_kinds] = {
-    /* screen_unnamed */ "",
-    /* screen_menu */ "Enter:start Shift+Enter:time PgDn/Up:page F1:履歴 Esc:quit",
-    /* screen_drill */ "End:HELP Esc:end",
-    /* screen_drill_help */ "any key:back to the drill",
-    /* screen_results */ "PgDn/Up:page Enter:menu Esc:quit",
-    /* screen_time_prompt */ "0-9, arrows:set HH:MM Enter:take it",
-    /* screen_line_prompt */ "type the line BS:erase Enter:take it",
-    /* screen_romaji */ "End:HELP Esc:end",
-    /* screen_romaji_courses */ "arrows:course Enter:start Esc:menu",
-    /* screen_rireki */ "PgDn/Up:page Enter:trend/menu End:HELP Esc:quit",
+// gives, named as the screens name it. The host keyboards draw F1 and F12 in the strip, which
+// leaves a line less room: a screen whose whole line is too long for that has a short one. The
+// table's test measures them, the drill's with all four marks after it.
+struct keys_lines {
+    const char* whole;
+    const char* short_form;  // null where the whole line fits in the least room
+};
+
+constexpr keys_lines lines_of[screen_kinds] = {
+    /* screen_unnamed */ {"", nullptr},
+    /* screen_menu */ {"Enter:start Shift+Enter:time PgDn/Up:page F1:履歴 Esc:quit", "Enter:start PgDn/Up:page Esc:quit"},
+    /* screen_drill */ {"End:HELP Esc:end", nullptr},
+    /* screen_drill_help */ {"any key:back to the drill", "any key:back"},
+    /* screen_results */ {"PgDn/Up:page Enter:menu Esc:quit", nullptr},
+    /* screen_time_prompt */ {"0-9, arrows:set HH:MM Enter:take it", nullptr},
+    /* screen_line_prompt */ {"type the line BS:erase Enter:take it", nullptr},
+    /* screen_romaji */ {"End:HELP Esc:end", nullptr},
+    /* screen_romaji_courses */ {"arrows:course Enter:start Esc:menu", nullptr},
+    /* screen_rireki */ {"PgDn/Up:page Enter:trend/menu End:HELP Esc:quit", "PgDn/Up:page End:HELP Esc:quit"},
 };
 
 struct mark_meaning {
@@ -30,9 +36,11 @@ constexpr mark_meaning mark_meanings[] = {
 
 }  // namespace
 
-const char* screen_keys_line(uint8_t hints) {
+const char* screen_keys_line(uint8_t hints, int columns) {
     const int kind = hints & screen_kind_bits;
-    return kind < screen_kinds ? keys_lines[kind] : "";
+    if (kind >= screen_kinds) return "";
+    const keys_lines& line = lines_of[kind];
+    return line.short_form && static_cast<int>(std::strlen(line.whole)) > columns ? line.short_form : line.whole;
 }
 
 void screen_marks_line(uint8_t hints, char* out, int size) {
@@ -41,10 +49,9 @@ void screen_marks_line(uint8_t hints, char* out, int size) {
     int used = 0;
     for (const mark_meaning& m : mark_meanings) {
         if (!(hints & m.mark)) continue;
-        const char* gap = used ? " " : "";
-        const int wanted = static_cast<int>(std::strlen(gap) + std::strlen(m.text));
+        // The marks part their meanings themselves, with no gap between.
+        const int wanted = static_cast<int>(std::strlen(m.text));
         if (used + wanted >= size) return;
-        std::strcat(out + used, gap);
         std::strcat(out + used, m.text);
         used += wanted;
     }

@@ -32,9 +32,10 @@ constexpr uint8_t screen_hints(screen_kind kind, uint8_t marks = 0) {
     return kind < screen_kinds ? static_cast<uint8_t>(kind | (marks & ~screen_kind_bits)) : 0;
 }
 
-// The keys line of a screen (Shift-JIS), empty for screen_unnamed.
-const char* screen_keys_line(uint8_t hints);
+// The keys line of a screen (Shift-JIS), empty for screen_unnamed: its whole line, or its short
+// one where the whole is longer than columns, one a byte.
+const char* screen_keys_line(uint8_t hints, int columns);
 
-// The marks' meanings that the hints hold, as "■Space ★Tab", in the order of the marks;
+// The marks' meanings that the hints hold, as "■Space★Tab", in the order of the marks;
 // writes at most size bytes with the terminating zero.
 void screen_marks_line(uint8_t hints, char* out, int size);

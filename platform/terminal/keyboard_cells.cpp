@@ -106,13 +106,13 @@ constexpr finger_name finger_names[] = {
 // the picture's.
 void write_strip(text_area& area, const keyboard_view& view) {
     constexpr int row = keyboard_cell_rows - 1;
-    const char* keys = screen_keys_line(view.hints);
+    const char* keys = screen_keys_line(view.hints, hints_columns(view.layout));
     if (*keys) {
         area.write(row, column_of(hints_left_px), keys, white);
         // A Shift-JIS byte takes a cell, so the marks' bytes are their columns.
-        char marks[hints_columns + 1];
+        char marks[most_hints_columns + 1];
         screen_marks_line(view.hints, marks, sizeof marks);
-        const int marks_column = column_of(hints_right_px) - static_cast<int>(std::strlen(marks));
+        const int marks_column = column_of(hints_right_px(view.layout)) - static_cast<int>(std::strlen(marks));
         if (*marks) area.write(row, marks_column, marks, yellow);
     } else {
         int column = column_of(keyboard_left_px);

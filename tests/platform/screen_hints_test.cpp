@@ -15,9 +15,9 @@ namespace {
 
 using picture = std::vector<uint32_t>;
 
-picture drawn(uint8_t hints) {
+picture drawn(uint8_t hints, picture_layout layout = picture_jis_host) {
     picture pixels(static_cast<size_t>(keyboard_picture_width) * keyboard_picture_height);
-    draw_keyboard_picture({picture_jis_host, nothing_expected, 0, hints}, pixels.data());
+    draw_keyboard_picture({layout, nothing_expected, 0, hints}, pixels.data());
     return pixels;
 }
 
@@ -43,15 +43,15 @@ bool text_drawn(const picture& pixels, int x, const char* text, uint32_t ink) {
 struct hints_case {
     screen_kind kind;
     uint8_t marks;
-    const char* keys_begin;  // how the keys line starts, host keys first
+    const char* keys_begin;  // how the keys line starts, host keys first, in the least room
     const char* marks_line;
 };
 
 const hints_case cases[] = {
-    {screen_menu, 0, "Enter:start Shift+Enter:time PgDn/Up:page", ""},
+    {screen_menu, 0, "Enter:start PgDn/Up:page", ""},
     {screen_drill, 0, "End:HELP Esc:end", ""},
     {screen_drill, mark_tab, "End:HELP", "★Tab"},
-    {screen_drill, mark_space | mark_return | mark_bs | mark_tab, "End:HELP", "■Space ※Enter ◎BS ★Tab"},
+    {screen_drill, mark_space | mark_return | mark_bs | mark_tab, "End:HELP", "■Space※Enter◎BS★Tab"},
     {screen_drill_help, mark_bs, "any key", "◎BS"},
     {screen_results, 0, "PgDn/Up:page Enter:menu Esc:quit", ""},
     {screen_time_prompt, 0, "0-9", ""},
@@ -61,33 +61,41 @@ const hints_case cases[] = {
     {screen_rireki, 0, "PgDn/Up:page", ""},
 };
 
+// On each layout: the PC-98's strip has room up to the LEDs, the host keyboards' up to their F1.
 TEST(ScreenHints, EachScreenHasItsLineDrawnInTheStrip) {
-    const picture unnamed = drawn(0);
     const size_t keys_pixels = static_cast<size_t>(strip_top_px) * keyboard_picture_width;
-    for (const hints_case& c : cases) {
-        SCOPED_TRACE(c.keys_begin);
-        const uint8_t hints = screen_hints(c.kind, c.marks);
-        const std::string keys = screen_keys_line(hints);
-        EXPECT_EQ(keys.rfind(c.keys_begin, 0), 0u) << keys;
-        char marks[hints_columns + 1];
-        screen_marks_line(hints, marks, sizeof marks);
-        EXPECT_STREQ(marks, c.marks_line);
-        // A byte a column: the keys, a gap and the marks keep left of the LEDs.
-        EXPECT_LE(keys.size() + (*marks ? 1 + std::strlen(marks) : 0), static_cast<size_t>(hints_columns)) << keys;
+    EXPECT_EQ(hints_right_px(picture_pc98), most_hints_right_px);
+    for (picture_layout layout : {picture_pc98, picture_jis_host, picture_us_host}) {
+        const picture unnamed = drawn(0, layout);
+        const int columns = hints_columns(layout);
+        for (const hints_case& c : cases) {
+            SCOPED_TRACE(std::string(c.keys_begin) + " on layout " + std::to_string(layout));
+            const uint8_t hints = screen_hints(c.kind, c.marks);
+            const std::string keys = screen_keys_line(hints, columns);
+            EXPECT_EQ(keys.rfind(layout == picture_pc98 ? "" : c.keys_begin, 0), 0u) << keys;
+            char marks[most_hints_columns + 1];
+            screen_marks_line(hints, marks, sizeof marks);
+            EXPECT_STREQ(marks, c.marks_line);
+            // A byte a column: the keys, a gap and the marks keep left of the LEDs or the strip's keys.
+            EXPECT_LE(keys.size() + (*marks ? 1 + std::strlen(marks) : 0), static_cast<size_t>(columns)) << keys;
 
-        const picture pixels = drawn(hints);
-        EXPECT_TRUE(text_drawn(pixels, hints_left_px, keys.c_str(), hint_ink_colour));
-        if (*marks) {
-            const int marks_x = hints_right_px - 8 * static_cast<int>(std::strlen(marks));
-            EXPECT_TRUE(text_drawn(pixels, marks_x, marks, mark_ink_colour));
+            const picture pixels = drawn(hints, layout);
+            EXPECT_TRUE(text_drawn(pixels, hints_left_px, keys.c_str(), hint_ink_colour));
+            if (*marks) {
+                const int marks_x = hints_right_px(layout) - 8 * static_cast<int>(std::strlen(marks));
+                EXPECT_TRUE(text_drawn(pixels, marks_x, marks, mark_ink_colour));
+            }
+            EXPECT_TRUE(std::equal(pixels.begin(), pixels.begin() + keys_pixels, unnamed.begin())) << "the keys changed";
         }
-        EXPECT_TRUE(std::equal(pixels.begin(), pixels.begin() + keys_pixels, unnamed.begin())) << "the keys changed";
     }
+    // Where there is room the menu names every key it takes.
+    EXPECT_STREQ(screen_keys_line(screen_hints(screen_menu), most_hints_columns),
+                 "Enter:start Shift+Enter:time PgDn/Up:page F1:履歴 Esc:quit");
 }
 
 TEST(ScreenHints, NoScreenNamedKeepsTheFingerNames) {
-    EXPECT_STREQ(screen_keys_line(0), "");
-    EXPECT_STREQ(screen_keys_line(screen_kinds), "");
+    EXPECT_STREQ(screen_keys_line(0, most_hints_columns), "");
+    EXPECT_STREQ(screen_keys_line(screen_kinds, most_hints_columns), "");
     EXPECT_EQ(screen_hints(screen_kinds, mark_tab), 0);
     // The finger names' first label, 小指, right of its swatch.
     EXPECT_TRUE(text_drawn(drawn(0), keyboard_left_px + 16, "小指", hint_ink_colour));

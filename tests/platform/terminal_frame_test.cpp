@@ -329,6 +329,16 @@ TEST(TerminalFrame, TheKeyboardStandsUnderTheScreenWhereThereAreRows) {
     EXPECT_EQ(text_differences(t), "");
     EXPECT_EQ(update(), "");
 
+    // A drill of a lesson with TAB named: its keys take the finger names' place, ★'s meaning
+    // stands before the lights.
+    frame.keyboard.hints = screen_hints(screen_drill, mark_tab);
+    t.feed(update());
+    const std::string strip = t.text_row(strip_row);
+    EXPECT_NE(strip.find("End:HELP Esc:end "), std::string::npos) << strip;
+    EXPECT_NE(strip.find("\xE2\x98\x85 Tab F1" /* ★, its second cell, Tab */), std::string::npos) << strip;
+    EXPECT_EQ(t.grid[strip_row][kana_light].background, ansi_colour(green));
+    EXPECT_EQ(text_differences(t), "");
+
     // No row for the status under it: the status goes in the title. A row fewer: no keyboard,
     // the status under the screen as before.
     start(80, 36, width_one, true);
