@@ -7,6 +7,7 @@
 
 #include "drill/key_groups.h"
 #include "drill/weak_drill.h"
+#include "screen/localized.h"
 
 namespace {
 
@@ -98,36 +99,6 @@ std::string group_code_table(drill_keyboard keyboard) {
     return table;
 }
 
-const char usage_head[] =
-    "Usage: ruda LESSON [-time TIME] [-file [NAME]] [-101]\n"
-    "       ruda --help [-101] | --version\n"
-    "\n"
-    "The drill of Rudatype, a touch-typing tutor for the NEC PC-9801 keyboard. It\n"
-    "asks the characters of LESSON key by key and judges each answer; at the end it\n"
-    "shows the time, the speed and how often each character was typed right. RETURN\n"
-    "on the result pages starts the menu, rudo, which is the usual way in; ESC ends.\n"
-    "\n"
-    "LESSON is group codes (below). Codes separated by blanks make one set; \" + \"\n"
-    "between sets makes each question one character from each set in turn, as in\n"
-    "\"lhj + rhj\". A word that is no group code is refused by name; a line without\n"
-    "a lesson drills the default set: the letters and digits.\n"
-    "\n"
-    "Options:\n"
-    "  -time TIME    end the drill at the first key after TIME: minutes (1 to 59)\n"
-    "                or HH:MM (00:01 to 11:59)\n"
-    "  -file [NAME]  append a record of the drill to NAME, by default STATISTC.KBD,\n"
-    "                in the current folder; the file is Shift-JIS text, which\n"
-    "                iconv -f CP932 NAME shows\n"
-    "  -101          the 101-key (US) keyboard for every group code\n"
-    "  -h, --help    show this help and exit (with -101: the 101-key characters)\n"
-    "  --version     show the version and exit\n"
-    "\n"
-    "In a drill, type each character shown (kana with the kana lock on: F12, or\n"
-    "Ctrl-K in a terminal); End or F11 (HELP) shows the lesson's characters, Esc\n"
-    "(ESC) ends the drill. On the result pages Page Down (ROLL UP) and Page Up\n"
-    "(ROLL DOWN) turn the pages. rudo --help lists all the keys and the settings.\n"
-    "\n";
-
 }  // namespace
 
 std::vector<group_code_line> group_code_lines(drill_keyboard keyboard) {
@@ -147,10 +118,39 @@ std::string drill_usage(int argc, char** argv) {
     drill_keyboard keyboard = pc98_keyboard;
     for (int i = 2; i < argc; ++i)
         if (argv[i] && std::strcmp(argv[i], "-101") == 0) keyboard = keyboard_101;
-    const char* layout = keyboard == keyboard_101 ? "101-key (US)" : "PC-98 (JIS)";
-    return std::string(usage_head) + "Group codes, and the characters they drill on the " + layout +
-           " keyboard.\n"
-           "Rows count from the bottom: 1 the Z row, 2 the home row, 3 the Q row, 4 the\n"
-           "digit row.\n" +
-           group_code_table(keyboard);
+    std::string text = localized(
+        "Usage: ruda LESSON [-time TIME] [-file [NAME]] [-101]\n"
+        "       ruda --help [-101] | --version\n"
+        "\n"
+        "The drill of Rudatype, a touch-typing tutor for the NEC PC-9801 keyboard. It\n"
+        "asks the characters of LESSON key by key and judges each answer; at the end it\n"
+        "shows the time, the speed and how often each character was typed right. RETURN\n"
+        "on the result pages starts the menu, rudo, which is the usual way in; ESC ends.\n"
+        "\n"
+        "LESSON is group codes (below). Codes separated by blanks make one set; \" + \"\n"
+        "between sets makes each question one character from each set in turn, as in\n"
+        "\"lhj + rhj\". A word that is no group code is refused by name; a line without\n"
+        "a lesson drills the default set: the letters and digits.\n"
+        "\n"
+        "Options:\n"
+        "  -time TIME    end the drill at the first key after TIME: minutes (1 to 59)\n"
+        "                or HH:MM (00:01 to 11:59)\n"
+        "  -file [NAME]  append a record of the drill to NAME, by default STATISTC.KBD,\n"
+        "                in the current folder; the file is Shift-JIS text, which\n"
+        "                iconv -f CP932 NAME shows\n"
+        "  -101          the 101-key (US) keyboard for every group code\n"
+        "  -h, --help    show this help and exit (with -101: the 101-key characters)\n"
+        "  --version     show the version and exit\n"
+        "\n"
+        "In a drill, type each character shown (kana with the kana lock on: F12, or\n"
+        "Ctrl-K in a terminal); End or F11 (HELP) shows the lesson's characters, Esc\n"
+        "(ESC) ends the drill. On the result pages Page Down (ROLL UP) and Page Up\n"
+        "(ROLL DOWN) turn the pages. rudo --help lists all the keys and the settings.\n"
+        "\n");
+    text += keyboard == keyboard_101 ? localized("Group codes, and the characters they drill on the 101-key (US) keyboard.\n")
+                                     : localized("Group codes, and the characters they drill on the PC-98 (JIS) keyboard.\n");
+    text += localized(
+        "Rows count from the bottom: 1 the Z row, 2 the home row, 3 the Q row, 4 the\n"
+        "digit row.\n");
+    return text + group_code_table(keyboard);
 }

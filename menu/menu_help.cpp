@@ -1,9 +1,11 @@
 #include "menu/menu_help.h"
 
+#include "screen/localized.h"
+
 // Host keys come first, the PC-98 keys they stand for second; the text is UTF-8 for the shell,
 // whatever the programs' own literals are stored as.
 std::string menu_usage(int, char**) {
-    return reinterpret_cast<const char*>(
+    return localized(
         u8"Usage: rudo [Do_Not_Display_Welcome_Panel] [-101]\n"
         u8"       rudo --help | --version\n"
         u8"\n"

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/text/reader_language.h"
 #include "platform/backend.h"
 #include "platform/keys/expected_key.h"
 #include "platform/system/session_clock.h"
@@ -53,11 +54,11 @@ backend_order order_for(display_choice display) {
 // The one test of whether a window can be tried at all.
 bool window_in_reach(std::string* why) {
     if (!window_backend_built()) {
-        *why = "this build has no window back end (SDL2 was missing at build time)";
+        *why = platform_localized("this build has no window back end (SDL2 was missing at build time)");
         return false;
     }
     if (!current_settings().display_available) {
-        *why = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+        *why = platform_localized("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
         return false;
     }
     return true;
@@ -94,12 +95,13 @@ const backend* open_first_that_runs(const machine_planes& planes, const damage_m
         if (try_to_open(order.tried[i], planes, damage, &why)) return order.tried[i];
         std::fprintf(stderr, "%s: %s\n", order.tried[i]->name, shown_text(why).c_str());
         if (i + 1 < order.count)
-            std::fprintf(stderr, "%s: using the %s instead\n", order.tried[i]->name, order.tried[i + 1]->name);
+            std::fprintf(stderr, "%s: %s\n", order.tried[i]->name,
+                         platform_localized_format("using the %s instead", order.tried[i + 1]->name).c_str());
     }
 #ifndef RUDATYPE_WEB
     if (order.tried[order.count - 1] == &terminal_backend)
-        std::fputs("to run without a window or a terminal, set RUDATYPE_DISPLAY=headless and RUDATYPE_KEYS to a key "
-                   "script\n",
+        std::fputs(platform_localized("to run without a window or a terminal, set RUDATYPE_DISPLAY=headless and RUDATYPE_KEYS "
+                                      "to a key script\n"),
                    stderr);
 #endif
     std::exit(2);

@@ -13,6 +13,7 @@
 #include "rireki/rireki_view.h"
 #include "drill/weak_drill.h"
 #include "history/weakness.h"
+#include "screen/localized.h"
 #include "screen/keyboard_keys.h"
 #include "screen/menu_place.h"
 #include "screen/program_screen.h"
@@ -151,7 +152,8 @@ void prepare_view(rireki_view& view) {
 }
 
 std::string rireki_usage(int, char**) {
-    return "Usage: rireki [--import FILE | --csv | --json]\n"
+    return localized(
+        "Usage: rireki [--import FILE | --csv | --json]\n"
            "       rireki --help | --version\n"
            "\n"
            "Shows the learner's history of drills and romaji runs: a summary with the\n"
@@ -170,7 +172,7 @@ std::string rireki_usage(int, char**) {
            "End or F11 (HELP) lists the keys.\n"
            "\n"
            "The history is RUDATYPE_HISTORY, or $XDG_DATA_HOME/rudatype/history.sqlite3\n"
-           "(~/.local/share/rudatype/ when XDG_DATA_HOME is unset).\n";
+           "(~/.local/share/rudatype/ when XDG_DATA_HOME is unset).\n");
 }
 
 void answer_shell_words(int argc, char** argv) {
@@ -178,21 +180,21 @@ void answer_shell_words(int argc, char** argv) {
     const char* word = argv[1];
     if (is_word(word, "--import")) {
         if (argc != 3) {
-            std::fprintf(stderr, "rireki: --import takes one statistics file\n");
+            std::fprintf(stderr, "rireki: %s\n", localized("--import takes one statistics file"));
             std::exit(2);
         }
         std::exit(rireki_import(argv[2]));
     }
     if (is_word(word, "--csv") || is_word(word, "--json")) {
         if (argc != 2) {
-            std::fprintf(stderr, "rireki: %s takes no further words\n", word);
+            std::fprintf(stderr, "rireki: %s\n", localized_format("%s takes no further words", word).c_str());
             std::exit(2);
         }
         // The exports say themselves when the output could not take everything.
         std::exit(is_word(word, "--csv") ? rireki_export_csv(stdout) : rireki_export_json(stdout));
     }
     if (word[0] == '-') {
-        std::fprintf(stderr, "rireki: unknown option %s (rireki --help lists them)\n", word);
+        std::fprintf(stderr, "rireki: %s\n", localized_format("unknown option %s (rireki --help lists them)", word).c_str());
         std::exit(2);
     }
 }

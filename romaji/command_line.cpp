@@ -3,11 +3,11 @@
 
 #include "drill/practice_time.h"
 #include "drill/start_up_message.h"
+#include "screen/localized.h"
 #include "screen/screen.h"
 
-namespace {
-
-const char usage_text[] =
+std::string romaji_usage(int, char**) {
+    return localized(
     "romaji: romaji typing of common Japanese words\n"
     "\n"
     "Usage: romaji [-time HH:MM]\n"
@@ -23,11 +23,8 @@ const char usage_text[] =
     "Enter (RETURN) goes back to the menu, Esc (ESC) to the shell.\n"
     "\n"
     "Words from the EDICT dictionary of the Electronic Dictionary Research and Development Group,\n"
-    "used under the Creative Commons Attribution-ShareAlike 3.0 licence.\n";
-
-}  // namespace
-
-std::string romaji_usage(int, char**) { return usage_text; }
+    "used under the Creative Commons Attribution-ShareAlike 3.0 licence.\n");
+}
 
 romaji_arguments read_romaji_arguments(const std::vector<std::string>& words) {
     romaji_arguments result{romaji_arguments_run, {}, ""};

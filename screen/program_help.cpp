@@ -8,6 +8,8 @@
 
 #include "platform/text/shown_text.h"
 
+#include "screen/localized.h"
+
 #ifndef RUDATYPE_VERSION
 #error "the build defines RUDATYPE_VERSION from the project's version"
 #endif
@@ -28,7 +30,7 @@ bool is_one_of(const char* text, const char* const* words) {
 [[noreturn]] void finish_output(const char* program) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         int cause = errno;
-        std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program, std::strerror(cause));
+        std::fprintf(stderr, "%s: %s\n", program, localized_format("cannot write to standard output: %s", std::strerror(cause)).c_str());
         std::exit(1);
     }
     std::exit(0);

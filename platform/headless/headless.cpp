@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/text/reader_language.h"
 #include "platform/backend.h"
 #include "platform/headless/handover.h"
 #include "platform/headless/key_script.h"
@@ -53,7 +54,7 @@ std::string pending_line;  // as read, for the program that may replace this one
 
 // Leaves at once: the program's exit routines would restore the screen, and a test reading
 // the last snapshot must see the screen as the script left it.
-[[noreturn]] void script_exhausted() { fail("key script exhausted", 3); }
+[[noreturn]] void script_exhausted() { fail(platform_localized("key script exhausted"), 3); }
 
 // Reads the next command that does something; false at the end of the script.
 bool read_pending() {
@@ -116,7 +117,7 @@ key_press take_key() {
 }
 
 std::string key_script_error(const std::string& path, const char* what, int error_number) {
-    return "RUDATYPE_KEYS=" + shown_text(path, shown_name_most) + ": " + what + ": " + std::strerror(error_number);
+    return "RUDATYPE_KEYS=" + shown_text(path, shown_name_most) + ": " + platform_localized(what) + ": " + std::strerror(error_number);
 }
 
 bool open_script(const std::string& path, std::string* why) {
@@ -147,13 +148,13 @@ bool open_script(const std::string& path, std::string* why) {
         do reader.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
         while (reader.fd < 0 && errno == EINTR);
         if (reader.fd < 0) {
-            *why = key_script_error(path, "cannot open the key script", errno);
+            *why = key_script_error(path, platform_localized_mark("cannot open the key script"), errno);
             return false;
         }
         // A folder opens like a file but gives no lines; it is a wrong setting, not an end.
         struct stat st;
         if (fstat(reader.fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-            *why = key_script_error(path, "cannot read the key script", EISDIR);
+            *why = key_script_error(path, platform_localized_mark("cannot read the key script"), EISDIR);
             return false;
         }
     }
@@ -164,7 +165,7 @@ bool open_headless(const machine_planes& m, const damage_marks&, std::string* wh
     shown = &m;
     const platform_settings& settings = current_settings();
     if (settings.keys_path.empty()) {
-        *why = "RUDATYPE_KEYS is not set; give the path of a key script";
+        *why = platform_localized("RUDATYPE_KEYS is not set; give the path of a key script");
         return false;
     }
     clock_is_virtual = settings.clock_given;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/text/reader_language.h"
 #include "platform/text/shown_text.h"
 #include "platform/text/sjis.h"
 #include "platform/text/utf8.h"
@@ -73,9 +74,10 @@ bool parse_key(std::string name, script_command* command, std::string* error) {
         }
     }
     if (!found) {
-        *error = name.empty() ? "key needs a key name"
-                              : "unknown key " + quoted_word(name) + " (a printable character, or ESC BS TAB RETURN SPACE "
-                                                          "ROLLUP ROLLDOWN UP LEFT RIGHT DOWN HELP HOME INS DEL F1-F10 KANA)";
+        *error = name.empty() ? std::string(platform_localized("key needs a key name"))
+                              : platform_localized_format("unknown key %s (a printable character, or ESC BS TAB RETURN SPACE "
+                                                          "ROLLUP ROLLDOWN UP LEFT RIGHT DOWN HELP HOME INS DEL F1-F10 KANA)",
+                                                          quoted_word(name).c_str());
         return false;
     }
     command->kind = script_key;
@@ -85,7 +87,7 @@ bool parse_key(std::string name, script_command* command, std::string* error) {
 
 bool parse_type(const std::string& text, script_command* command, std::string* error) {
     if (text.empty()) {
-        *error = "type needs a text";
+        *error = platform_localized("type needs a text");
         return false;
     }
     command->kind = script_type;
@@ -96,7 +98,7 @@ bool parse_type(const std::string& text, script_command* command, std::string* e
         // A character cut off by the end of the line is no character either.
         utf8_character c = decode_utf8(reinterpret_cast<const uint8_t*>(text.data()) + at, text.size() - at);
         if (c.status != utf8_whole) {
-            *error = "the text is not UTF-8";
+            *error = platform_localized("the text is not UTF-8");
             return false;
         }
         at += c.length;
@@ -105,8 +107,8 @@ bool parse_type(const std::string& text, script_command* command, std::string* e
         long byte = cp >= 0x20 && cp <= 0x7E ? cp : is_half_width_kana_code_point(cp) ? half_width_kana_of(cp) : -1;
         uint8_t key_code = 0, state = 0;
         if (byte < 0 || !pc98_key_for_character(static_cast<uint8_t>(byte), &key_code, &state)) {
-            *error = "no key types " + quoted_word(text.substr(start, at - start)) +
-                     " (type takes printable ASCII and half-width katakana)";
+            *error = platform_localized_format("no key types %s (type takes printable ASCII and half-width katakana)",
+                                                quoted_word(text.substr(start, at - start)).c_str());
             return false;
         }
         command->keys.push_back(pc98_key_press(key_code, state));
@@ -126,7 +128,7 @@ bool parse_wait(const std::string& arg, script_command* command, std::string* er
         seconds = seconds * 10 + (c - '0');
     }
     if (!ok || seconds > wait_limit_seconds) {
-        *error = "wait needs a whole number of seconds (at most a century)";
+        *error = platform_localized("wait needs a whole number of seconds (at most a century)");
         return false;
     }
     command->kind = script_wait;
@@ -140,7 +142,7 @@ bool parse_snap(const std::string& name, script_command* command, std::string* e
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
             ok = false;
     if (!ok) {
-        *error = "snap needs a name of letters, digits, - and _ (at most 100)";
+        *error = platform_localized("snap needs a name of letters, digits, - and _ (at most 100)");
         return false;
     }
     command->kind = script_snap;
@@ -164,11 +166,11 @@ bool parse_script_line(const std::string& raw, script_command* command, std::str
     std::string line = raw;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() > script_line_limit) {
-        *error = "line too long (a line holds at most " + std::to_string(script_line_limit) + " bytes)";
+        *error = platform_localized_format("line too long (a line holds at most %d bytes)", static_cast<int>(script_line_limit));
         return false;
     }
     if (line.find('\0') != std::string::npos) {
-        *error = "the line holds a NUL byte";
+        *error = platform_localized("the line holds a NUL byte");
         return false;
     }
     size_t first = 0;
@@ -183,6 +185,6 @@ bool parse_script_line(const std::string& raw, script_command* command, std::str
     if (word == "type") return parse_type(arg, command, error);
     if (word == "wait") return parse_wait(trim_end(arg), command, error);
     if (word == "snap") return parse_snap(trim_end(arg), command, error);
-    *error = "unknown command " + quoted_word(word) + " (use key, type, wait or snap)";
+    *error = platform_localized_format("unknown command %s (use key, type, wait or snap)", quoted_word(word).c_str());
     return false;
 }

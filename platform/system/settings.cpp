@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/text/reader_language.h"
 #include "platform/text/shown_text.h"
 
 namespace {
@@ -21,7 +22,7 @@ bool is_set(const char* name) {
 
 std::string refusal(const char* name, const char* value, const char* what) {
     // The value may hold anything, escape sequences too: it is shown harmless and cut short.
-    return std::string(name) + "=" + shown_text(value, quoted_word_most) + ": " + what;
+    return std::string(name) + "=" + shown_text(value, quoted_word_most) + ": " + platform_localized(what);
 }
 
 template <typename choice>
@@ -51,7 +52,7 @@ bool read_display(platform_settings* s, std::string* error) {
                                                      {"headless", display_headless},
                                                      {"window", display_window},
                                                      {"terminal", display_terminal}};
-    return read_choice("RUDATYPE_DISPLAY", displays, "unknown display; give headless, window or terminal", &s->display,
+    return read_choice("RUDATYPE_DISPLAY", displays, platform_localized_mark("unknown display; give headless, window or terminal"), &s->display,
                        error);
 }
 
@@ -77,7 +78,7 @@ bool read_clock(platform_settings* s, std::string* error) {
     if (!s->clock_given) return true;
     if (whole_number_in(value, 0, clock_limit, &s->clock_start)) return true;
     *error = refusal("RUDATYPE_CLOCK", value,
-                     "not a whole number of seconds from 0 to 2^53; give the second since 1970 the clock starts at");
+                     platform_localized_mark("not a whole number of seconds from 0 to 2^53; give the second since 1970 the clock starts at"));
     return false;
 }
 
@@ -90,7 +91,7 @@ bool read_scale(platform_settings* s, std::string* error) {
         s->scale = static_cast<int>(scale);
         return true;
     }
-    *error = refusal("RUDATYPE_SCALE", value, "not a whole number from 1 to 16; give the window's scale");
+    *error = refusal("RUDATYPE_SCALE", value, platform_localized_mark("not a whole number from 1 to 16; give the window's scale"));
     return false;
 }
 
@@ -99,14 +100,14 @@ bool read_layout(platform_settings* s, std::string* error) {
     s->layout_given = value && *value;
     s->layout = host_layout_us;
     if (!s->layout_given || parse_host_layout(value, &s->layout)) return true;
-    *error = refusal("RUDATYPE_KEYBOARD", value, "unknown keyboard layout; give jis or us");
+    *error = refusal("RUDATYPE_KEYBOARD", value, platform_localized_mark("unknown keyboard layout; give jis or us"));
     return false;
 }
 
 bool read_keyboard_picture(platform_settings* s, std::string* error) {
     static const named<keyboard_picture_choice> choices[] = {
         {"", keyboard_picture_by_default}, {"on", keyboard_picture_on}, {"off", keyboard_picture_off}};
-    return read_choice("RUDATYPE_KEYBOARD_PICTURE", choices, "give on or off, to show the keyboard picture or not",
+    return read_choice("RUDATYPE_KEYBOARD_PICTURE", choices, platform_localized_mark("give on or off, to show the keyboard picture or not"),
                        &s->keyboard_picture, error);
 }
 
@@ -116,7 +117,7 @@ bool read_terminal_graphics(platform_settings* s, std::string* error) {
                                                               {"sixel", terminal_graphics_sixel},
                                                               {"kitty", terminal_graphics_kitty}};
     return read_choice("RUDATYPE_TERMINAL_GRAPHICS", choices,
-                       "unknown terminal graphics; give auto, cells, sixel or kitty", &s->terminal_graphics, error);
+                       platform_localized_mark("unknown terminal graphics; give auto, cells, sixel or kitty"), &s->terminal_graphics, error);
 }
 
 bool starts_with(const char* text, const char* start) { return text && std::strncmp(text, start, std::strlen(start)) == 0; }

@@ -15,6 +15,7 @@
 #include <deque>
 #include <string>
 
+#include "platform/text/reader_language.h"
 #include "platform/backend.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
@@ -226,7 +227,7 @@ bool open_terminal(const machine_planes& m, const damage_marks& damage, std::str
     term.shown = &m;
     term.shown_damage = &damage;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        *why = "standard input and output are not both a terminal";
+        *why = platform_localized("standard input and output are not both a terminal");
         return false;
     }
     term.keys = {current_settings().layout, false, 0};
@@ -236,7 +237,7 @@ bool open_terminal(const machine_planes& m, const damage_marks& damage, std::str
     if (carried_on) {
         term.keys.kana_lock = kana_lock;
     } else if (tcgetattr(STDIN_FILENO, &term.user_settings) != 0) {
-        *why = std::string("cannot read the terminal settings: ") + std::strerror(errno);
+        *why = platform_localized_format("cannot read the terminal settings: %s", std::strerror(errno));
         return false;
     }
 
@@ -257,7 +258,7 @@ bool open_terminal(const machine_planes& m, const damage_marks& damage, std::str
     term.taken = 1;
     if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
         term.taken = 0;
-        *why = std::string("cannot set the terminal to raw mode: ") + std::strerror(errno);
+        *why = platform_localized_format("cannot set the terminal to raw mode: %s", std::strerror(errno));
         return false;
     }
     write_all(enter_sequence, sizeof enter_sequence - 1);

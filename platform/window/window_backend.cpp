@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/reader_language.h"
 #include "platform/backend.h"
 #include "platform/system/dos.h"
 #include "platform/machine/machine.h"
@@ -270,12 +271,12 @@ std::vector<std::string> display_arguments(const std::string& path) {
 bool start_display(std::string* why) {
     const std::string path = find_program(display_program_name);
     if (path.empty()) {
-        *why = std::string("the display program ") + display_program_name + " is not beside the programs";
+        *why = platform_localized_format("the display program %s is not beside the programs", display_program_name);
         return false;
     }
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
-        *why = std::string("cannot connect to the display program: ") + std::strerror(errno);
+        *why = platform_localized_format("cannot connect to the display program: %s", std::strerror(errno));
         return false;
     }
     std::vector<std::string> arguments = display_arguments(path);
@@ -288,7 +289,7 @@ bool start_display(std::string* why) {
     if (child < 0) {
         close(pair[0]);
         close(pair[1]);
-        *why = std::string("cannot start the display program: ") + std::strerror(errno);
+        *why = platform_localized_format("cannot start the display program: %s", std::strerror(errno));
         return false;
     }
     if (child == 0) become_display(path.c_str(), argv.data(), pair[1], failure.data(), failure.size());
@@ -297,9 +298,9 @@ bool start_display(std::string* why) {
 
     const hello_answer answer = greet_display(window_open_wait_ms, why);
     if (answer == hello_answer::ready) return true;
-    if (answer == hello_answer::none) *why = "the display program did not answer";
+    if (answer == hello_answer::none) *why = platform_localized("the display program did not answer");
     if (answer == hello_answer::server_silent)
-        *why = "the display server did not answer within " + std::to_string(x_answer_wait_ms / 1000) + " s";
+        *why = platform_localized_format("the display server did not answer within %d s", static_cast<int>(x_answer_wait_ms / 1000));
     close(display_link.fd);
     display_link.fd = -1;
     // A display that never answered may still be stuck connecting: it is not waited on.
