@@ -13,14 +13,17 @@
 #include "class/class_server.h"
 #include "class/class_store.h"
 #include "history/history_db.h"
+#include "platform/text/reader_language.h"
 
 namespace {
 
-constexpr char usage[] =
-    "usage: rudatype-class serve [--database URL] [--listen HOST:PORT] [--page FOLDER]\n"
-    "       rudatype-class add-class NAME [--database URL]\n"
-    "       rudatype-class send      (the history's unsent runs, to RUDATYPE_CLASS as RUDATYPE_LEARNER)\n"
-    "URL is postgresql://… for PostgreSQL, else a SQLite file (default $XDG_DATA_HOME/rudatype/class.sqlite3).\n";
+const char* usage() {
+    return platform_localized(
+        "usage: rudatype-class serve [--database URL] [--listen HOST:PORT] [--page FOLDER]\n"
+        "       rudatype-class add-class NAME [--database URL]\n"
+        "       rudatype-class send      (the history's unsent runs, to RUDATYPE_CLASS as RUDATYPE_LEARNER)\n"
+        "URL is postgresql://… for PostgreSQL, else a SQLite file (default $XDG_DATA_HOME/rudatype/class.sqlite3).\n");
+}
 
 // The browser build beside the programs: build/bin/rudatype-class serves build/web.
 std::string page_beside_program() {
@@ -42,7 +45,7 @@ bool parse_listen(const std::string& text, server_options* options) {
 }
 
 int fail(const std::string& why) {
-    std::fprintf(stderr, "rudatype-class: %s\n%s", why.c_str(), usage);
+    std::fprintf(stderr, "rudatype-class: %s\n%s", why.c_str(), usage());
     return 2;
 }
 
@@ -72,9 +75,9 @@ int send_command() {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) return fail("a command is needed");
+    if (args.empty()) return fail(platform_localized("a command is needed"));
     if (args[0] == "--help") {
-        std::fputs(usage, stdout);
+        std::fputs(usage(), stdout);
         return 0;
     }
     if (args[0] == "--version") {
@@ -93,13 +96,13 @@ int main(int argc, char** argv) {
         bool has_value = i + 1 < args.size();
         if (args[i] == "--database" && has_value) options.database = args[++i];
         else if (args[i] == "--listen" && has_value) {
-            if (!parse_listen(args[++i], &options)) return fail("--listen takes HOST:PORT");
+            if (!parse_listen(args[++i], &options)) return fail(platform_localized("--listen takes HOST:PORT"));
         } else if (args[i] == "--page" && has_value) options.page_folder = args[++i];
-        else if (args[i].rfind("--", 0) == 0) return fail("unknown option " + args[i]);
+        else if (args[i].rfind("--", 0) == 0) return fail(platform_localized_format("unknown option %s", args[i].c_str()));
         else words.push_back(args[i]);
     }
     if (args[0] == "serve" && words.empty()) return serve_class(options);
     if (args[0] == "add-class" && words.size() == 1) return add_class_command(words[0], options.database);
     if (args[0] == "send" && words.empty()) return send_command();
-    return fail("unknown command or arguments");
+    return fail(platform_localized("unknown command or arguments"));
 }

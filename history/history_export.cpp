@@ -6,6 +6,7 @@
 
 #include "history/characters_json.h"
 #include "history/history_db.h"
+#include "platform/text/reader_language.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void append_csv_field(std::string* out, const std::string& field) {
 int export_runs(const std::string& path, FILE* out, FILE* report, const char* head, const char* tail,
                 std::string (*row)(const run_record&, bool first)) {
     if (path.empty()) {
-        std::fprintf(report, "rireki: the history is off (RUDATYPE_HISTORY=off)\n");
+        std::fprintf(report, "rireki: %s\n", platform_localized("the history is off (RUDATYPE_HISTORY=off)"));
         return 1;
     }
     std::fputs(head, out);
@@ -51,7 +52,7 @@ int export_runs(const std::string& path, FILE* out, FILE* report, const char* he
     });
     std::fputs(tail, out);
     if (std::fflush(out) != 0 || std::ferror(out)) {
-        std::fprintf(report, "rireki: the export could not be written whole\n");
+        std::fprintf(report, "rireki: %s\n", platform_localized("the export could not be written whole"));
         return 1;
     }
     if (!outcome.ok) {

@@ -10,6 +10,7 @@
 #include "history/history_db.h"
 #include "history/run_log.h"
 #include "platform/text/cp932_utf8.h"
+#include "platform/text/reader_language.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ run_record run_of_statistics_record(const statistics_file_record& record, int oc
 
 int import_statistics_file(const char* file, const std::string& path, FILE* report) {
     if (path.empty()) {
-        std::fprintf(report, "rireki: the history is off (RUDATYPE_HISTORY=off): nothing imported\n");
+        std::fprintf(report, "rireki: %s\n", platform_localized("the history is off (RUDATYPE_HISTORY=off): nothing imported"));
         return 1;
     }
     FILE* in = std::fopen(file, "rb");
@@ -220,17 +221,17 @@ int import_statistics_file(const char* file, const std::string& path, FILE* repo
     history_outcome outcome = history_keep_runs(path, next, &kept);
     std::fclose(in);
     if (source.failed) {
-        std::fprintf(report, "rireki: %s: could not be read to its end; nothing imported\n", file);
+        std::fprintf(report, "rireki: %s: %s\n", file, platform_localized("could not be read to its end; nothing imported"));
         return 1;
     }
     if (!outcome.ok) {
-        std::fprintf(report, "rireki: nothing imported: %s\n", outcome.message.c_str());
+        std::fprintf(report, "rireki: %s\n", platform_localized_format("nothing imported: %s", outcome.message.c_str()).c_str());
         return 1;
     }
-    std::fprintf(report, "rireki: %s: %lld records, %lld new in the history, %lld there already", file, records, kept,
-                 records - kept);
-    if (reader.skipped > 0) std::fprintf(report, "; %lld damaged records skipped", reader.skipped);
-    std::fprintf(report, "\n");
+    std::string counts =
+        platform_localized_format("%lld records, %lld new in the history, %lld there already", records, kept, records - kept);
+    if (reader.skipped > 0) counts += platform_localized_format("; %lld damaged records skipped", reader.skipped);
+    std::fprintf(report, "rireki: %s: %s\n", file, counts.c_str());
     return 0;
 }
 

@@ -8,22 +8,22 @@
 
 std::string romaji_usage(int, char**) {
     return localized(
-    "romaji: romaji typing of common Japanese words\n"
-    "\n"
-    "Usage: romaji [-time HH:MM]\n"
-    "       romaji --help | -h | --version\n"
-    "\n"
-    "  -time HH:MM   end the run at the first key after this practice time (minutes alone,\n"
-    "                or hours and minutes from 00:01 up to 11:59)\n"
-    "\n"
-    "The menu rudo starts romaji from its romaji item. Choose a course with the arrow keys and\n"
-    "Enter (RETURN); type each word in romaji (Hepburn, Kunrei or Nihon-shiki, as input methods\n"
-    "take them), with the kana lock off (F12, or Ctrl-K in a terminal); Esc (ESC) ends the run.\n"
-    "The results follow, and one record is appended to STATISTC.KBD in the current folder.\n"
-    "Enter (RETURN) goes back to the menu, Esc (ESC) to the shell.\n"
-    "\n"
-    "Words from the EDICT dictionary of the Electronic Dictionary Research and Development Group,\n"
-    "used under the Creative Commons Attribution-ShareAlike 3.0 licence.\n");
+        "romaji: romaji typing of common Japanese words\n"
+        "\n"
+        "Usage: romaji [-time HH:MM]\n"
+        "       romaji --help | -h | --version\n"
+        "\n"
+        "  -time HH:MM   end the run at the first key after this practice time (minutes alone,\n"
+        "                or hours and minutes from 00:01 up to 11:59)\n"
+        "\n"
+        "The menu rudo starts romaji from its romaji item. Choose a course with the arrow keys and\n"
+        "Enter (RETURN); type each word in romaji (Hepburn, Kunrei or Nihon-shiki, as input methods\n"
+        "take them), with the kana lock off (F12, or Ctrl-K in a terminal); Esc (ESC) ends the run.\n"
+        "The results follow, and one record is appended to STATISTC.KBD in the current folder.\n"
+        "Enter (RETURN) goes back to the menu, Esc (ESC) to the shell.\n"
+        "\n"
+        "Words from the EDICT dictionary of the Electronic Dictionary Research and Development Group,\n"
+        "used under the Creative Commons Attribution-ShareAlike 3.0 licence.\n");
 }
 
 romaji_arguments read_romaji_arguments(const std::vector<std::string>& words) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """An install into a staging folder, as a package build does it (DESTDIR and a prefix): every
-file in its place, both manual pages rendered by man without a warning, the desktop entry valid
-and naming the installed menu, the icons at their sizes, the README with its pictures, and the
+file in its place, the Japanese message catalogue found by the installed programs, the manual
+pages rendered by man without a warning, the desktop entry valid and naming the installed menu,
+the icons at their sizes, the README with its pictures, and the
 installed programs starting each other from their own folder.
 
 Usage: install_test.py BUILD_DIR
@@ -68,6 +69,17 @@ def check_manual_pages(root):
                 fail('man %s should mention %r' % (page, word))
 
 
+def check_catalogue(root):
+    """The installed programs find the installed Japanese catalogue from their own folder."""
+    if not os.path.exists(os.path.join(root, 'share/locale/ja/LC_MESSAGES/rudatype.mo')):
+        fail('the Japanese message catalogue is not installed')
+    env = dict(os.environ, LANG='C.UTF-8', LANGUAGE='ja')
+    env.pop('LC_ALL', None)
+    p = subprocess.run([os.path.join(root, 'bin', 'rudo'), '--help'], env=env, capture_output=True, timeout=60)
+    if p.returncode != 0 or '使い方' not in p.stdout.decode('utf-8', errors='replace'):
+        fail('the installed rudo --help should be in Japanese under LANGUAGE=ja; got %r' % p.stdout[:200])
+
+
 def check_desktop_entry(root):
     path = os.path.join(root, 'share/applications/rudatype.desktop')
     p = subprocess.run(['desktop-file-validate', path], capture_output=True, timeout=60)
@@ -102,6 +114,7 @@ def main():
         root = install(build, os.path.join(work, 'stage'))
         check_files(root, build)
         check_manual_pages(root)
+        check_catalogue(root)
         check_desktop_entry(root)
         check_programs_find_each_other(root, work)
     finally:
