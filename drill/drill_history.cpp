@@ -6,6 +6,7 @@
 #include "history/cp932_text.h"
 #include "history/history_db.h"
 #include "history/run_log.h"
+#include "screen/localized.h"
 #include "screen/screen.h"
 #include "screen/strings.h"
 
@@ -53,7 +54,7 @@ std::string keep_in_history(const char* program, const run_record& run) {
         if (!sent.message.empty()) say_at_exit((std::string(program) + ": " + sent.message).c_str());
         return "";
     }
-    say_at_exit((std::string(program) + ": this run was not kept in the " + outcome.message).c_str());
+    say_at_exit((std::string(program) + ": " + localized_format("this run was not kept in the %s", outcome.message.c_str())).c_str());
     return outcome.message;
 }
 

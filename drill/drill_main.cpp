@@ -12,6 +12,7 @@
 #include "drill/result_pages.h"
 #include "drill/start_up_message.h"
 #include "drill/statistics_file.h"
+#include "screen/localized.h"
 #include "screen/menu_place.h"
 #include "screen/program_screen.h"
 #include "screen/screen.h"
@@ -96,7 +97,7 @@ void start_menu(const char* program, bool keyboard_101) {
     return_to_menu(keyboard_101);
     // Only a failed start comes back; the interrupted run is over, so end cleanly.
     restore_screen();
-    say_at_exit((std::string(program) + ": cannot start rudo\n").c_str());
+    say_at_exit((std::string(program) + ": " + localized("cannot start rudo")).c_str());
     std::exit(session_exit_status());
 }
 

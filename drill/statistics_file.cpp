@@ -2,10 +2,12 @@
 #include "drill/statistics_file.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "drill/start_up_message.h"
 #include "drill/time_and_speed.h"
 #include "history/statistics_file_record.h"
+#include "screen/localized.h"
 #include "screen/screen.h"
 #include "screen/strings.h"
 
@@ -48,8 +50,9 @@ void show_lost_record(const char* file_name, int error) {
 
 void refuse_statistics_file(const record_owner& owner, const char* file_name, int error) {
     note_statistics_failure();
-    std::string said = std::string(owner.program) + ": the statistics file " + shown_file_name(file_name) +
-                       " cannot take records: " + file_error_text(error);
+    std::string said = std::string(owner.program) + ": " +
+                       localized_format("the statistics file %s cannot take records: %s",
+                                        shown_file_name(file_name).c_str(), file_error_text(error));
     say_at_exit(said.c_str());
     set_text_colour(colour_white);
     show_statistics_file_failure(file_name, error);
@@ -71,8 +74,13 @@ int append_statistics_of_forms(const record_owner& owner, const char* file_name,
     int error = append_file(file_name, record.data(), record.size());
     if (error == 0) return 0;
     note_statistics_failure();
-    std::string said = std::string(owner.program) + ": the record of this " + owner.run + " was not saved in " +
-                       shown_file_name(file_name) + ": " + file_error_text(error);
+    const std::string name = shown_file_name(file_name);
+    std::string why = std::strcmp(owner.run, "run") == 0
+                          ? localized_format("the record of this run was not saved in %s: %s", name.c_str(),
+                                             file_error_text(error))
+                          : localized_format("the record of this drill was not saved in %s: %s", name.c_str(),
+                                             file_error_text(error));
+    std::string said = std::string(owner.program) + ": " + why;
     say_at_exit(said.c_str());
     return error;
 }

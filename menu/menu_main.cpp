@@ -8,6 +8,7 @@
 #include "menu/menu_page.h"
 #include "menu/page_loop.h"
 #include "menu/welcome_panel.h"
+#include "screen/localized.h"
 #include "screen/program_screen.h"
 #include "screen/screen.h"
 
@@ -50,7 +51,7 @@ int run_menu(int argc, char** argv) {
         start_program("rireki", nullptr, 0);
         // Only a history program that could not be started comes back here.
         restore_dos_screen();
-        say_at_exit("rudo: cannot start rireki\n");
+        say_at_exit((std::string("rudo: ") + localized("cannot start rireki")).c_str());
         return 255;
     }
     // Whatever the launch starts hands the place back with its return.
@@ -58,6 +59,6 @@ int run_menu(int argc, char** argv) {
     launch_menu_item(catalogue.pages[choice.page].items[choice.item], opening.keyboard_101, start_program);
     // Only a drill program that could not be started comes back here.
     restore_dos_screen();
-    say_at_exit("rudo: cannot start ruda\n");
+    say_at_exit((std::string("rudo: ") + localized("cannot start ruda")).c_str());
     return 255;
 }

@@ -30,7 +30,8 @@ bool is_one_of(const char* text, const char* const* words) {
 [[noreturn]] void finish_output(const char* program) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         int cause = errno;
-        std::fprintf(stderr, "%s: %s\n", program, localized_format("cannot write to standard output: %s", std::strerror(cause)).c_str());
+        std::string why = localized_format("cannot write to standard output: %s", std::strerror(cause));
+        std::fprintf(stderr, "%s: %s\n", program, why.c_str());
         std::exit(1);
     }
     std::exit(0);
@@ -62,7 +63,8 @@ void answer_help_words(int argc, char** argv, const char* program, std::string (
     if (found.kind == no_help_word) return;
     if (found.kind == unknown_long_option) {
         std::string text = usage(argc, argv);
-        std::fprintf(stderr, "%s: unknown option %s\n", program, quoted_word(argv[found.index]).c_str());
+        std::string why = localized_format("unknown option %s", quoted_word(argv[found.index]).c_str());
+        std::fprintf(stderr, "%s: %s\n", program, why.c_str());
         std::fwrite(text.data(), 1, text.size(), stderr);
         std::exit(usage_refused_status);
     }

@@ -13,6 +13,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/text/reader_language.h"
+
 namespace {
 
 append_write_function append_write = ::write;
@@ -183,9 +185,9 @@ int append_to_file(const char* path, const void* data, size_t size) {
 }
 
 const char* append_error_text(int result) {
-    if (result == not_an_append_file) return "not a file that takes appends (a named pipe, a socket, a block device)";
+    if (result == not_an_append_file) return platform_localized("not a file that takes appends (a named pipe, a socket, a block device)");
     if (result == planted_link)
-        return "another user's symbolic link in a shared sticky folder: not followed";
+        return platform_localized("another user's symbolic link in a shared sticky folder: not followed");
     return std::strerror(result);
 }
 

@@ -86,7 +86,8 @@ def check_programs(bin_dir, locales):
     with open(script, 'w') as f:
         f.write('key FOO\n')
     for words, settings, expected in (
-            (['rireki', '--bogus'], {}, '知らないオプション --bogus'),
+            (['rireki', '--bogus'], {}, '知らないオプション "--bogus" です\n使い方: rireki'),
+            (['ruda', 'a', '--bogus'], {}, '知らないオプション "--bogus" です\n使い方: ruda'),
             (['rireki', '--import'], {}, '--import は統計ファイルを一つ取ります'),
             (['ruda', 'a'], {'RUDATYPE_DISPLAY': 'nonsense'}, 'RUDATYPE_DISPLAY=nonsense: 知らない表示先です'),
             (['ruda', 'a'], {'RUDATYPE_DISPLAY': 'terminal'}, '標準入力と標準出力の両方が端末ではありません'),
