@@ -44,13 +44,14 @@ def check_files(root, build):
         if not os.path.exists(path) or png_size(path) != (size, size):
             fail('%s should be a %d x %d picture' % (path, size, size))
     docs = os.path.join(root, 'share/doc/rudatype')
-    readme = open(os.path.join(docs, 'README.md'), encoding='utf-8').read()
-    pictures = re.findall(r'\]\((docs/[^)]+\.png)\)', readme)
-    if not pictures:
-        fail('the installed README shows no pictures')
-    for picture in pictures:
-        if not os.path.exists(os.path.join(docs, picture)):
-            fail('the README shows %s, which the install left out' % picture)
+    for name in ('README.md', 'README.ja.md'):
+        readme = open(os.path.join(docs, name), encoding='utf-8').read()
+        pictures = re.findall(r'\]\((docs/[^)]+\.png)\)', readme)
+        if not pictures:
+            fail('the installed %s shows no pictures' % name)
+        for picture in pictures:
+            if not os.path.exists(os.path.join(docs, picture)):
+                fail('%s shows %s, which the install left out' % (name, picture))
 
 
 def check_manual_pages(root):
