@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """An install into a staging folder, as a package build does it (DESTDIR and a prefix): every
-file in its place, the Japanese message catalogue found by the installed programs, the manual
-pages rendered by man without a warning, the desktop entry valid and naming the installed menu,
-the icons at their sizes, the README with its pictures, and the
-installed programs starting each other from their own folder.
+file in its place, the manual pages in English and in Japanese rendered by man without a
+warning, the Japanese message catalogue found by the installed programs, the desktop entry valid
+and naming the installed menu, the icons at their sizes, the READMEs with their pictures, and
+the installed programs starting each other from their own folder.
 
 Usage: install_test.py BUILD_DIR
 """
@@ -70,6 +70,25 @@ def check_manual_pages(root):
                 fail('man %s should mention %r' % (page, word))
 
 
+def check_japanese_manual_pages(root):
+    """Each English page has its Japanese one, rendered without a warning as well."""
+    env = dict(os.environ, MANWIDTH='80', LC_ALL='C.UTF-8')
+    for page, words in (('rudo.6', ('名前', 'Do_Not_Display_Welcome_Panel', '環境変数')),
+                        ('ruda.6', ('グループコード', 'd1lj', 'iconv -f CP932', 'STATISTC.KBD')),
+                        ('romaji.6', ('訓令式', 'STATISTC.KBD', 'EDICT')),
+                        ('rireki.6', ('RUDATYPE_HISTORY', 'Wilson', '--csv'))):
+        path = os.path.join(root, 'share/man/ja/man6', page)
+        if not os.path.exists(path):
+            fail('the Japanese manual page %s is not installed' % page)
+        p = subprocess.run(['man', '--warnings', '-l', path], env=env, capture_output=True, timeout=60)
+        text = p.stdout.decode('utf-8', errors='replace')
+        if p.returncode != 0 or p.stderr:
+            fail('man %s (ja) should render without warnings; got %s: %s' % (page, p.returncode, p.stderr.decode(errors='replace')))
+        for word in words:
+            if word not in text:
+                fail('man %s (ja) should mention %r' % (page, word))
+
+
 def check_catalogue(root):
     """The installed programs find the installed Japanese catalogue from their own folder."""
     if not os.path.exists(os.path.join(root, 'share/locale/ja/LC_MESSAGES/rudatype.mo')):
@@ -115,6 +134,7 @@ def main():
         root = install(build, os.path.join(work, 'stage'))
         check_files(root, build)
         check_manual_pages(root)
+        check_japanese_manual_pages(root)
         check_catalogue(root)
         check_desktop_entry(root)
         check_programs_find_each_other(root, work)
