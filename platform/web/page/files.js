@@ -3,6 +3,7 @@
 
 import { createCp932Encoder, decodeCp932 } from "./cp932.js";
 import { historyCsv, historyFileName } from "./history.js";
+import { pageText } from "./language.js";
 import { sameBytes, whyNotKept } from "./storage.js";
 
 export const homeFolder = "/home/web_user";
@@ -36,11 +37,11 @@ export function createFiles(page) {
       for (const path of [...storage.files.keys()].sort()) list.append(new Option(shownName(path), path));
       if (chosen && storage.files.has(chosen)) list.value = chosen;
       const none = storage.files.size === 0;
-      if (none) list.append(new Option("(none yet)", ""));
+      if (none) list.append(new Option(pageText("(none yet)"), ""));
       page.element("download").disabled = page.element("download-utf8").disabled = none;
       const runs = storage.runs.size;
       page.element("download-history").disabled = runs === 0;
-      page.element("history-runs").textContent = runs === 1 ? "1 run kept" : `${runs} runs kept`;
+      page.element("history-runs").textContent = runs === 1 ? pageText("1 run kept") : pageText("%d runs kept", runs);
       page.element("storage").textContent = storage.database
         ? ""
         : `The browser keeps no files for this page (${storage.problem}): a statistics file cannot be written.`;

@@ -17,6 +17,7 @@ import { createClass, joinCodeOf } from "./class.js";
 import { createClock } from "./clock.js";
 import { createFiles } from "./files.js";
 import { createKeys } from "./keys.js";
+import { translatePage } from "./language.js";
 import { createLayout } from "./layout.js";
 import { createPrograms } from "./programs.js";
 import { createScreen } from "./screen.js";
@@ -125,6 +126,8 @@ function listen(page) {
 }
 
 async function start() {
+  // The words round the screen first: their length sets where the controls stand.
+  translatePage(document);
   const read = readSettings(new URLSearchParams(location.search));
   const problem = startingProblem(read);
   // With settings that cannot work the page still shows its files, as it does by default.
