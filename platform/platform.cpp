@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/text/reader_language.h"
 #include "platform/backend.h"
 #include "platform/keys/expected_key.h"
+#include "platform/shell_messages.h"
 #include "platform/system/session_clock.h"
 #include "platform/system/settings.h"
-#include "platform/shell_messages.h"
 #include "platform/system/signals.h"
+#include "platform/text/reader_language.h"
 #include "platform/text/shown_text.h"
 
 namespace {

@@ -6,15 +6,15 @@
 #include <ctime>
 
 #include "drill/drill_main.h"
+#include "drill/weak_drill.h"
 #include "history/history_db.h"
 #include "history/history_export.h"
 #include "history/record_import.h"
+#include "history/weakness.h"
 #include "rireki/cp932_text.h"
 #include "rireki/rireki_view.h"
-#include "drill/weak_drill.h"
-#include "history/weakness.h"
-#include "screen/localized.h"
 #include "screen/keyboard_keys.h"
+#include "screen/localized.h"
 #include "screen/menu_place.h"
 #include "screen/program_screen.h"
 #include "screen/screen.h"

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/text/reader_language.h"
 #include "platform/backend.h"
 #include "platform/headless/handover.h"
 #include "platform/headless/key_script.h"
@@ -18,10 +17,11 @@
 #include "platform/headless/snapshot.h"
 #include "platform/keys/keyboard_picture.h"
 #include "platform/platform.h"
+#include "platform/shell_messages.h"
 #include "platform/system/session_clock.h"
 #include "platform/system/settings.h"
-#include "platform/shell_messages.h"
 #include "platform/system/signals.h"
+#include "platform/text/reader_language.h"
 #include "platform/text/shown_text.h"
 
 namespace {

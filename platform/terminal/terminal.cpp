@@ -15,17 +15,17 @@
 #include <deque>
 #include <string>
 
-#include "platform/text/reader_language.h"
 #include "platform/backend.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
 #include "platform/system/session_clock.h"
 #include "platform/system/settings.h"
 #include "platform/system/signals.h"
+#include "platform/terminal/picture_mode.h"
 #include "platform/terminal/terminal_frame.h"
 #include "platform/terminal/terminal_keys.h"
-#include "platform/terminal/picture_mode.h"
 #include "platform/terminal/terminal_probe.h"
+#include "platform/text/reader_language.h"
 
 namespace {
 

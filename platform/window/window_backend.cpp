@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/text/reader_language.h"
 #include "platform/backend.h"
-#include "platform/system/dos.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
+#include "platform/system/dos.h"
 #include "platform/system/session_clock.h"
 #include "platform/system/settings.h"
 #include "platform/system/signals.h"
+#include "platform/text/reader_language.h"
 #include "platform/text/shown_text.h"
 #include "platform/window/window_frame.h"
 #include "platform/window/window_protocol.h"
