@@ -66,10 +66,27 @@ std::string characters_for_shell(const char* characters, drill_keyboard keyboard
     return shown.empty() ? names.substr(names.empty() ? 0 : 1) : shown + names;
 }
 
-// Columns as a terminal counts them: every character here is one column wide.
+// The code point of the UTF-8 character that starts at text[at]; at moves past it.
+uint32_t next_code_point(const std::string& text, size_t* at) {
+    const uint8_t lead = static_cast<uint8_t>(text[(*at)++]);
+    const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    uint32_t code_point = more == 0 ? lead : lead & (0x3F >> more);
+    for (int i = 0; i < more && *at < text.size(); ++i) code_point = code_point << 6 | (text[(*at)++] & 0x3F);
+    return code_point;
+}
+
+// Whether a terminal gives the character two columns: the kana, the kanji and the full-width
+// forms of a translated meaning (the half-width kana of the lessons take one).
+bool is_wide(uint32_t code_point) {
+    return (code_point >= 0x2E80 && code_point <= 0xA4CF) || (code_point >= 0xF900 && code_point <= 0xFAFF) ||
+           (code_point >= 0xFE30 && code_point <= 0xFE4F) || (code_point >= 0xFF00 && code_point <= 0xFF60) ||
+           (code_point >= 0xFFE0 && code_point <= 0xFFE6);
+}
+
+// Columns as a terminal counts them.
 size_t columns(const std::string& text) {
     size_t n = 0;
-    for (char c : text) n += (static_cast<uint8_t>(c) & 0xC0) != 0x80;
+    for (size_t at = 0; at < text.size();) n += is_wide(next_code_point(text, &at)) ? 2 : 1;
     return n;
 }
 
@@ -83,14 +100,14 @@ std::string group_code_table(drill_keyboard keyboard) {
     size_t code_width = 0, meaning_width = 0;
     for (const group_code_line& line : lines) {
         code_width = std::max(code_width, line.code.size());
-        meaning_width = std::max(meaning_width, line.meaning.size());
+        meaning_width = std::max(meaning_width, columns(line.reader_meaning));
     }
     const std::string indent = "  ";
     const size_t meaning_column = indent.size() + code_width + 2;
     const size_t characters_column = meaning_column + meaning_width + 2;
     std::string table;
     for (const group_code_line& line : lines) {
-        std::string row = indent + padded(line.code, code_width + 2) + padded(line.meaning, meaning_width + 2);
+        std::string row = indent + padded(line.code, code_width + 2) + padded(line.reader_meaning, meaning_width + 2);
         // A set too long for the rest of the row goes on a row of its own, under the meaning.
         if (characters_column + columns(line.characters) > text_columns)
             row = row.substr(0, row.find_last_not_of(' ') + 1) + "\n" + std::string(meaning_column, ' ');
@@ -105,7 +122,8 @@ std::vector<group_code_line> group_code_lines(drill_keyboard keyboard) {
     std::vector<group_code_line> lines;
     for (const group_code_meaning& entry : group_code_meanings()) {
         char* characters = group_characters(entry.code.c_str(), keyboard);
-        lines.push_back({entry.code, entry.meaning, characters ? characters_for_shell(characters, keyboard) : ""});
+        lines.push_back({entry.code, entry.meaning, entry.reader_meaning,
+                         characters ? characters_for_shell(characters, keyboard) : ""});
         std::free(characters);
     }
     // The weak codes' characters are the learner's own, worked out when the drill starts.

@@ -9,8 +9,9 @@
 
 struct group_code_line {
     std::string code;
-    std::string meaning;     // in English
-    std::string characters;  // UTF-8; BS, TAB, RETURN and SPACE by name after the others
+    std::string meaning;         // in English
+    std::string reader_meaning;  // in the reader's language, for the shell
+    std::string characters;      // UTF-8; BS, TAB, RETURN and SPACE by name after the others
 };
 
 // Every group code with what it drills, its characters those of keyboard.

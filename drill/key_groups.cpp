@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "drill/weak_drill.h"
+#include "screen/localized.h"
 #include "screen/strings.h"
 
 const char default_characters[] = "qwertyuiopasdfghjklzxcvbnm1234567890";
@@ -85,49 +86,49 @@ const key_group gojuon[] = {
 struct vocabulary_entry {
     const char* code;
     const key_group* groups[4];  // joined in this order; unused places are null
-    const char* meaning;         // what the code drills, in English, for the usage text
+    const char* meaning;         // what the code drills, in English, for the usage text and the manual
 };
 
 const vocabulary_entry vocabulary[] = {
-    {"a", {&letters_row3, &letters_row2, &letters_row1}, "letters"},
-    {"a1", {&letters_row1}, "letters, row 1"},
-    {"a2", {&letters_row2}, "letters, row 2"},
-    {"a3", {&letters_row3}, "letters, row 3"},
-    {"as", {&capitals_row3, &capitals_row2, &capitals_row1}, "capital letters"},
-    {"a1s", {&capitals_row1}, "capitals, row 1"},
-    {"a2s", {&capitals_row2}, "capitals, row 2"},
-    {"a3s", {&capitals_row3}, "capitals, row 3"},
-    {"c", {&digits}, "digits"},
-    {"us", {&shifted_digit_row, &shifted_digit_row_extra}, "the digit row with SHIFT"},
-    {"k", {&kana_all}, "kana"},
-    {"k1", {&kana_row1}, "kana, row 1"},
-    {"k2", {&kana_row2}, "kana, row 2"},
-    {"k3", {&kana_row3}, "kana, row 3"},
-    {"k4", {&kana_row4}, "kana, row 4"},
-    {"jssc", {&small_kana}, "small kana and kana signs"},
-    {"r1", {&letters_row1, &symbols_row1}, "row 1 keys"},
-    {"r2", {&letters_row2, &symbols_row2}, "row 2 keys"},
-    {"r3", {&letters_row3, &symbols_row3}, "row 3 keys"},
-    {"r4", {&digits, &symbols_row4}, "row 4 keys"},
-    {"r1si", {&letters_row1, &capitals_row1, &symbols_row1, &shifted_symbols_row1}, "row 1 keys, plain and SHIFT"},
-    {"r2si", {&letters_row2, &capitals_row2, &symbols_row2, &shifted_symbols_row2}, "row 2 keys, plain and SHIFT"},
-    {"r3si", {&letters_row3, &capitals_row3, &symbols_row3, &shifted_symbols_row3}, "row 3 keys, plain and SHIFT"},
-    {"r4si", {&digits, &symbols_row4, &shifted_digit_row}, "row 4 keys, plain and SHIFT"},
-    {"got1", {&gojuon[0]}, "kana of the a line"},
-    {"got2", {&gojuon[1]}, "kana of the ka line"},
-    {"got3", {&gojuon[2]}, "kana of the sa line"},
-    {"got4", {&gojuon[3]}, "kana of the ta line"},
-    {"got5", {&gojuon[4]}, "kana of the na line"},
-    {"got6", {&gojuon[5]}, "kana of the ha line"},
-    {"got7", {&gojuon[6]}, "kana of the ma line"},
-    {"got8", {&gojuon[7]}, "kana of the ya line"},
-    {"got9", {&gojuon[8]}, "kana of the ra line"},
-    {"got10", {&gojuon[9]}, "kana of the wa line and n"},
-    {"goy1", {&gojuon[10]}, "kana ending in a"},
-    {"goy2", {&gojuon[11]}, "kana ending in i"},
-    {"goy3", {&gojuon[12]}, "kana ending in u"},
-    {"goy4", {&gojuon[13]}, "kana ending in e"},
-    {"goy5", {&gojuon[14]}, "kana ending in o"},
+    {"a", {&letters_row3, &letters_row2, &letters_row1}, localized_mark("letters")},
+    {"a1", {&letters_row1}, localized_mark("letters, row 1")},
+    {"a2", {&letters_row2}, localized_mark("letters, row 2")},
+    {"a3", {&letters_row3}, localized_mark("letters, row 3")},
+    {"as", {&capitals_row3, &capitals_row2, &capitals_row1}, localized_mark("capital letters")},
+    {"a1s", {&capitals_row1}, localized_mark("capitals, row 1")},
+    {"a2s", {&capitals_row2}, localized_mark("capitals, row 2")},
+    {"a3s", {&capitals_row3}, localized_mark("capitals, row 3")},
+    {"c", {&digits}, localized_mark("digits")},
+    {"us", {&shifted_digit_row, &shifted_digit_row_extra}, localized_mark("the digit row with SHIFT")},
+    {"k", {&kana_all}, localized_mark("kana")},
+    {"k1", {&kana_row1}, localized_mark("kana, row 1")},
+    {"k2", {&kana_row2}, localized_mark("kana, row 2")},
+    {"k3", {&kana_row3}, localized_mark("kana, row 3")},
+    {"k4", {&kana_row4}, localized_mark("kana, row 4")},
+    {"jssc", {&small_kana}, localized_mark("small kana and kana signs")},
+    {"r1", {&letters_row1, &symbols_row1}, localized_mark("row 1 keys")},
+    {"r2", {&letters_row2, &symbols_row2}, localized_mark("row 2 keys")},
+    {"r3", {&letters_row3, &symbols_row3}, localized_mark("row 3 keys")},
+    {"r4", {&digits, &symbols_row4}, localized_mark("row 4 keys")},
+    {"r1si", {&letters_row1, &capitals_row1, &symbols_row1, &shifted_symbols_row1}, localized_mark("row 1 keys, plain and SHIFT")},
+    {"r2si", {&letters_row2, &capitals_row2, &symbols_row2, &shifted_symbols_row2}, localized_mark("row 2 keys, plain and SHIFT")},
+    {"r3si", {&letters_row3, &capitals_row3, &symbols_row3, &shifted_symbols_row3}, localized_mark("row 3 keys, plain and SHIFT")},
+    {"r4si", {&digits, &symbols_row4, &shifted_digit_row}, localized_mark("row 4 keys, plain and SHIFT")},
+    {"got1", {&gojuon[0]}, localized_mark("kana of the a line")},
+    {"got2", {&gojuon[1]}, localized_mark("kana of the ka line")},
+    {"got3", {&gojuon[2]}, localized_mark("kana of the sa line")},
+    {"got4", {&gojuon[3]}, localized_mark("kana of the ta line")},
+    {"got5", {&gojuon[4]}, localized_mark("kana of the na line")},
+    {"got6", {&gojuon[5]}, localized_mark("kana of the ha line")},
+    {"got7", {&gojuon[6]}, localized_mark("kana of the ma line")},
+    {"got8", {&gojuon[7]}, localized_mark("kana of the ya line")},
+    {"got9", {&gojuon[8]}, localized_mark("kana of the ra line")},
+    {"got10", {&gojuon[9]}, localized_mark("kana of the wa line and n")},
+    {"goy1", {&gojuon[10]}, localized_mark("kana ending in a")},
+    {"goy2", {&gojuon[11]}, localized_mark("kana ending in i")},
+    {"goy3", {&gojuon[12]}, localized_mark("kana ending in u")},
+    {"goy4", {&gojuon[13]}, localized_mark("kana ending in e")},
+    {"goy5", {&gojuon[14]}, localized_mark("kana ending in o")},
 };
 
 // The 42 finger and hand codes follow one rule: "dN", "dNl", "dNr", "lh" or "rh", then nothing
@@ -195,20 +196,27 @@ const char* whole_keyboard(drill_keyboard keyboard) {
 // The finger and hand codes in the order the usage text lists them: hands, then each finger of
 // both hands, of the left and of the right; plain keys, then with SHIFT, then kana.
 void add_finger_code_meanings(std::vector<group_code_meaning>* list) {
-    static const char* const finger_names[4] = {"index", "middle", "ring", "little"};
+    static const char* const finger_names[4] = {localized_mark("index"), localized_mark("middle"),
+                                                 localized_mark("ring"), localized_mark("little")};
     static const char* const kind_suffixes[3] = {"", "s", "j"};
-    static const char* const kind_words[3] = {"", ", SHIFT", ", kana"};
+    static const char* const kind_words[3] = {"", localized_mark(", SHIFT"), localized_mark(", kana")};
     for (int kind = 0; kind < 3; ++kind) {
         const std::string suffix = kind_suffixes[kind];
         const std::string words = kind_words[kind];
-        list->push_back({"lh" + suffix, "left hand" + words});
-        list->push_back({"rh" + suffix, "right hand" + words});
+        // An empty text is no key of the catalogue (it names the catalogue's header).
+        const char* shown_words = kind == 0 ? "" : localized(kind_words[kind]);
+        list->push_back({"lh" + suffix, "left hand" + words, localized_format("left hand%s", shown_words)});
+        list->push_back({"rh" + suffix, "right hand" + words, localized_format("right hand%s", shown_words)});
         for (int finger = 1; finger <= 4; ++finger) {
             const std::string digit = std::to_string(finger);
             const std::string name = finger_names[finger - 1];
-            list->push_back({"d" + digit + suffix, "both " + name + " fingers" + words});
-            list->push_back({"d" + digit + "l" + suffix, "left " + name + " finger" + words});
-            list->push_back({"d" + digit + "r" + suffix, "right " + name + " finger" + words});
+            const char* shown_name = localized(finger_names[finger - 1]);
+            list->push_back({"d" + digit + suffix, "both " + name + " fingers" + words,
+                             localized_format("both %s fingers%s", shown_name, shown_words)});
+            list->push_back({"d" + digit + "l" + suffix, "left " + name + " finger" + words,
+                             localized_format("left %s finger%s", shown_name, shown_words)});
+            list->push_back({"d" + digit + "r" + suffix, "right " + name + " finger" + words,
+                             localized_format("right %s finger%s", shown_name, shown_words)});
         }
     }
 }
@@ -242,8 +250,8 @@ bool is_group_code(const char* code) {
 
 std::vector<group_code_meaning> group_code_meanings() {
     std::vector<group_code_meaning> list;
-    for (const vocabulary_entry& entry : vocabulary) list.push_back({entry.code, entry.meaning});
+    for (const vocabulary_entry& entry : vocabulary) list.push_back({entry.code, entry.meaning, localized(entry.meaning)});
     add_finger_code_meanings(&list);
-    list.push_back({whole_keyboard_code, "the whole keyboard"});
+    list.push_back({whole_keyboard_code, "the whole keyboard", localized("the whole keyboard")});
     return list;
 }

@@ -25,7 +25,8 @@ bool is_group_code(const char* code);
 
 struct group_code_meaning {
     std::string code;
-    std::string meaning;  // what the code drills, in English
+    std::string meaning;         // what the code drills, in English
+    std::string reader_meaning;  // the same in the reader's language, for the shell
 };
 
 // Every group code of the vocabulary with what it drills: the rows, kana and kana-table codes,

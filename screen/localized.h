@@ -8,3 +8,6 @@
 const char* localized(const char* english);
 const char* localized(const char8_t* english);
 std::string localized_format(const char* english_format, ...) __attribute__((format(printf, 1, 2)));
+
+// Marks an English text of a table that is localized where it is said (for xgettext).
+constexpr const char* localized_mark(const char* english) { return english; }

@@ -6,7 +6,7 @@ encoding, and in English under any other.
 
 Usage: japanese_texts_test.py SOURCE_DIR BIN_DIR
 """
-import os, shutil, subprocess, sys, tempfile
+import os, shutil, subprocess, sys, tempfile, unicodedata
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'e2e'))
 from headless_session import fail, without_hand_over
@@ -49,6 +49,11 @@ def make_locales(work):
     return locales
 
 
+def width(text):
+    """Columns in a terminal: kana and kanji take two, half-width kana one."""
+    return sum(2 if unicodedata.east_asian_width(c) in 'WF' else 1 for c in text)
+
+
 def run(bin_dir, words, **settings):
     env = without_hand_over(dict(os.environ))
     for name in ('LANG', 'LANGUAGE', 'LC_ALL', 'LC_MESSAGES', 'LC_CTYPE', 'RUDATYPE_DISPLAY'):
@@ -80,6 +85,13 @@ def check_programs(bin_dir, locales):
             if p.returncode != 0 or not said_usage:
                 fail('%s --help under %s should be in %s; got %s %r' %
                      (program, settings, 'Japanese' if japanese else 'English', p.returncode, text[:200]))
+    # The drill's lesson codes say what they drill in Japanese, their characters in one column
+    # whatever the width of the meanings before them.
+    table = run(bin_dir, ['ruda', '--help'], **ja_utf8).stdout.decode('utf-8')
+    rows = [row for row in table.split('\n') if row.startswith(('  d1lj ', '  r1si ', '  kbrd '))]
+    starts = {row.split()[0]: width(row[:row.rindex(' ') + 1]) for row in rows if row.split()[-1] != 'characters'}
+    if ['左手の人差指、かな' in row for row in rows] != [False, True, False] or len(set(starts.values())) != 1:
+        fail('ruda --help should list the lesson codes in Japanese, in columns: %r' % rows)
     # Messages on standard error: a command-line refusal, a setting refused, the back end that
     # cannot run, a key script's mistake.
     script = os.path.join(locales, 'keys')
