@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #if !defined(__EMSCRIPTEN__) && __has_include(<libintl.h>)
@@ -40,12 +41,15 @@ void open_catalogue() {
     std::string folder = programs_folder();
     if (folder.empty()) return;
     bindtextdomain(text_domain, (folder + catalogue_folder_from_programs).c_str());
-    const char* codeset = "UTF-8";
-    locale_t environment = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-    if (environment) codeset = nl_langinfo_l(CODESET, environment);
-    bind_textdomain_codeset(text_domain, codeset);
-    bind_textdomain_codeset("libc", codeset);
-    // The locale object is kept: the codeset's name lives in it.
+    // The character category is taken from the environment only for as long as it takes to read
+    // its encoding's name (newlocale would do without, but glibc leaks a locale it loads so).
+    std::string codeset = "UTF-8";
+    if (setlocale(LC_CTYPE, "")) {
+        codeset = nl_langinfo(CODESET);
+        setlocale(LC_CTYPE, "C");
+    }
+    bind_textdomain_codeset(text_domain, codeset.c_str());
+    bind_textdomain_codeset("libc", codeset.c_str());
 }
 
 const char* translated(const char* english) {

@@ -46,6 +46,10 @@ def make_locales(work):
         # localedef warns about the locale's own data yet makes it; what counts is that it is there.
         if not os.path.isdir(os.path.join(locales, name)):
             fail('localedef could not make %s: %s' % (name, p.stdout + p.stderr))
+    # Under the sanitizers: glibc keeps a piece of a locale it loads from LOCPATH where the leak
+    # checker cannot see it (made by its own __argz_add_sep); that is the C library's, not ours.
+    with open(os.path.join(locales, 'leaks.supp'), 'w') as f:
+        f.write('leak:__argz_add_sep\n')
     return locales
 
 
@@ -59,6 +63,8 @@ def run(bin_dir, words, **settings):
     for name in ('LANG', 'LANGUAGE', 'LC_ALL', 'LC_MESSAGES', 'LC_CTYPE', 'RUDATYPE_DISPLAY'):
         env.pop(name, None)
     env.update(settings)
+    if 'LOCPATH' in settings:
+        env['LSAN_OPTIONS'] = 'suppressions=' + os.path.join(settings['LOCPATH'], 'leaks.supp')
     p = subprocess.run([os.path.join(bin_dir, words[0])] + list(words[1:]), env=env, stdin=subprocess.DEVNULL,
                        capture_output=True, timeout=60)
     return p
