@@ -127,8 +127,11 @@ std::vector<group_code_line> group_code_lines(drill_keyboard keyboard) {
         std::free(characters);
     }
     // The weak codes' characters are the learner's own, worked out when the drill starts.
-    lines.push_back({weak_kana_code, "the twelve weakest kana of your history", "chosen at the start"});
-    lines.push_back({weak_letters_code, "the twelve weakest letters, digits, signs", "chosen at the start"});
+    const char* const weak_kana = localized_mark("the twelve weakest kana of your history");
+    const char* const weak_letters = localized_mark("the twelve weakest letters, digits, signs");
+    const char* const chosen_at_start = localized_mark("chosen at the start");
+    lines.push_back({weak_kana_code, weak_kana, localized(weak_kana), localized(chosen_at_start)});
+    lines.push_back({weak_letters_code, weak_letters, localized(weak_letters), localized(chosen_at_start)});
     return lines;
 }
 
