@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "platform/backend.h"
@@ -11,6 +13,9 @@
 #include "platform/shell_messages.h"
 #include "platform/system/signals.h"
 #include "platform/text/shown_text.h"
+
+// The rows of this build (built_backends), made by the build from the back-end folders.
+#include "built_backends.h"
 
 namespace {
 
@@ -26,45 +31,39 @@ void close_backend() {
     write_shell_messages();
 }
 
-// The back ends a display setting allows, in the order they are tried: each takes over when the
-// one before it cannot run here.
+// The back ends a display setting allows, in the order they are tried: the one it names (or the
+// one chosen when it names none), then each one's fallback in turn.
 struct backend_order {
-    const backend* tried[2];
+    const backend* tried[std::size(built_backends)];
     int count;
 };
 
-backend_order order_for(display_choice display) {
-#ifdef RUDATYPE_WEB
-    // In the page there is nothing else to choose.
-    (void)display;
-    return {{&web_backend}, 1};
-#else
+const char* display_name(display_choice display) {
     switch (display) {
-    case display_headless: return {{&headless_backend}, 1};
-    case display_terminal: return {{&terminal_backend}, 1};
-    case display_window:
+    case display_headless: return "headless";
+    case display_terminal: return "terminal";
+    case display_window: return "window";
     case display_automatic: break;
     }
-    return {{&window_backend, &terminal_backend}, 2};
-#endif
+    return nullptr;
 }
 
-// The one test of whether a window can be tried at all.
-bool window_in_reach(std::string* why) {
-    if (!window_backend_built()) {
-        *why = "this build has no window back end (SDL2 was missing at build time)";
-        return false;
-    }
-    if (!current_settings().display_available) {
-        *why = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
-        return false;
-    }
-    return true;
+const backend* chosen_when_unset() {
+    for (const backend* b : built_backends)
+        if (b->chosen_when_unset) return b;
+    return built_backends[0];
 }
 
-bool try_to_open(const backend* b, const machine_planes& planes, const damage_marks& damage, std::string* why) {
-    if (b == &window_backend && !window_in_reach(why)) return false;
-    return b->open(planes, damage, why);
+backend_order order_for(display_choice display) {
+    backend_order order = {};
+    const char* named = display_name(display);
+    const backend* b = named ? find_backend(named) : chosen_when_unset();
+    if (!b) b = chosen_when_unset();
+    while (b && order.count < static_cast<int>(std::size(order.tried))) {
+        order.tried[order.count++] = b;
+        b = b->fallback ? find_backend(b->fallback) : nullptr;
+    }
+    return order;
 }
 
 // Reads the settings and what the previous program handed over, and puts the planes in their
@@ -90,17 +89,12 @@ const backend* open_first_that_runs(const machine_planes& planes, const damage_m
     const backend_order order = order_for(current_settings().display);
     for (int i = first_to_try(order, handed); i < order.count; ++i) {
         std::string why;
-        if (try_to_open(order.tried[i], planes, damage, &why)) return order.tried[i];
+        if (order.tried[i]->open(planes, damage, &why)) return order.tried[i];
         std::fprintf(stderr, "%s: %s\n", order.tried[i]->name, shown_text(why).c_str());
         if (i + 1 < order.count)
             std::fprintf(stderr, "%s: using the %s instead\n", order.tried[i]->name, order.tried[i + 1]->name);
     }
-#ifndef RUDATYPE_WEB
-    if (order.tried[order.count - 1] == &terminal_backend)
-        std::fputs("to run without a window or a terminal, set RUDATYPE_DISPLAY=headless and RUDATYPE_KEYS to a key "
-                   "script\n",
-                   stderr);
-#endif
+    if (const char* hint = order.tried[order.count - 1]->when_none_runs) std::fprintf(stderr, "%s\n", hint);
     std::exit(2);
 }
 
@@ -171,8 +165,8 @@ void platform_undo_hand_over() {
     withdraw_handed_shell_messages();
 }
 
-#ifndef RUDATYPE_HAVE_WINDOW
-// Named, so that the choice can say what it could not use; window_in_reach never lets it open.
-bool window_backend_built() { return false; }
-const backend window_backend = {.name = "window"};
-#endif
+const backend* find_backend(const char* name) {
+    for (const backend* b : built_backends)
+        if (std::strcmp(b->name, name) == 0) return b;
+    return nullptr;
+}

@@ -251,8 +251,14 @@ void headless_undo_hand_over() { withdraw_handover(reader.fd); }
 }  // namespace
 
 // Nothing to close: the key script's descriptor ends with the program.
-const backend headless_backend = {
-    "headless",           open_headless,          headless_wait_key,   headless_key_waiting,
-    headless_shift_state, headless_clock_seconds, headless_wait_until, headless_hand_over,
-    headless_undo_hand_over, nullptr,
+extern const backend headless_backend = {
+    .name = "headless",
+    .open = open_headless,
+    .wait_key = headless_wait_key,
+    .key_waiting = headless_key_waiting,
+    .shift_state = headless_shift_state,
+    .clock_seconds = headless_clock_seconds,
+    .wait_until = headless_wait_until,
+    .hand_over = headless_hand_over,
+    .undo_hand_over = headless_undo_hand_over,
 };

@@ -107,7 +107,7 @@ int replace_program(const char* name, const char* const* args, int nargs) {
     if (path.empty()) return -1;
 
     std::vector<std::string> words = split_command_tail(tail);
-#ifndef RUDATYPE_WEB
+#ifndef __EMSCRIPTEN__
     // The tail is screen text, code page 932: a statistics file name typed in kana reaches the
     // host as UTF-8, the name the shell shows. The page's open takes code page 932 names itself.
     for (std::string& word : words) word = host_text_of_screen_text(word);

@@ -442,9 +442,17 @@ void terminal_wait_until(int64_t t) {
 
 }  // namespace
 
-const backend terminal_backend = {
-    "terminal",         open_terminal,           terminal_wait_key,
-    terminal_key_waiting, terminal_shift_state,  session_clock_seconds,
-    terminal_wait_until, hand_over_terminal,     undo_hand_over_terminal,
-    close_terminal,
+extern const backend terminal_backend = {
+    .name = "terminal",
+    .when_none_runs = "to run without a window or a terminal, set RUDATYPE_DISPLAY=headless and RUDATYPE_KEYS to a "
+                      "key script",
+    .open = open_terminal,
+    .wait_key = terminal_wait_key,
+    .key_waiting = terminal_key_waiting,
+    .shift_state = terminal_shift_state,
+    .clock_seconds = session_clock_seconds,
+    .wait_until = terminal_wait_until,
+    .hand_over = hand_over_terminal,
+    .undo_hand_over = undo_hand_over_terminal,
+    .close = close_terminal,
 };

@@ -180,7 +180,16 @@ void close_web() { present_if_changed(); }
 
 }  // namespace
 
-const backend web_backend = {
-    "web",         open_web,       wait_key_web,  key_waiting_web, shift_state_web,
-    clock_web,     wait_until_web, hand_over_web, nullptr,         close_web,
+// The page's only back end, so the one chosen whatever RUDATYPE_DISPLAY says.
+extern const backend web_backend = {
+    .name = "web",
+    .chosen_when_unset = true,
+    .open = open_web,
+    .wait_key = wait_key_web,
+    .key_waiting = key_waiting_web,
+    .shift_state = shift_state_web,
+    .clock_seconds = clock_web,
+    .wait_until = wait_until_web,
+    .hand_over = hand_over_web,
+    .close = close_web,
 };

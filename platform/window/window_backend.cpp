@@ -301,6 +301,10 @@ bool start_display(std::string* why) {
 }
 
 bool open_window(const machine_planes& m, const damage_marks& damage, std::string* why) {
+    if (!current_settings().display_available) {
+        *why = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
     shown = &m;
     shown_damage = &damage;
     std::optional<std::string> handed = take_handed(handed_window);
@@ -395,9 +399,17 @@ void close_window() {
 
 }  // namespace
 
-const backend window_backend = {
-    "window",              open_window,       wait_key_window,  key_waiting_window,    shift_state_window,
-    session_clock_seconds, wait_until_window, hand_over_window, undo_hand_over_window, close_window,
+extern const backend window_backend = {
+    .name = "window",
+    .chosen_when_unset = true,
+    .fallback = "terminal",
+    .open = open_window,
+    .wait_key = wait_key_window,
+    .key_waiting = key_waiting_window,
+    .shift_state = shift_state_window,
+    .clock_seconds = session_clock_seconds,
+    .wait_until = wait_until_window,
+    .hand_over = hand_over_window,
+    .undo_hand_over = undo_hand_over_window,
+    .close = close_window,
 };
-
-bool window_backend_built() { return true; }

@@ -45,7 +45,7 @@ protected:
 TEST_F(HeadlessClockRange, WaitsStopAtTheEndOfTheClock) {
     write_script("wait 3153600000\nkey a\nwait 5\nkey b\n");
     setenv("RUDATYPE_CLOCK", "9007199254740990", 1);
-    platform_open_with(machine, damage, &headless_backend);
+    platform_open_with(machine, damage, find_backend("headless"));
     platform_read_key();
     EXPECT_EQ(platform_clock(), clock_limit);
     platform_read_key();
@@ -61,7 +61,7 @@ TEST_F(HeadlessClockRange, AHandedClockPastItsEndIsRefused) {
     setenv("RUDATYPE_CLOCK", "0", 1);
     hand_on(handed_script, std::to_string(fd) + ":0");
     hand_on(handed_script_clock, "9007199254740993");
-    EXPECT_EXIT(platform_open_with(machine, damage, &headless_backend), ::testing::ExitedWithCode(2),
+    EXPECT_EXIT(platform_open_with(machine, damage, find_backend("headless")), ::testing::ExitedWithCode(2),
                 "RUDATYPE_HANDOVER_CLOCK=9007199254740993: not a whole number of seconds from 0 to 2\\^53");
     withdraw_handed(handed_script);
     withdraw_handed(handed_script_clock);

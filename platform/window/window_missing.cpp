@@ -1,0 +1,21 @@
+// The window's row in a build without SDL2: named, so that a window asked for (or the automatic
+// choice) is refused with the reason and the terminal taken instead.
+#include <string>
+
+#include "platform/backend.h"
+
+namespace {
+
+bool refuse_window(const machine_planes&, const damage_marks&, std::string* why) {
+    *why = "this build has no window back end (SDL2 was missing at build time)";
+    return false;
+}
+
+}  // namespace
+
+extern const backend window_backend = {
+    .name = "window",
+    .chosen_when_unset = true,
+    .fallback = "terminal",
+    .open = refuse_window,
+};
