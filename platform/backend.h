@@ -29,11 +29,16 @@ struct backend {
     // Said after the reasons when neither this back end nor any after it could run.
     const char* when_none_runs = nullptr;
 
+    // Called by platform_open for every back end of the build, before any is opened, so that a
+    // bad setting is refused at start-up whichever back end runs: reads this back end's settings
+    // through the settings reader (settings.h) and keeps them for open.
+    void (*read_settings)() = nullptr;
+
     // Called once by platform_open, before the programs draw anything, with the planes it shows
-    // from then on and their damage marks, both only to read. False, with the reason in *why and nothing left behind, when the back end
-    // cannot run here (no window, no terminal, a key script that cannot be read): platform_open
-    // then tries the next back end, or ends the program with status 2. Every setting it reads
-    // comes from current_settings() (settings.h).
+    // from then on and their damage marks, both only to read. False, with the reason in *why and
+    // nothing left behind, when the back end cannot run here (no window, no terminal, a key script
+    // that cannot be read): platform_open then tries the next back end, or ends the program with
+    // status 2.
     bool (*open)(const machine_planes& shown, const damage_marks& damage, std::string* why) = nullptr;
 
     // Waits for the next key press. Shows the frame first when it changed.

@@ -38,27 +38,26 @@ struct backend_order {
     int count;
 };
 
-const char* display_name(display_choice display) {
-    switch (display) {
-    case display_headless: return "headless";
-    case display_terminal: return "terminal";
-    case display_window: return "window";
-    case display_automatic: break;
-    }
-    return nullptr;
-}
-
 const backend* chosen_when_unset() {
     for (const backend* b : built_backends)
         if (b->chosen_when_unset) return b;
     return built_backends[0];
 }
 
-backend_order order_for(display_choice display) {
+// RUDATYPE_DISPLAY names a back end of the build; unset or empty, the one chosen when unset.
+const backend* display_setting() {
+    const char* value = setting_text("RUDATYPE_DISPLAY");
+    if (!value || !*value) return chosen_when_unset();
+    if (const backend* b = find_backend(value)) return b;
+    std::string names;
+    for (size_t i = 0; i < std::size(built_backends); ++i)
+        names += (i == 0 ? "" : i + 1 == std::size(built_backends) ? " or " : ", ") + std::string(built_backends[i]->name);
+    refuse_setting("RUDATYPE_DISPLAY", ("unknown display; give " + names).c_str());
+}
+
+backend_order order_for(const backend* chosen) {
     backend_order order = {};
-    const char* named = display_name(display);
-    const backend* b = named ? find_backend(named) : chosen_when_unset();
-    if (!b) b = chosen_when_unset();
+    const backend* b = chosen;
     while (b && order.count < static_cast<int>(std::size(order.tried))) {
         order.tried[order.count++] = b;
         b = b->fallback ? find_backend(b->fallback) : nullptr;
@@ -68,9 +67,11 @@ backend_order order_for(display_choice display) {
 
 // Reads the settings and what the previous program handed over, and puts the planes in their
 // power-on state. Gives the name of the back end the previous program ended on, "" when none.
-std::string begin(machine_planes& planes, damage_marks& damage) {
-    load_platform_settings();
-    start_session_clock(current_settings());
+std::string begin(machine_planes& planes, damage_marks& damage, const backend** chosen) {
+    *chosen = display_setting();
+    start_session_clock();
+    for (const backend* b : built_backends)
+        if (b->read_settings) b->read_settings();
     std::string handed = take_handed(handed_backend).value_or("");
     reset_planes(planes, damage);
     return handed;
@@ -84,9 +85,9 @@ int first_to_try(const backend_order& order, const std::string& handed) {
     return 0;
 }
 
-const backend* open_first_that_runs(const machine_planes& planes, const damage_marks& damage,
+const backend* open_first_that_runs(const machine_planes& planes, const damage_marks& damage, const backend* chosen,
                                     const std::string& handed) {
-    const backend_order order = order_for(current_settings().display);
+    const backend_order order = order_for(chosen);
     for (int i = first_to_try(order, handed); i < order.count; ++i) {
         std::string why;
         if (order.tried[i]->open(planes, damage, &why)) return order.tried[i];
@@ -103,14 +104,17 @@ const backend* open_first_that_runs(const machine_planes& planes, const damage_m
 void platform_open(machine_planes& planes, damage_marks& damage, int, char**) {
     if (active) return;
     catch_signals();
-    std::string handed = begin(planes, damage);
+    const backend* chosen = nullptr;
+    std::string handed = begin(planes, damage, &chosen);
     hold_shell_messages();
-    active = open_first_that_runs(planes, damage, handed);
+    active = open_first_that_runs(planes, damage, chosen, handed);
     std::atexit(close_backend);
 }
 
 void platform_open_with(machine_planes& planes, damage_marks& damage, const backend* b) {
-    begin(planes, damage);
+    const backend* chosen = nullptr;
+    begin(planes, damage, &chosen);
+    if (b->read_settings) b->read_settings();
     active = b;
     std::string why;
     if (!active->open || active->open(planes, damage, &why)) return;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/system/session_clock.h"
 #include "platform/system/settings.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/keys/keyboard_picture.h"
 #include "platform/platform.h"
 #include "platform/system/session_clock.h"
-#include "platform/system/settings.h"
+#include "platform/headless/headless_settings.h"
 #include "platform/shell_messages.h"
 #include "platform/system/signals.h"
 #include "platform/text/shown_text.h"
@@ -160,15 +160,18 @@ bool open_script(const std::string& path, std::string* why) {
     return check_rest_of_script(reader, why);
 }
 
+headless_settings settings;
+
+void read_settings_headless() { settings = read_headless_settings(); }
+
 bool open_headless(const machine_planes& m, const damage_marks&, std::string* why) {
     shown = &m;
-    const platform_settings& settings = current_settings();
     if (settings.keys_path.empty()) {
         *why = "RUDATYPE_KEYS is not set; give the path of a key script";
         return false;
     }
-    clock_is_virtual = settings.clock_given;
-    virtual_clock = settings.clock_start;
+    clock_is_virtual = settings.clock_start.has_value();
+    virtual_clock = settings.clock_start.value_or(0);
     snapshot_folder = settings.snapshot_folder;
     std::string error;
     if (!make_snapshot_folder(snapshot_folder, &error)) {
@@ -181,9 +184,9 @@ bool open_headless(const machine_planes& m, const damage_marks&, std::string* wh
     // The snapshots leave the keyboard out unless asked. Its keyboard is the PC-98's, whose keys
     // the script names, or the host keyboard RUDATYPE_KEYBOARD names, to show what the window
     // shows there.
-    keyboard_picture = settings.keyboard_picture == keyboard_picture_on;
-    keyboard_layout = !settings.layout_given              ? picture_pc98
-                      : settings.layout == host_layout_jis ? picture_jis_host
+    keyboard_picture = settings.keyboard.picture == keyboard_picture_on;
+    keyboard_layout = !settings.keyboard.layout_given              ? picture_pc98
+                      : settings.keyboard.layout == host_layout_jis ? picture_jis_host
                                                            : picture_us_host;
     return open_script(settings.keys_path, why);
 }
@@ -253,6 +256,7 @@ void headless_undo_hand_over() { withdraw_handover(reader.fd); }
 // Nothing to close: the key script's descriptor ends with the program.
 extern const backend headless_backend = {
     .name = "headless",
+    .read_settings = read_settings_headless,
     .open = open_headless,
     .wait_key = headless_wait_key,
     .key_waiting = headless_key_waiting,

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/system/settings.h"
+
 namespace {
 
 int64_t offset_seconds = 0;
@@ -35,11 +37,17 @@ int64_t clamped_clock(int64_t t) { return std::clamp<int64_t>(t, 0, clock_limit)
 
 }  // namespace
 
-void start_session_clock(const platform_settings& settings) {
+std::optional<int64_t> clock_setting() {
+    return setting_number("RUDATYPE_CLOCK", 0, clock_limit,
+                          "not a whole number of seconds from 0 to 2^53; give the second since 1970 the clock starts at");
+}
+
+void start_session_clock() {
+    const std::optional<int64_t> start = clock_setting();
     std::optional<std::string> handed = take_handed(handed_clock_offset);
     if (handed && parse_offset(*handed, &offset_seconds)) return;
     // A broken hand-over starts the clock anew: it is only ever written by the programs themselves.
-    offset_seconds = settings.clock_given ? settings.clock_start - static_cast<int64_t>(system_now().tv_sec) : 0;
+    offset_seconds = start ? *start - static_cast<int64_t>(system_now().tv_sec) : 0;
 }
 
 void hand_on_session_clock() { hand_on(handed_clock_offset, std::to_string(offset_seconds)); }

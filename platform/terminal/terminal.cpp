@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 #include "platform/system/session_clock.h"
 #include "platform/system/settings.h"
+#include "platform/terminal/terminal_settings.h"
 #include "platform/system/signals.h"
 #include "platform/terminal/terminal_frame.h"
 #include "platform/terminal/terminal_keys.h"
@@ -43,6 +44,7 @@ const char leave_sequence[] = "\x1b[>4m\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l\x1b[2
 // Everything the back end keeps between calls. The fields a signal handler reads or sets are of
 // sig_atomic_t.
 struct terminal_state {
+    terminal_settings settings;  // read at start-up (terminal_settings.h)
     const machine_planes* shown = nullptr;
     const damage_marks* shown_damage = nullptr;
     termios user_settings;
@@ -205,7 +207,7 @@ void probe_terminal() {
     term.unread_bytes += pending;
     term.traits.ambiguous = answers.ambiguous;
     term.traits.half_kana = answers.half_kana;
-    term.traits.pixels = pixels_chosen(current_settings().terminal_graphics, answers);
+    term.traits.pixels = pixels_chosen(term.settings.graphics, answers);
     term.traits.cell_width_px = cell_width_px_default;
     term.traits.cell_height_px = cell_height_px_default;
     winsize size = {};
@@ -229,7 +231,7 @@ bool open_terminal(const machine_planes& m, const damage_marks& damage, std::str
         *why = "standard input and output are not both a terminal";
         return false;
     }
-    term.keys = {current_settings().layout, false, 0};
+    term.keys = {term.settings.layout, false, 0};
     std::optional<std::string> handed = take_handed(handed_terminal);
     bool kana_lock = false;
     const bool carried_on = handed && decode_hand_over(handed->c_str(), &term.user_settings, &kana_lock);
@@ -265,12 +267,14 @@ bool open_terminal(const machine_planes& m, const damage_marks& damage, std::str
         write_all(save_title_sequence, std::strlen(save_title_sequence));
         probe_terminal();
     }
-    term.traits.true_colour = current_settings().true_colour;
-    term.traits.sextants = current_settings().terminal_has_sextants;
+    term.traits.true_colour = term.settings.true_colour;
+    term.traits.sextants = term.settings.sextants;
     term.shown_in = term.traits.pixels;
     term.shown_once = false;
     return true;
 }
+
+void read_settings_terminal() { term.settings = read_terminal_settings(); }
 
 void close_terminal() { give_terminal_back(); }
 
@@ -313,7 +317,7 @@ void present_if_changed() {
         }
         if (!term.shown_once) {
             start_terminal_frame(&term.frame, term.traits, width, height);
-            term.frame.keyboard_wanted = current_settings().keyboard_picture != keyboard_picture_off;
+            term.frame.keyboard_wanted = term.settings.keyboard_picture != keyboard_picture_off;
             term.frame.keyboard = keyboard_now();
         }
         else
@@ -446,6 +450,7 @@ extern const backend terminal_backend = {
     .name = "terminal",
     .when_none_runs = "to run without a window or a terminal, set RUDATYPE_DISPLAY=headless and RUDATYPE_KEYS to a "
                       "key script",
+    .read_settings = read_settings_terminal,
     .open = open_terminal,
     .wait_key = terminal_wait_key,
     .key_waiting = terminal_key_waiting,

@@ -9,7 +9,7 @@
 #include "platform/keys/keyboard_picture.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
-#include "platform/system/settings.h"
+#include "platform/system/keyboard_settings.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_page.h"
 #include "platform/window/window_keys.h"
@@ -42,6 +42,9 @@ shown_state shown;
 bool keyboard_sent;
 keyboard_view keyboard_shown;
 double last_yield_ms;
+keyboard_picture_choice keyboard_picture;
+
+void read_settings_web() { keyboard_picture = read_keyboard_settings().picture; }
 
 bool frame_blinks() {
     if (machine->cursor_shown) return true;
@@ -74,7 +77,7 @@ bool row_changed(int row) {
 // The keyboard picture under the screen, on unless RUDATYPE_KEYBOARD_PICTURE=off: the host
 // keyboard of the page's layout, redrawn when the awaited character, a held key or a lock changed.
 void present_keyboard_if_changed() {
-    if (current_settings().keyboard_picture == keyboard_picture_off) return;
+    if (keyboard_picture == keyboard_picture_off) return;
     const keyboard_view view{web_host_layout() == host_layout_jis ? picture_jis_host : picture_us_host,
                              platform_expected_character(), web_shift_state()};
     if (keyboard_sent && view == keyboard_shown) return;
@@ -184,6 +187,7 @@ void close_web() { present_if_changed(); }
 extern const backend web_backend = {
     .name = "web",
     .chosen_when_unset = true,
+    .read_settings = read_settings_web,
     .open = open_web,
     .wait_key = wait_key_web,
     .key_waiting = key_waiting_web,

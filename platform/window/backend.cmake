@@ -14,11 +14,13 @@ elseif(NOT SDL2_FOUND OR NOT X11_FOUND)
   message(STATUS "SDL2 or Xlib not found: building without the window back end")
 endif()
 if(NOT RUDATYPE_WINDOW OR NOT SDL2_FOUND OR NOT X11_FOUND)
-  rudatype_backend(window SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_missing.cpp)
+  rudatype_backend(window SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_missing.cpp
+                                  ${CMAKE_CURRENT_LIST_DIR}/window_settings.cpp)
   return()
 endif()
 rudatype_backend(window SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_backend.cpp ${CMAKE_CURRENT_LIST_DIR}/window_frame.cpp
-                                ${CMAKE_CURRENT_LIST_DIR}/window_protocol.cpp)
+                                ${CMAKE_CURRENT_LIST_DIR}/window_protocol.cpp
+                                ${CMAKE_CURRENT_LIST_DIR}/window_settings.cpp)
 
 # The key tables take SDL's scancode numbers (the USB usages) from its header alone.
 add_library(rudatype_window_keys STATIC ${CMAKE_CURRENT_LIST_DIR}/window_keys.cpp)

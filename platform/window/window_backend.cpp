@@ -23,6 +23,7 @@
 #include "platform/platform.h"
 #include "platform/system/session_clock.h"
 #include "platform/system/settings.h"
+#include "platform/window/window_settings.h"
 #include "platform/system/signals.h"
 #include "platform/text/shown_text.h"
 #include "platform/window/window_frame.h"
@@ -52,6 +53,9 @@ struct connection_state {
 const machine_planes* shown = nullptr;
 const damage_marks* shown_damage = nullptr;
 connection_state display_link;
+window_settings settings;
+
+void read_settings_window() { settings = read_window_settings(); }
 
 // For deadlines: a clock that setting the system time does not move.
 int64_t now_ms() {
@@ -221,12 +225,12 @@ constexpr int display_connection = 3;
 
 // The display program's command line: the connection and the settings it needs.
 std::vector<std::string> display_arguments(const std::string& path) {
-    const platform_settings& settings = current_settings();
     std::vector<std::string> arguments{path, "--connection=" + std::to_string(display_connection),
                                        "--scale=" + std::to_string(settings.scale)};
-    if (settings.layout_given) arguments.push_back(settings.layout == host_layout_jis ? "--keyboard=jis" : "--keyboard=us");
+    if (settings.keyboard.layout_given)
+        arguments.push_back(settings.keyboard.layout == host_layout_jis ? "--keyboard=jis" : "--keyboard=us");
     if (settings.video_driver_named) arguments.push_back("--any-video-driver");
-    if (settings.keyboard_picture == keyboard_picture_off) arguments.push_back("--no-keyboard-picture");
+    if (settings.keyboard.picture == keyboard_picture_off) arguments.push_back("--no-keyboard-picture");
     return arguments;
 }
 
@@ -301,7 +305,7 @@ bool start_display(std::string* why) {
 }
 
 bool open_window(const machine_planes& m, const damage_marks& damage, std::string* why) {
-    if (!current_settings().display_available) {
+    if (!settings.display_available) {
         *why = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
         return false;
     }
@@ -403,6 +407,7 @@ extern const backend window_backend = {
     .name = "window",
     .chosen_when_unset = true,
     .fallback = "terminal",
+    .read_settings = read_settings_window,
     .open = open_window,
     .wait_key = wait_key_window,
     .key_waiting = key_waiting_window,

@@ -10,6 +10,7 @@
 
 #include "platform/backend.h"
 #include "platform/platform.h"
+#include "platform/system/session_clock.h"
 #include "platform/system/settings.h"
 
 namespace {
