@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/keys/expected_key.h"
+#include "platform/system/hand_over.h"
 #include "platform/system/session_clock.h"
 #include "platform/system/settings.h"
 #include "platform/shell_messages.h"
@@ -18,6 +19,9 @@
 #include "built_backends.h"
 
 namespace {
+
+// The hand-over's field (hand_over.h) that names the back end the program ended on.
+constexpr const char* backend_field = "BACKEND";
 
 const backend* active = nullptr;
 void (*close_routine)() = nullptr;
@@ -72,7 +76,7 @@ std::string begin(machine_planes& planes, damage_marks& damage, const backend** 
     start_session_clock();
     for (const backend* b : built_backends)
         if (b->read_settings) b->read_settings();
-    std::string handed = take_handed(handed_backend).value_or("");
+    std::string handed = take_handed_text(backend_field).value_or("");
     reset_planes(planes, damage);
     return handed;
 }
@@ -157,14 +161,14 @@ void platform_close_requested() {
 void platform_hand_over() {
     if (!active) return;
     if (active->hand_over) active->hand_over();
-    hand_on(handed_backend, active->name);
+    hand_on_text(backend_field, active->name);
     hand_on_session_clock();
     hand_on_shell_messages();
 }
 void platform_undo_hand_over() {
     if (!active) return;
     if (active->undo_hand_over) active->undo_hand_over();
-    withdraw_handed(handed_backend);
+    withdraw_handed(backend_field);
     withdraw_session_clock();
     withdraw_handed_shell_messages();
 }

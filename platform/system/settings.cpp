@@ -50,38 +50,3 @@ std::optional<int64_t> setting_number(const char* name, int64_t low, int64_t hig
     if (!whole_number_in(value, low, high, &n)) refuse_setting(name, what);
     return n;
 }
-
-namespace {
-
-struct handed_name {
-    handed_item item;
-    const char* variable;
-};
-
-const handed_name handed_names[] = {
-    {handed_backend, "RUDATYPE_HANDOVER_BACKEND"},   {handed_clock_offset, "RUDATYPE_HANDOVER_CLOCK_OFFSET"},
-    {handed_window, "RUDATYPE_HANDOVER_WINDOW"},     {handed_terminal, "RUDATYPE_HANDOVER_TERMINAL"},
-    {handed_script, "RUDATYPE_HANDOVER_KEYS"},       {handed_script_clock, "RUDATYPE_HANDOVER_CLOCK"},
-    {handed_script_line, "RUDATYPE_HANDOVER_LINE"},  {handed_shell_messages, "RUDATYPE_HANDOVER_SHELL_MESSAGES"},
-    {handed_script_kana_lock, "RUDATYPE_HANDOVER_KANA"}, {handed_statistics_failure, "RUDATYPE_HANDOVER_STATISTICS_FAILED"},
-};
-
-}  // namespace
-
-const char* handed_variable(handed_item item) {
-    for (const handed_name& h : handed_names)
-        if (h.item == item) return h.variable;
-    return "RUDATYPE_HANDOVER";
-}
-
-std::optional<std::string> take_handed(handed_item item) {
-    const char* value = std::getenv(handed_variable(item));
-    if (!value) return std::nullopt;
-    std::string taken = value;
-    unsetenv(handed_variable(item));
-    return taken;
-}
-
-void hand_on(handed_item item, const std::string& value) { setenv(handed_variable(item), value.c_str(), 1); }
-
-void withdraw_handed(handed_item item) { unsetenv(handed_variable(item)); }

@@ -49,28 +49,3 @@ choice setting_choice(const char* name, const named_choice<choice> (&choices)[n]
         if (std::strcmp(value, c.name) == 0) return c.value;
     refuse_setting(name, what);
 }
-
-// The state one program hands the next across program replacement, each in a variable of its own.
-enum handed_item : uint8_t {
-    handed_backend,       // the back end the program ended on
-    handed_clock_offset,  // the session clock minus the system clock, in seconds
-    handed_window,        // the window's connection and the keys read ahead of the program
-    handed_terminal,      // the user's terminal settings and the kana lock
-    handed_script,        // the key script: its descriptor and the lines consumed
-    handed_script_clock,  // the virtual clock reached
-    handed_script_line,   // a command of the key script read ahead
-    handed_shell_messages,  // the lines for the shell kept so far (platform_say_at_exit)
-    handed_script_kana_lock,  // the key script turned the kana lock on
-    handed_statistics_failure,  // a statistics file failed earlier in the session
-};
-
-// The name of the variable, for messages.
-const char* handed_variable(handed_item item);
-
-// What the previous program handed over, or nothing. Taking it removes it from the environment,
-// so that a program started later, other than by a hand-over, does not take it as its own.
-std::optional<std::string> take_handed(handed_item item);
-
-// Hands value to the next program; withdraw_handed takes it back after a failed replacement.
-void hand_on(handed_item item, const std::string& value);
-void withdraw_handed(handed_item item);

@@ -14,12 +14,13 @@
 #include <ctime>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
+#include "platform/system/hand_over.h"
 #include "platform/system/session_clock.h"
-#include "platform/system/settings.h"
 #include "platform/terminal/terminal_settings.h"
 #include "platform/system/signals.h"
 #include "platform/terminal/terminal_frame.h"
@@ -108,63 +109,54 @@ void catch_resizes() {
     sigaction(SIGCONT, &resize, nullptr);
 }
 
-// Handed to the next program: the user's terminal settings, then whether the kana lock is on,
-// what the terminal answered about the widths of its characters, how the graphics are shown and
-// the size of a character cell in pixels (three digits each way).
-constexpr int cell_size_digits = 3, largest_cell_size = 999;
+// Handed to the next program, in the hand-over's fields (hand_over.h): the user's terminal
+// settings, whether the kana lock is on, what the terminal answered about the widths of its
+// characters, how the graphics are shown and the size of a character cell in pixels.
+constexpr const char* settings_field = "TERMINAL";
+constexpr const char* kana_lock_field = "TERMINAL_KANA";
+constexpr const char* widths_field = "TERMINAL_WIDTHS";  // ambiguous, half-width kana
+constexpr const char* pixels_field = "TERMINAL_PIXELS";
+constexpr const char* cell_field = "TERMINAL_CELL_PX";   // width, height
+constexpr const char* terminal_fields[] = {settings_field, kana_lock_field, widths_field, pixels_field, cell_field};
+constexpr int largest_cell_size = 999;
 
-std::string encode_hand_over() {
-    static const char hex[] = "0123456789abcdef";
-    std::string text;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&term.user_settings);
-    for (size_t i = 0; i < sizeof term.user_settings; ++i) {
-        text += hex[bytes[i] >> 4];
-        text += hex[bytes[i] & 15];
-    }
-    text += term.keys.kana_lock ? ":1" : ":0";
-    text += static_cast<char>('0' + term.traits.ambiguous);
-    text += static_cast<char>('0' + term.traits.half_kana);
-    text += static_cast<char>('0' + term.traits.pixels);
-    char size[2 * cell_size_digits + 1];
-    std::snprintf(size, sizeof size, "%03d%03d", term.traits.cell_width_px, term.traits.cell_height_px);
-    text += size;
-    return text;
+void hand_over_terminal() {
+    hand_on_bytes(settings_field, &term.user_settings, sizeof term.user_settings);
+    hand_on_number(kana_lock_field, term.keys.kana_lock ? 1 : 0);
+    hand_on_numbers(widths_field, {term.traits.ambiguous, term.traits.half_kana});
+    hand_on_number(pixels_field, term.traits.pixels);
+    hand_on_numbers(cell_field, {term.traits.cell_width_px, term.traits.cell_height_px});
 }
 
-bool decode_cell_size(const char* digits, int* size) {
-    int value = 0;
-    for (int i = 0; i < cell_size_digits; ++i) {
-        if (digits[i] < '0' || digits[i] > '9') return false;
-        value = value * 10 + (digits[i] - '0');
-    }
-    if (value < 1) return false;
-    *size = value;
-    return true;
+void undo_hand_over_terminal() {
+    for (const char* field : terminal_fields) withdraw_handed(field);
 }
 
-bool decode_width(char c, column_width* width) {
-    if (c < '0' || c > '0' + width_two) return false;
-    *width = static_cast<column_width>(c - '0');
-    return true;
-}
-
-bool decode_hand_over(const char* text, termios* settings, bool* kana_lock) {
-    constexpr size_t hex_length = 2 * sizeof(termios);
-    const char* rest = text + hex_length;
-    if (std::strlen(text) != hex_length + 5 + 2 * cell_size_digits || rest[0] != ':') return false;
-    if (!decode_width(rest[2], &term.traits.ambiguous) || !decode_width(rest[3], &term.traits.half_kana)) return false;
-    if (rest[4] < '0' || rest[4] > '0' + pixels_kitty) return false;
-    term.traits.pixels = static_cast<pixel_protocol>(rest[4] - '0');
-    if (!decode_cell_size(rest + 5, &term.traits.cell_width_px) ||
-        !decode_cell_size(rest + 5 + cell_size_digits, &term.traits.cell_height_px))
-        return false;
-    auto* bytes = reinterpret_cast<uint8_t*>(settings);
-    for (size_t i = 0; i < sizeof(termios); ++i) {
-        unsigned value = 0;
-        if (std::sscanf(text + 2 * i, "%2x", &value) != 1) return false;
-        bytes[i] = static_cast<uint8_t>(value);
-    }
-    *kana_lock = text[hex_length + 1] == '1';
+// What the previous program handed over; false, with nothing changed, unless every field is
+// there and reads (a terminal set up anew is always right, only slower).
+bool take_hand_over(termios* user, bool* kana_lock) {
+    termios settings_handed;
+    int64_t kana = 0, pixels = 0;
+    std::vector<int64_t> widths, cell;
+    std::string broken;
+    // Every field is taken, so that none is left for a program started later.
+    const handed_result taken[] = {
+        take_handed_bytes(settings_field, &settings_handed, sizeof settings_handed, &broken),
+        take_handed_number(kana_lock_field, 0, 1, &kana, &broken),
+        take_handed_numbers(widths_field, 0, width_two, &widths, &broken),
+        take_handed_number(pixels_field, 0, pixels_kitty, &pixels, &broken),
+        take_handed_numbers(cell_field, 1, largest_cell_size, &cell, &broken),
+    };
+    for (handed_result t : taken)
+        if (t != handed_taken) return false;
+    if (widths.size() != 2 || cell.size() != 2) return false;
+    *user = settings_handed;
+    *kana_lock = kana == 1;
+    term.traits.ambiguous = static_cast<column_width>(widths[0]);
+    term.traits.half_kana = static_cast<column_width>(widths[1]);
+    term.traits.pixels = static_cast<pixel_protocol>(pixels);
+    term.traits.cell_width_px = static_cast<int>(cell[0]);
+    term.traits.cell_height_px = static_cast<int>(cell[1]);
     return true;
 }
 
@@ -232,9 +224,8 @@ bool open_terminal(const machine_planes& m, const damage_marks& damage, std::str
         return false;
     }
     term.keys = {term.settings.layout, false, 0};
-    std::optional<std::string> handed = take_handed(handed_terminal);
     bool kana_lock = false;
-    const bool carried_on = handed && decode_hand_over(handed->c_str(), &term.user_settings, &kana_lock);
+    const bool carried_on = take_hand_over(&term.user_settings, &kana_lock);
     if (carried_on) {
         term.keys.kana_lock = kana_lock;
     } else if (tcgetattr(STDIN_FILENO, &term.user_settings) != 0) {
@@ -278,8 +269,6 @@ void read_settings_terminal() { term.settings = read_terminal_settings(); }
 
 void close_terminal() { give_terminal_back(); }
 
-void hand_over_terminal() { hand_on(handed_terminal, encode_hand_over()); }
-void undo_hand_over_terminal() { withdraw_handed(handed_terminal); }
 
 std::string status_line() {
     // Kept within 80 columns, F1 (the menu's f·1, the history) included.

@@ -22,7 +22,7 @@
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
 #include "platform/system/session_clock.h"
-#include "platform/system/settings.h"
+#include "platform/system/hand_over.h"
 #include "platform/window/window_settings.h"
 #include "platform/system/signals.h"
 #include "platform/text/shown_text.h"
@@ -195,28 +195,35 @@ void present_if_changed() {
     }
 }
 
-// The connection a previous program handed over: "FD" or "FD KEYS" with every key press it had
-// read but not used as four hex digits of code and two of shift state.
-bool adopt_handed_connection(const std::string& value) {
-    char* end = nullptr;
-    long fd = std::strtol(value.c_str(), &end, 10);
+// The hand-over's fields (hand_over.h): the connection's descriptor, and every key press the
+// program had read but not used, as its code and shift state in turn.
+constexpr const char* connection_field = "WINDOW";
+constexpr const char* keys_field = "WINDOW_KEYS";
+constexpr int largest_descriptor = 1 << 20;
+
+// The connection a previous program handed over, with the keys it read ahead. False, after saying
+// so, when there is none: a new window is opened.
+bool adopt_handed_connection() {
+    int64_t fd = -1;
+    std::string broken;
+    std::vector<int64_t> keys;
+    std::string keys_broken;
+    const handed_result keys_taken = take_handed_numbers(keys_field, 0, UINT16_MAX, &keys, &keys_broken);
+    const handed_result taken = take_handed_number(connection_field, 0, largest_descriptor, &fd, &broken);
+    if (taken == handed_absent) return false;
     int type = 0;
     socklen_t length = sizeof type;
-    if (end == value.c_str() || fd < 3 || fd > 1 << 20 ||
+    if (taken == handed_broken || fd < 3 ||
         getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_SEQPACKET) {
-        std::fprintf(stderr, "%s=%s: no window connection there; opening a new window\n",
-                     handed_variable(handed_window), shown_text(value, quoted_word_most).c_str());
+        std::fprintf(stderr, "%s: no window connection there; opening a new window\n", broken.c_str());
         return false;
     }
     display_link.fd = static_cast<int>(fd);
     fcntl(display_link.fd, F_SETFD, FD_CLOEXEC);
-    for (const char* p = end; *p == ' ';) {
-        unsigned code = 0, state = 0;
-        int used = 0;
-        if (std::sscanf(p, " %4x%2x%n", &code, &state, &used) != 2) break;
-        display_link.keys.push_back({static_cast<uint16_t>(code), static_cast<uint8_t>(state)});
-        p += used;
-    }
+    // Read ahead by the program before, so only ever written whole; a broken list is dropped.
+    if (keys_taken == handed_taken && keys.size() % 2 == 0)
+        for (size_t i = 0; i < keys.size(); i += 2)
+            display_link.keys.push_back({static_cast<uint16_t>(keys[i]), static_cast<uint8_t>(keys[i + 1])});
     return true;
 }
 
@@ -311,8 +318,7 @@ bool open_window(const machine_planes& m, const damage_marks& damage, std::strin
     }
     shown = &m;
     shown_damage = &damage;
-    std::optional<std::string> handed = take_handed(handed_window);
-    if (handed && adopt_handed_connection(*handed)) {
+    if (adopt_handed_connection()) {
         std::string refused;
         if (greet_display(handed_hello_wait_ms, &refused) == hello_answer::ready) return true;
         end_if_signalled();
@@ -374,25 +380,22 @@ void wait_until_window(int64_t t) {
     }
 }
 
-std::string handover_value() {
-    std::string value = std::to_string(display_link.fd);
-    for (const key_press& press : display_link.keys) {
-        char word[16];
-        std::snprintf(word, sizeof word, " %04x%02x", press.code, press.shift_state);
-        value += word;
-    }
-    return value;
-}
-
 void hand_over_window() {
     present_if_changed();
     fcntl(display_link.fd, F_SETFD, 0);
-    hand_on(handed_window, handover_value());
+    hand_on_number(connection_field, display_link.fd);
+    std::vector<int64_t> keys;
+    for (const key_press& press : display_link.keys) {
+        keys.push_back(press.code);
+        keys.push_back(press.shift_state);
+    }
+    hand_on_numbers(keys_field, keys);
 }
 
 void undo_hand_over_window() {
     fcntl(display_link.fd, F_SETFD, FD_CLOEXEC);
-    withdraw_handed(handed_window);
+    withdraw_handed(connection_field);
+    withdraw_handed(keys_field);
 }
 
 // The display sees the connection end and closes the window.

@@ -11,7 +11,7 @@
 #include "platform/backend.h"
 #include "platform/platform.h"
 #include "platform/system/session_clock.h"
-#include "platform/system/settings.h"
+#include "platform/system/hand_over.h"
 
 namespace {
 
@@ -60,12 +60,14 @@ TEST_F(HeadlessClockRange, AHandedClockPastItsEndIsRefused) {
     int fd = open(script().c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     setenv("RUDATYPE_CLOCK", "0", 1);
-    hand_on(handed_script, std::to_string(fd) + ":0");
-    hand_on(handed_script_clock, "9007199254740993");
+    hand_on_number("KEYS", fd);
+    hand_on_number("KEYS_LINE", 0);
+    hand_on_text("CLOCK", "9007199254740993");
     EXPECT_EXIT(platform_open_with(machine, damage, find_backend("headless")), ::testing::ExitedWithCode(2),
                 "RUDATYPE_HANDOVER_CLOCK=9007199254740993: not a whole number of seconds from 0 to 2\\^53");
-    withdraw_handed(handed_script);
-    withdraw_handed(handed_script_clock);
+    withdraw_handed("KEYS");
+    withdraw_handed("KEYS_LINE");
+    withdraw_handed("CLOCK");
     close(fd);
 }
 

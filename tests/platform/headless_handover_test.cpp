@@ -87,7 +87,8 @@ TEST(HeadlessHandOver, Child) {
     platform_open_with(machine, damage, find_backend("headless"));
     key_press c = platform_read_key();
     int64_t clock = platform_clock();
-    bool clean = !std::getenv("RUDATYPE_HANDOVER_KEYS") && !std::getenv("RUDATYPE_HANDOVER_CLOCK") &&
+    bool clean = !std::getenv("RUDATYPE_HANDOVER_KEYS") && !std::getenv("RUDATYPE_HANDOVER_KEYS_LINE") &&
+                 !std::getenv("RUDATYPE_HANDOVER_CLOCK") &&
                  !std::getenv("RUDATYPE_HANDOVER_KANA");
     FILE* out = std::fopen(result, "w");
     ASSERT_NE(out, nullptr);
@@ -112,11 +113,18 @@ TEST(HeadlessHandOver, UndoLeavesNothingForAnotherProgram) {
     EXPECT_EQ(platform_read_key().code, 0x1D61);
 
     // A descriptor that is no longer open is refused with a clear message.
-    setenv("RUDATYPE_HANDOVER_KEYS", "987:3", 1);
+    setenv("RUDATYPE_HANDOVER_KEYS", "987", 1);
+    setenv("RUDATYPE_HANDOVER_KEYS_LINE", "3", 1);
     EXPECT_EXIT(platform_open_with(machine, damage, find_backend("headless")), ::testing::ExitedWithCode(2), "descriptor 987 .*not open");
     setenv("RUDATYPE_HANDOVER_KEYS", "junk", 1);
-    EXPECT_EXIT(platform_open_with(machine, damage, find_backend("headless")), ::testing::ExitedWithCode(2), "RUDATYPE_HANDOVER_KEYS=junk");
+    EXPECT_EXIT(platform_open_with(machine, damage, find_backend("headless")), ::testing::ExitedWithCode(2),
+                "RUDATYPE_HANDOVER_KEYS=junk: not a descriptor");
+    setenv("RUDATYPE_HANDOVER_KEYS", "987", 1);
+    setenv("RUDATYPE_HANDOVER_KEYS_LINE", "3:4", 1);
+    EXPECT_EXIT(platform_open_with(machine, damage, find_backend("headless")), ::testing::ExitedWithCode(2),
+                "RUDATYPE_HANDOVER_KEYS_LINE=3:4: not a number of lines");
     unsetenv("RUDATYPE_HANDOVER_KEYS");
+    unsetenv("RUDATYPE_HANDOVER_KEYS_LINE");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/headless/headless_settings.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
+#include "platform/system/hand_over.h"
 #include "platform/system/session_clock.h"
 #include "platform/terminal/terminal_settings.h"
 #include "platform/window/window_settings.h"
@@ -27,7 +28,7 @@ class Settings : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* name : setting_names) unsetenv(name);
-        withdraw_handed(handed_clock_offset);
+        withdraw_handed("CLOCK_OFFSET");
     }
     void TearDown() override { SetUp(); }
 };
@@ -148,16 +149,6 @@ TEST_F(Settings, BadValuesAreRefusedByNameValueAndWhatToGive) {
     }
 }
 
-TEST_F(Settings, HandedValuesAreTakenOnce) {
-    hand_on(handed_backend, "terminal");
-    EXPECT_STREQ(std::getenv(handed_variable(handed_backend)), "terminal");
-    EXPECT_EQ(take_handed(handed_backend).value_or(""), "terminal");
-    EXPECT_FALSE(take_handed(handed_backend).has_value()) << "a program started later does not take it";
-    hand_on(handed_terminal, "x");
-    withdraw_handed(handed_terminal);
-    EXPECT_FALSE(take_handed(handed_terminal).has_value());
-}
-
 // The clock given to a real-time back end starts at RUDATYPE_CLOCK and runs on with the system
 // clock, through a hand-over to the next program too. Generous bounds: they hold however slowly
 // the test runs.
@@ -178,7 +169,7 @@ TEST_F(Settings, SessionClockStartsAtTheSettingAndRunsOnAcrossAHandOver) {
     EXPECT_LT(session_clock_seconds(), start + slack);
 
     // A broken hand-over starts the clock anew from the settings, here the system clock.
-    hand_on(handed_clock_offset, "soon");
+    hand_on_text("CLOCK_OFFSET", "soon");
     start_session_clock();
     EXPECT_GT(session_clock_seconds(), start + 365LL * 24 * 3600);
 }
