@@ -108,7 +108,7 @@ key_press take_key() {
         // Under the lock a key gives its kana, as on the keyboard; typed text keeps the characters
         // it was written with.
         k.shift_state |= kana_locked;
-        if (pending.kind == script_key) k = pc98_key_press(static_cast<uint8_t>(k.code >> 8), k.shift_state);
+        if (pending.kind == script_key) k = pc98_key_press(key_code_of(k), k.shift_state);
     }
     if (next_key == pending.keys.size()) has_pending = false;
     current_shift_state = k.shift_state;

@@ -331,7 +331,7 @@ void translate_unread(bool complete) {
     term.unread_bytes.erase(0, used);
     for (const key_press& p : presses) {
         // CTRL-L paints the whole screen again, as it does in other terminal programs.
-        if ((p.code & 0xFF) == control_l)
+        if (character_of(p) == control_l)
             term.repaint_asked = true;
         else
             term.key_queue.push_back(p);
