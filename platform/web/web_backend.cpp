@@ -5,6 +5,7 @@
 
 #include "platform/backend.h"
 #include "platform/machine/compose.h"
+#include "platform/keys/host_keys.h"
 #include "platform/keys/host_layout.h"
 #include "platform/keys/keyboard_picture.h"
 #include "platform/machine/machine.h"
@@ -12,7 +13,6 @@
 #include "platform/system/keyboard_settings.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_page.h"
-#include "platform/window/window_keys.h"
 
 namespace {
 

@@ -22,21 +22,21 @@ rudatype_backend(window SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_backend.cpp ${C
                                 ${CMAKE_CURRENT_LIST_DIR}/window_protocol.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/window_settings.cpp)
 
-# The key tables take SDL's scancode numbers (the USB usages) from its header alone.
-add_library(rudatype_window_keys STATIC ${CMAKE_CURRENT_LIST_DIR}/window_keys.cpp)
-target_link_libraries(rudatype_window_keys PUBLIC rudatype_platform)
-target_include_directories(rudatype_window_keys SYSTEM PUBLIC ${SDL2_INCLUDE_DIRS})
-
 # What the display does without SDL, which the tests take on their own.
 add_library(rudatype_display STATIC ${CMAKE_CURRENT_LIST_DIR}/display/display_screen.cpp
                                     ${CMAKE_CURRENT_LIST_DIR}/display/display_keyboard.cpp
                                     ${CMAKE_CURRENT_LIST_DIR}/display/display_layout.cpp
                                     ${CMAKE_CURRENT_LIST_DIR}/display/display_smooth.cpp)
 target_link_libraries(rudatype_display PUBLIC rudatype_platform)
+# For the tests that take it: the window back end was built.
+target_compile_definitions(rudatype_display INTERFACE RUDATYPE_HAVE_DISPLAY=1)
 
+# The display program alone sees SDL; display_usages.cpp checks that its scancodes are the USB
+# usages the host key tables (platform/keys/host_keys.h) take.
 add_executable(rudatype-window ${CMAKE_CURRENT_LIST_DIR}/display/display_main.cpp
-                               ${CMAKE_CURRENT_LIST_DIR}/display/display_output.cpp)
-target_link_libraries(rudatype-window PRIVATE rudatype_display rudatype_window_keys PkgConfig::SDL2 PkgConfig::X11)
+                               ${CMAKE_CURRENT_LIST_DIR}/display/display_output.cpp
+                               ${CMAKE_CURRENT_LIST_DIR}/display/display_usages.cpp)
+target_link_libraries(rudatype-window PRIVATE rudatype_display PkgConfig::SDL2 PkgConfig::X11)
 # The platform library's own libraries (libpng for the snapshots) are not the display's.
 target_link_options(rudatype-window PRIVATE -Wl,--as-needed ${RUDATYPE_PROGRAM_LINK_OPTIONS})
 set_target_properties(rudatype-window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${RUDATYPE_BIN_DIR})
