@@ -156,6 +156,12 @@ void platform_close_requested() {
     std::exit(platform_exit_status());
 }
 
+void platform_end_if_signalled() {
+    if (!ending_signal_caught()) return;
+    if (set_out_for_caught_signal()) platform_close_requested();
+    leave_for_caught_signal();
+}
+
 // Used by dos.cpp around program replacement: the next program goes on with the same back end and
 // the same clock.
 void platform_hand_over() {

@@ -67,5 +67,9 @@ const char* platform_backend_name();
 
 // For back ends and the DOS services only.
 [[noreturn]] void platform_close_requested();
+
+// Called by every key wait, which also polls ending_signal_descriptor (signals.h): ends the
+// program as closing the window does when an ending signal came; returns otherwise.
+void platform_end_if_signalled();
 void platform_hand_over();
 void platform_undo_hand_over();

@@ -193,7 +193,7 @@ bool open_headless(const machine_planes& m, const damage_marks&, std::string* wh
 
 key_press headless_wait_key() {
     for (;;) {
-        end_if_signalled();
+        platform_end_if_signalled();
         if (!has_pending && !read_pending()) script_exhausted();
         switch (pending.kind) {
             case script_wait: carry_out_wait(); break;
@@ -207,7 +207,7 @@ key_press headless_wait_key() {
 // Stops at a wait: the keys after it are typed later, and the blocking read that comes next
 // carries the wait out.
 bool headless_key_waiting() {
-    end_if_signalled();
+    platform_end_if_signalled();
     for (;;) {
         if (!has_pending && (!script_line_ready(reader) || !read_pending())) return false;
         if (pending.kind == script_snap) carry_out_snap();
@@ -227,7 +227,7 @@ void headless_wait_until(int64_t t) {
     }
     // A second at a time at most, waking at once for an ending signal.
     for (int64_t left = session_clock_ms_until(t); left > 0; left = session_clock_ms_until(t)) {
-        end_if_signalled();
+        platform_end_if_signalled();
         pollfd signalled = {ending_signal_descriptor(), POLLIN, 0};
         poll(&signalled, 1, static_cast<int>(left < 1000 ? left : 1000));
     }

@@ -118,6 +118,8 @@ int replace_program(const char* name, const char* const* args, int nargs) {
     argv.push_back(nullptr);
 
     hold_ending_signals();
+    // One that came already ends this program here, not the next.
+    platform_end_if_signalled();
     platform_hand_over();
     std::fflush(nullptr);
     execv(path.c_str(), argv.data());

@@ -377,7 +377,7 @@ void read_terminal(int timeout_ms) {
     }
     pollfd in[2] = {{STDIN_FILENO, POLLIN, 0}, {ending_signal_descriptor(), POLLIN, 0}};
     int ready = poll(in, 2, timeout_ms);
-    end_if_signalled();
+    platform_end_if_signalled();
     if (ready > 0 && in[0].revents) keep_read(read(STDIN_FILENO, term.read_buffer, sizeof term.read_buffer));
     translate_kept();
 }
@@ -391,7 +391,7 @@ void wait_for_bytes() {
         return;
     }
     const ssize_t n = read_until_ending_signal(STDIN_FILENO, term.read_buffer, sizeof term.read_buffer);
-    end_if_signalled();
+    platform_end_if_signalled();
     if (n < 0 && errno == EAGAIN) {
         read_terminal(-1);
         return;

@@ -81,7 +81,7 @@ int64_t now_ms() {
 void send_message(const void* data, size_t size) {
     while (send(display_link.fd, data, size, MSG_NOSIGNAL) < 0) {
         if (errno != EINTR) display_lost();
-        end_if_signalled();
+        platform_end_if_signalled();
     }
 }
 
@@ -120,7 +120,7 @@ received receive_event(int flags, display_message* event) {
 void read_events(int timeout_ms) {
     pollfd p[2] = {{display_link.fd, POLLIN, 0}, {ending_signal_descriptor(), POLLIN, 0}};
     int ready = poll(p, 2, timeout_ms);
-    end_if_signalled();
+    platform_end_if_signalled();
     if (ready <= 0 || !p[0].revents) return;
     for (;;) {
         display_message event;
@@ -307,7 +307,7 @@ bool start_display(std::string* why) {
     if (answer == hello_answer::none || answer == hello_answer::server_silent) kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     // Asked to end while the window opened: the program ends, it does not go on in the terminal.
-    end_if_signalled();
+    platform_end_if_signalled();
     return false;
 }
 
@@ -321,7 +321,7 @@ bool open_window(const machine_planes& m, const damage_marks& damage, std::strin
     if (adopt_handed_connection()) {
         std::string refused;
         if (greet_display(handed_hello_wait_ms, &refused) == hello_answer::ready) return true;
-        end_if_signalled();
+        platform_end_if_signalled();
         // The display left open is of another version (or stuck): it ends as its connection
         // does, and a display of this version takes its place.
         if (refused.empty()) refused = "the display program left open did not answer: it is of another version";
@@ -356,7 +356,7 @@ uint8_t shift_state_window() {
     int64_t deadline = now_ms() + shift_answer_wait_ms;
     // Only the answer ends the wait: keys and acknowledgements may come before it.
     for (;;) {
-        end_if_signalled();
+        platform_end_if_signalled();
         int64_t left = deadline - now_ms();
         if (left <= 0) break;
         pollfd p{display_link.fd, POLLIN, 0};
