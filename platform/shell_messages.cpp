@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
 #include "platform/system/hand_over.h"
 #include "platform/text/shown_text.h"
 

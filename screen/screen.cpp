@@ -11,6 +11,7 @@
 #include "platform/keys/expected_key.h"
 #include "platform/system/file_append.h"
 #include "platform/platform.h"
+#include "platform/shell_messages.h"
 #include "platform/machine/raster.h"
 #include "platform/scripted/scripted_keys.h"
 #include "platform/machine/text_plane.h"

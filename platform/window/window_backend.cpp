@@ -21,6 +21,7 @@
 #include "platform/system/dos.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
+#include "platform/shell_messages.h"
 #include "platform/system/session_clock.h"
 #include "platform/system/hand_over.h"
 #include "platform/window/window_settings.h"
