@@ -11,7 +11,7 @@
 #include "platform/system/hand_over.h"
 #include "platform/system/session_clock.h"
 #include "platform/system/settings.h"
-#include "platform/shell_messages.h"
+#include "platform/system/shell_messages.h"
 #include "platform/system/signals.h"
 #include "platform/text/shown_text.h"
 

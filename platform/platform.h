@@ -33,7 +33,7 @@ void platform_wait_until(int64_t t);
 void platform_at_exit(void (*fn)());
 
 // Runs fn when the user closes the window, just before the program ends with
-// platform_exit_status() (shell_messages.h).
+// platform_exit_status() (system/shell_messages.h).
 void platform_on_close(void (*fn)());
 
 // The character the program waits for next, for the back ends that show a keyboard picture with

@@ -19,7 +19,7 @@
 #include "platform/platform.h"
 #include "platform/system/session_clock.h"
 #include "platform/headless/headless_settings.h"
-#include "platform/shell_messages.h"
+#include "platform/system/shell_messages.h"
 #include "platform/system/signals.h"
 #include "platform/text/shown_text.h"
 

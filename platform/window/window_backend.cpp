@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/system/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
-#include "platform/shell_messages.h"
+#include "platform/system/shell_messages.h"
 #include "platform/system/session_clock.h"
 #include "platform/system/hand_over.h"
 #include "platform/window/window_settings.h"

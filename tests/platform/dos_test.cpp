@@ -1,4 +1,4 @@
-#include "platform/system/dos.h"
+#include "platform/dos/dos.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/shell_messages.h"
+#include "platform/system/shell_messages.h"
 
 #include <unistd.h>
 
