@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/dos/dos.h"
+#include "platform/system/program_search.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
 #include "platform/system/shell_messages.h"

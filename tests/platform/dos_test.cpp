@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/program_search.h"
+
 namespace {
 
 struct tail_case {
