@@ -48,15 +48,23 @@ const backend* chosen_when_unset() {
     return built_backends[0];
 }
 
+// "headless, window or terminal": the names of the build's back ends, for a message.
+std::string names_of_backends() {
+    const size_t count = std::size(built_backends);
+    std::string names;
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0) names += i + 1 == count ? " or " : ", ";
+        names += built_backends[i]->name;
+    }
+    return names;
+}
+
 // RUDATYPE_DISPLAY names a back end of the build; unset or empty, the one chosen when unset.
 const backend* display_setting() {
     const char* value = setting_text("RUDATYPE_DISPLAY");
     if (!value || !*value) return chosen_when_unset();
     if (const backend* b = find_backend(value)) return b;
-    std::string names;
-    for (size_t i = 0; i < std::size(built_backends); ++i)
-        names += (i == 0 ? "" : i + 1 == std::size(built_backends) ? " or " : ", ") + std::string(built_backends[i]->name);
-    refuse_setting("RUDATYPE_DISPLAY", ("unknown display; give " + names).c_str());
+    refuse_setting("RUDATYPE_DISPLAY", ("unknown display; give " + names_of_backends()).c_str());
 }
 
 backend_order order_for(const backend* chosen) {
@@ -118,7 +126,8 @@ void platform_open(machine_planes& planes, damage_marks& damage, int, char**) {
 void platform_open_with(machine_planes& planes, damage_marks& damage, const backend* b) {
     const backend* chosen = nullptr;
     begin(planes, damage, &chosen);
-    if (b->read_settings) b->read_settings();
+    // A back end the build does not list (the tests' own) reads its settings too.
+    if (b->read_settings && find_backend(b->name) != b) b->read_settings();
     active = b;
     std::string why;
     if (!active->open || active->open(planes, damage, &why)) return;

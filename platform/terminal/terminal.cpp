@@ -112,7 +112,7 @@ void catch_resizes() {
 // Handed to the next program, in the hand-over's fields (hand_over.h): the user's terminal
 // settings, whether the kana lock is on, what the terminal answered about the widths of its
 // characters, how the graphics are shown and the size of a character cell in pixels.
-constexpr const char* settings_field = "TERMINAL";
+constexpr const char* settings_field = "TERMINAL_SETTINGS";  // the termios as it was
 constexpr const char* kana_lock_field = "TERMINAL_KANA";
 constexpr const char* widths_field = "TERMINAL_WIDTHS";  // ambiguous, half-width kana
 constexpr const char* pixels_field = "TERMINAL_PIXELS";
