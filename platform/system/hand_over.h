@@ -47,3 +47,11 @@ handed_result take_handed_numbers(const char* field, int64_t low, int64_t high, 
 
 // Exactly size bytes.
 handed_result take_handed_bytes(const char* field, void* data, size_t size, std::string* broken);
+
+// The codec itself, on the texts the variables hold: what the functions above write and read.
+std::string number_text(int64_t number);
+std::string numbers_text(const std::vector<int64_t>& numbers);
+std::string bytes_text(const void* data, size_t size);
+bool read_number_text(const std::string& text, int64_t low, int64_t high, int64_t* number);
+bool read_numbers_text(const std::string& text, int64_t low, int64_t high, std::vector<int64_t>* numbers);
+bool read_bytes_text(const std::string& text, void* data, size_t size);
