@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/system/session_clock.h"
 #include "platform/system/hand_over.h"
+#include "platform/system/session_clock.h"
 
 namespace {
 

@@ -19,17 +19,9 @@ bool setting_starts_with(const char* name, const char* start) {
     return value && std::strncmp(value, start, std::strlen(start)) == 0;
 }
 
-std::string setting_refusal(const char* name, const char* what) {
-    // The value may hold anything, escape sequences too: it is shown harmless and cut short.
-    const char* value = setting_text(name);
-    return std::string(name) + "=" + shown_text(value ? value : "", quoted_word_most) + ": " + what;
-}
+namespace {
 
-void refuse_setting(const char* name, const char* what) {
-    std::fprintf(stderr, "%s\n", setting_refusal(name, what).c_str());
-    std::exit(2);
-}
-
+// A whole number of decimal digits from low to high, and nothing else: no sign, no blanks.
 bool whole_number_in(const char* text, int64_t low, int64_t high, int64_t* value) {
     if (!*text) return false;
     int64_t n = 0;
@@ -41,6 +33,19 @@ bool whole_number_in(const char* text, int64_t low, int64_t high, int64_t* value
     if (n < low) return false;
     *value = n;
     return true;
+}
+
+}  // namespace
+
+std::string setting_refusal(const char* name, const char* what) {
+    // The value may hold anything, escape sequences too: it is shown harmless and cut short.
+    const char* value = setting_text(name);
+    return std::string(name) + "=" + shown_text(value ? value : "", quoted_word_most) + ": " + what;
+}
+
+void refuse_setting(const char* name, const char* what) {
+    std::fprintf(stderr, "%s\n", setting_refusal(name, what).c_str());
+    std::exit(2);
 }
 
 std::optional<int64_t> setting_number(const char* name, int64_t low, int64_t high, const char* what) {

@@ -30,9 +30,6 @@ std::string setting_refusal(const char* name, const char* what);
 // Nothing when unset; set to anything else, refused with what.
 std::optional<int64_t> setting_number(const char* name, int64_t low, int64_t high, const char* what);
 
-// The same test on a text of the programs' own (a value handed over).
-bool whole_number_in(const char* text, int64_t low, int64_t high, int64_t* value);
-
 template <typename choice>
 struct named_choice {
     const char* name;
