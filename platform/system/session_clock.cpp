@@ -29,8 +29,9 @@ int64_t clamped_clock(int64_t t) { return std::clamp<int64_t>(t, 0, clock_limit)
 }  // namespace
 
 std::optional<int64_t> clock_setting() {
-    return setting_number("RUDATYPE_CLOCK", 0, clock_limit,
-                          "not a whole number of seconds from 0 to 2^53; give the second since 1970 the clock starts at");
+    return setting_number(
+        "RUDATYPE_CLOCK", 0, clock_limit,
+        "not a whole number of seconds from 0 to 2^53; give the second since 1970 the clock starts at");
 }
 
 void start_session_clock() {

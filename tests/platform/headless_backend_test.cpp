@@ -178,9 +178,11 @@ TEST(HeadlessSettings, BadSettingsEndWithStatusTwoAndSayWhy) {
     unsetenv("RUDATYPE_CLOCK");
 
     unsetenv("RUDATYPE_KEYS");
-    EXPECT_EXIT(platform_open_with(machine, damage, find_backend("headless")), ::testing::ExitedWithCode(2), "RUDATYPE_KEYS");
+    EXPECT_EXIT(platform_open_with(machine, damage, find_backend("headless")), ::testing::ExitedWithCode(2),
+                "RUDATYPE_KEYS");
     setenv("RUDATYPE_KEYS", (folder / "missing").c_str(), 1);
-    EXPECT_EXIT(platform_open_with(machine, damage, find_backend("headless")), ::testing::ExitedWithCode(2), "missing: cannot open");
+    EXPECT_EXIT(platform_open_with(machine, damage, find_backend("headless")), ::testing::ExitedWithCode(2),
+                "missing: cannot open");
     setenv("RUDATYPE_KEYS", folder.path.c_str(), 1);
     EXPECT_EXIT(platform_open_with(machine, damage, find_backend("headless")), ::testing::ExitedWithCode(2),
                 "cannot read the key script: Is a directory");
@@ -195,7 +197,8 @@ TEST(HeadlessSettings, BadSettingsEndWithStatusTwoAndSayWhy) {
     unsetenv("RUDATYPE_CLOCK");
 
     setenv("RUDATYPE_SNAPSHOTS", (folder / "file/snaps").c_str(), 1);
-    EXPECT_EXIT(platform_open_with(machine, damage, find_backend("headless")), ::testing::ExitedWithCode(2), "file/snaps: Not a directory");
+    EXPECT_EXIT(platform_open_with(machine, damage, find_backend("headless")), ::testing::ExitedWithCode(2),
+                "file/snaps: Not a directory");
 
     // Missing parents are created.
     setenv("RUDATYPE_SNAPSHOTS", (folder / "a/b/c").c_str(), 1);
@@ -204,7 +207,8 @@ TEST(HeadlessSettings, BadSettingsEndWithStatusTwoAndSayWhy) {
 
     write_text(folder / "bad", "key a\nwait soon\n");
     setenv("RUDATYPE_KEYS", (folder / "bad").c_str(), 1);
-    EXPECT_EXIT(platform_open_with(machine, damage, find_backend("headless")), ::testing::ExitedWithCode(2), "bad:2: wait soon");
+    EXPECT_EXIT(platform_open_with(machine, damage, find_backend("headless")), ::testing::ExitedWithCode(2),
+                "bad:2: wait soon");
 }
 
 }  // namespace

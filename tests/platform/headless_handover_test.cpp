@@ -115,7 +115,8 @@ TEST(HeadlessHandOver, UndoLeavesNothingForAnotherProgram) {
     // A descriptor that is no longer open is refused with a clear message.
     setenv("RUDATYPE_HANDOVER_KEYS", "987", 1);
     setenv("RUDATYPE_HANDOVER_KEYS_LINE", "3", 1);
-    EXPECT_EXIT(platform_open_with(machine, damage, find_backend("headless")), ::testing::ExitedWithCode(2), "descriptor 987 .*not open");
+    EXPECT_EXIT(platform_open_with(machine, damage, find_backend("headless")), ::testing::ExitedWithCode(2),
+                "descriptor 987 .*not open");
     setenv("RUDATYPE_HANDOVER_KEYS", "junk", 1);
     EXPECT_EXIT(platform_open_with(machine, damage, find_backend("headless")), ::testing::ExitedWithCode(2),
                 "RUDATYPE_HANDOVER_KEYS=junk: not a descriptor");
