@@ -22,7 +22,7 @@ static_assert(same(shift_key_bit, shift_held) && same(kana_lock_bit, kana_locked
               same(ctrl_key_bit, ctrl_held));
 
 static_assert(same(key_esc_code, key_esc) && same(key_bs_code, key_bs) && same(key_tab_code, key_tab));
-static_assert(same(key_return_code, key_return) && same(key_help_code, key_help));
+static_assert(same(key_return_code, key_return) && same(key_help_code, key_help) && same(key_f1_code, key_f1));
 static_assert(same(key_roll_up_code, key_roll_up) && same(key_roll_down_code, key_roll_down));
 static_assert(same(key_up_code, key_up) && same(key_left_code, key_left) && same(key_right_code, key_right) &&
               same(key_down_code, key_down));

@@ -90,11 +90,11 @@ enum key_code_number : int {
 constexpr int esc_character = 0x1B;  // the character code of ESC, the same in every shift state
 
 int read_key();           // waits; key code in the high byte, character code in the low byte
+int read_shift_state();   // shift_key_bit, ctrl_key_bit and the others, as held right now
 
 // The two halves of what read_key gives.
 constexpr int key_code_of(int key) { return (key >> 8) & 0xFF; }
 constexpr int character_of(int key) { return key & 0xFF; }
-int read_shift_state();   // shift_key_bit, ctrl_key_bit and the others, as held right now
 
 // --- the keyboard picture ------------------------------------------------------------------
 
