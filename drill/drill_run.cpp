@@ -64,8 +64,8 @@ void judge(drill_run* run) {
 void draw_question_box(int length) { draw_box(question_box(length)); }
 
 key_meaning classify_key(int key) {
-    uint8_t character = static_cast<uint8_t>(key & 0xFF);
-    uint8_t key_code = static_cast<uint8_t>((key >> 8) & 0xFF);
+    uint8_t character = static_cast<uint8_t>(character_of(key));
+    uint8_t key_code = static_cast<uint8_t>(key_code_of(key));
     if (!is_control(character)) return {answer_key, character};
     switch (key_code) {
         case key_return_code: case key_bs_code: case key_tab_code: return {answer_key, character};

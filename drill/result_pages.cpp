@@ -235,8 +235,8 @@ int show_result_pages_of_forms(const char* forms, int n, const tally* tallies, i
         }
         redraw = false;
         int key = read_key();
-        if ((key & 0xFF) == esc_character) return -2;
-        int key_code = (key >> 8) & 0xFF;
+        if (character_of(key) == esc_character) return -2;
+        int key_code = key_code_of(key);
         if (key_code == key_return_code) return -1;
         if (key_code == key_roll_up_code && page + 1 < g.pages) {
             ++page;

@@ -110,7 +110,7 @@ int select_menu_item(const menu_page& page, int keep) {
         const bool has_items = page.item_count > 0;
         if (has_items) highlight(page.items[selected_item]);
         const int old = selected_item;
-        const int key_code = (read_key() >> 8) & 0xFF;
+        const int key_code = key_code_of(read_key());
         // Page turns and quitting leave the highlight standing.
         if (key_code == key_roll_up_code) return next_page_wanted;
         if (key_code == key_roll_down_code) return previous_page_wanted;

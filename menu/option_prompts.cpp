@@ -193,7 +193,7 @@ void ask_free_options(char* buffer, size_t reserve) {
 
 int edit_practice_time(char* digits, int* position, int key) {
     const int p = *position;
-    const char ch = static_cast<char>(key & 0xFF);
+    const char ch = static_cast<char>(character_of(key));
     if (ch >= '0' && ch <= '9') {
         digits[p] = clamped_digit(digits, p, ch);
         *position = next_position(p);
@@ -201,7 +201,7 @@ int edit_practice_time(char* digits, int* position, int key) {
     }
     const int m = digit_modulus(digits, p);
     const int value = digits[p] - '0';
-    switch ((key >> 8) & 0xFF) {
+    switch (key_code_of(key)) {
     case key_up_code: digits[p] = static_cast<char>('0' + (value + 1) % m); break;
     case key_down_code: digits[p] = static_cast<char>('0' + (value + m - 1) % m); break;
     case key_left_code: *position = previous_position(p); break;

@@ -2,18 +2,27 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "platform/backend.h"
 #include "platform/keys/expected_key.h"
-#include "platform/shell_messages.h"
+#include "platform/system/hand_over.h"
 #include "platform/system/session_clock.h"
 #include "platform/system/settings.h"
+#include "platform/system/shell_messages.h"
 #include "platform/system/signals.h"
 #include "platform/text/reader_language.h"
 #include "platform/text/shown_text.h"
 
+// The rows of this build (built_backends), made by the build from the back-end folders.
+#include "built_backends.h"
+
 namespace {
+
+// The hand-over's field (hand_over.h) that names the back end the program ended on.
+constexpr const char* backend_field = "BACKEND";
 
 const backend* active = nullptr;
 void (*close_routine)() = nullptr;
@@ -28,53 +37,56 @@ void close_backend() {
     write_shell_messages();
 }
 
-// The back ends a display setting allows, in the order they are tried: each takes over when the
-// one before it cannot run here.
+// The back ends a display setting allows, in the order they are tried: the one it names (or the
+// one chosen when it names none), then each one's fallback in turn.
 struct backend_order {
-    const backend* tried[2];
+    const backend* tried[std::size(built_backends)];
     int count;
 };
 
-backend_order order_for(display_choice display) {
-#ifdef RUDATYPE_WEB
-    // In the page there is nothing else to choose.
-    (void)display;
-    return {{&web_backend}, 1};
-#else
-    switch (display) {
-    case display_headless: return {{&headless_backend}, 1};
-    case display_terminal: return {{&terminal_backend}, 1};
-    case display_window:
-    case display_automatic: break;
-    }
-    return {{&window_backend, &terminal_backend}, 2};
-#endif
+const backend* chosen_when_unset() {
+    for (const backend* b : built_backends)
+        if (b->chosen_when_unset) return b;
+    return built_backends[0];
 }
 
-// The one test of whether a window can be tried at all.
-bool window_in_reach(std::string* why) {
-    if (!window_backend_built()) {
-        *why = platform_localized("this build has no window back end (SDL2 was missing at build time)");
-        return false;
+// "headless, window or terminal": the names of the build's back ends, for a message.
+std::string names_of_backends() {
+    const size_t count = std::size(built_backends);
+    std::string names;
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0) names += i + 1 == count ? " or " : ", ";
+        names += built_backends[i]->name;
     }
-    if (!current_settings().display_available) {
-        *why = platform_localized("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
-        return false;
-    }
-    return true;
+    return names;
 }
 
-bool try_to_open(const backend* b, const machine_planes& planes, const damage_marks& damage, std::string* why) {
-    if (b == &window_backend && !window_in_reach(why)) return false;
-    return b->open(planes, damage, why);
+// RUDATYPE_DISPLAY names a back end of the build; unset or empty, the one chosen when unset.
+const backend* display_setting() {
+    const char* value = setting_text("RUDATYPE_DISPLAY");
+    if (!value || !*value) return chosen_when_unset();
+    if (const backend* b = find_backend(value)) return b;
+    refuse_setting("RUDATYPE_DISPLAY", ("unknown display; give " + names_of_backends()).c_str());
+}
+
+backend_order order_for(const backend* chosen) {
+    backend_order order = {};
+    const backend* b = chosen;
+    while (b && order.count < static_cast<int>(std::size(order.tried))) {
+        order.tried[order.count++] = b;
+        b = b->fallback ? find_backend(b->fallback) : nullptr;
+    }
+    return order;
 }
 
 // Reads the settings and what the previous program handed over, and puts the planes in their
 // power-on state. Gives the name of the back end the previous program ended on, "" when none.
-std::string begin(machine_planes& planes, damage_marks& damage) {
-    load_platform_settings();
-    start_session_clock(current_settings());
-    std::string handed = take_handed(handed_backend).value_or("");
+std::string begin(machine_planes& planes, damage_marks& damage, const backend** chosen) {
+    *chosen = display_setting();
+    start_session_clock();
+    for (const backend* b : built_backends)
+        if (b->read_settings) b->read_settings();
+    std::string handed = take_handed_text(backend_field).value_or("");
     reset_planes(planes, damage);
     return handed;
 }
@@ -87,23 +99,18 @@ int first_to_try(const backend_order& order, const std::string& handed) {
     return 0;
 }
 
-const backend* open_first_that_runs(const machine_planes& planes, const damage_marks& damage,
+const backend* open_first_that_runs(const machine_planes& planes, const damage_marks& damage, const backend* chosen,
                                     const std::string& handed) {
-    const backend_order order = order_for(current_settings().display);
+    const backend_order order = order_for(chosen);
     for (int i = first_to_try(order, handed); i < order.count; ++i) {
         std::string why;
-        if (try_to_open(order.tried[i], planes, damage, &why)) return order.tried[i];
+        if (order.tried[i]->open(planes, damage, &why)) return order.tried[i];
         std::fprintf(stderr, "%s: %s\n", order.tried[i]->name, shown_text(why).c_str());
         if (i + 1 < order.count)
             std::fprintf(stderr, "%s: %s\n", order.tried[i]->name,
                          platform_localized_format("using the %s instead", order.tried[i + 1]->name).c_str());
     }
-#ifndef RUDATYPE_WEB
-    if (order.tried[order.count - 1] == &terminal_backend)
-        std::fputs(platform_localized("to run without a window or a terminal, set RUDATYPE_DISPLAY=headless and RUDATYPE_KEYS "
-                                      "to a key script\n"),
-                   stderr);
-#endif
+    if (const char* hint = order.tried[order.count - 1]->when_none_runs) std::fputs(platform_localized(hint), stderr);
     std::exit(2);
 }
 
@@ -112,14 +119,18 @@ const backend* open_first_that_runs(const machine_planes& planes, const damage_m
 void platform_open(machine_planes& planes, damage_marks& damage, int, char**) {
     if (active) return;
     catch_signals();
-    std::string handed = begin(planes, damage);
+    const backend* chosen = nullptr;
+    std::string handed = begin(planes, damage, &chosen);
     hold_shell_messages();
-    active = open_first_that_runs(planes, damage, handed);
+    active = open_first_that_runs(planes, damage, chosen, handed);
     std::atexit(close_backend);
 }
 
 void platform_open_with(machine_planes& planes, damage_marks& damage, const backend* b) {
-    begin(planes, damage);
+    const backend* chosen = nullptr;
+    begin(planes, damage, &chosen);
+    // A back end the build does not list (the tests' own) reads its settings too.
+    if (b->read_settings && find_backend(b->name) != b) b->read_settings();
     active = b;
     std::string why;
     if (!active->open || active->open(planes, damage, &why)) return;
@@ -160,25 +171,31 @@ void platform_close_requested() {
     std::exit(platform_exit_status());
 }
 
+void platform_end_if_signalled() {
+    if (!ending_signal_caught()) return;
+    if (set_out_for_caught_signal()) platform_close_requested();
+    leave_for_caught_signal();
+}
+
 // Used by dos.cpp around program replacement: the next program goes on with the same back end and
 // the same clock.
 void platform_hand_over() {
     if (!active) return;
     if (active->hand_over) active->hand_over();
-    hand_on(handed_backend, active->name);
+    hand_on_text(backend_field, active->name);
     hand_on_session_clock();
     hand_on_shell_messages();
 }
 void platform_undo_hand_over() {
     if (!active) return;
     if (active->undo_hand_over) active->undo_hand_over();
-    withdraw_handed(handed_backend);
+    withdraw_handed(backend_field);
     withdraw_session_clock();
     withdraw_handed_shell_messages();
 }
 
-#ifndef RUDATYPE_HAVE_WINDOW
-// Named, so that the choice can say what it could not use; window_in_reach never lets it open.
-bool window_backend_built() { return false; }
-const backend window_backend = {.name = "window"};
-#endif
+const backend* find_backend(const char* name) {
+    for (const backend* b : built_backends)
+        if (std::strcmp(b->name, name) == 0) return b;
+    return nullptr;
+}

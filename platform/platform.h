@@ -33,26 +33,8 @@ void platform_wait_until(int64_t t);
 void platform_at_exit(void (*fn)());
 
 // Runs fn when the user closes the window, just before the program ends with
-// platform_exit_status().
+// platform_exit_status() (system/shell_messages.h).
 void platform_on_close(void (*fn)());
-
-// A message for the shell, one line (a line end at its end is dropped; control characters and
-// bytes of no UTF-8 character show as '?', as shown_text has them). While a back end owns the
-// screen it is kept, and written to standard error once the back end has closed and the
-// terminal is back as the user had it (written before, it would vanish with the screen); a
-// program replacement hands it on to the next program, whose end writes it. With no back end
-// open it is written at once. The same message is said only once.
-void platform_say_at_exit(const char* text);
-
-// A statistics file failed: refused at start-up, or a record that could not be appended whole.
-// From then on every ordinary end of the session's programs gives statistics_failure_status,
-// so that a script can tell a kept record from a lost one; a program replacement hands it on
-// with the messages for the shell, and the program that returns to the shell ends with it.
-constexpr int statistics_failure_status = 1;
-void platform_note_statistics_failure();
-
-// The status for an ordinary end now: 0, or statistics_failure_status.
-int platform_exit_status();
 
 // The character the program waits for next, for the back ends that show a keyboard picture with
 // its key lit: a byte (with expected_in_either_case for a letter taken in either case), or
@@ -72,5 +54,9 @@ const char* platform_backend_name();
 
 // For back ends and the DOS services only.
 [[noreturn]] void platform_close_requested();
+
+// Called by every key wait, which also polls ending_signal_descriptor (signals.h): ends the
+// program as closing the window does when an ending signal came; returns otherwise.
+void platform_end_if_signalled();
 void platform_hand_over();
 void platform_undo_hand_over();

@@ -84,8 +84,8 @@ void start_weak_drill(bool kana) {
     for (;;) {
         draw_no_history_page(lines);
         const int key = read_key();
-        if ((key & 0xFF) == esc_character) quit();
-        if (((key >> 8) & 0xFF) == key_return_code) back_to_menu();
+        if (character_of(key) == esc_character) quit();
+        if (key_code_of(key) == key_return_code) back_to_menu();
     }
 }
 
@@ -103,8 +103,8 @@ void show_trend(const rireki_view& view, bool kana) {
     for (;;) {
         draw_trend_page(view, kana, view.selected_key[kana ? 0 : 1]);
         const int key = read_key();
-        if ((key & 0xFF) == esc_character) quit();
-        const int code = (key >> 8) & 0xFF;
+        if (character_of(key) == esc_character) quit();
+        const int code = key_code_of(key);
         if (code == key_help_code) {
             show_help_box();
             continue;
@@ -121,8 +121,8 @@ void show_trend(const rireki_view& view, bool kana) {
     for (;;) {
         draw_page(view, page);
         const int key = read_key();
-        if ((key & 0xFF) == esc_character) quit();
-        const int code = (key >> 8) & 0xFF;
+        if (character_of(key) == esc_character) quit();
+        const int code = key_code_of(key);
         const bool keyboard_page = page == kana_keys_page || page == latin_keys_page;
         const bool kana = page == kana_keys_page;
         if (code == key_roll_up_code && page + 1 < rireki_page_count) ++page;

@@ -102,9 +102,9 @@ int choose_course(const course_words& words, const romaji_options& options) {
             print_course(selected, highlighted_colour, count_of(words, selected));
         }
         int key = read_key();
-        int key_code = (key >> 8) & 0xFF;
+        int key_code = key_code_of(key);
         int chosen = -2;
-        if ((key & 0xFF) == esc_character) chosen = back_to_menu;
+        if (character_of(key) == esc_character) chosen = back_to_menu;
         else if (key_code == key_return_code && any) chosen = selected;
         if (chosen != -2) {
             clear_screen(0);

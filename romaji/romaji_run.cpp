@@ -311,10 +311,10 @@ void start_romaji_run(romaji_run* run, int course, const std::vector<int>* words
 }
 
 romaji_key_outcome take_romaji_key(romaji_run* run, int key) {
-    const uint8_t character = static_cast<uint8_t>(key & 0xFF);
+    const uint8_t character = static_cast<uint8_t>(character_of(key));
     if (character == esc_character) return romaji_key_ends_run;
     if (run->options->time_limited && clock_seconds() > run->end_time) return romaji_key_ends_run;
-    if (((key >> 8) & 0xFF) == key_help_code && !printable(character)) {
+    if (key_code_of(key) == key_help_code && !printable(character)) {
         show_spellings(run);
         return romaji_key_handled;
     }

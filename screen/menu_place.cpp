@@ -4,9 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/system/hand_over.h"
 #include "screen/screen.h"
 
-const char menu_place_variable[] = "RUDATYPE_HANDOVER_MENU_PLACE";
+const char menu_place_field[] = "MENU_PLACE";
 
 namespace {
 
@@ -53,10 +54,13 @@ std::string menu_place_text(const menu_place& place) {
            (place.keyboard_101 ? layout_101_word : layout_jis_word);
 }
 
-std::optional<menu_place> handed_menu_place() { return read_menu_place(std::getenv(menu_place_variable)); }
+std::optional<menu_place> handed_menu_place() {
+    const std::optional<std::string> text = handed_text(menu_place_field);
+    return read_menu_place(text ? text->c_str() : nullptr);
+}
 
 void hand_on_menu_place(const menu_place& place) {
-    setenv(menu_place_variable, menu_place_text(place).c_str(), 1);
+    hand_on_text(menu_place_field, menu_place_text(place));
 }
 
 int return_to_menu(bool keyboard_101) {

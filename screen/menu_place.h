@@ -16,9 +16,9 @@ struct menu_place {
 // The menu's own start: the first page, its first item, the JIS layout.
 constexpr menu_place menu_first_place = {0, 0, false};
 
-// The variable the place travels in. Its text is the page, the item and the layout, one blank
-// between them: "12 3 101" or "0 0 jis".
-extern const char menu_place_variable[];
+// The hand-over field the place travels in (RUDATYPE_HANDOVER_MENU_PLACE). Its text is the
+// page, the item and the layout, one blank between them: "12 3 101" or "0 0 jis".
+extern const char menu_place_field[];
 
 // Page and item numbers read are below this; the menu checks them against its catalogue.
 constexpr int menu_place_number_limit = 1000;

@@ -6,12 +6,13 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/system/console_input.h"
-#include "platform/system/dos.h"
+#include "platform/dos/console_input.h"
+#include "platform/dos/dos.h"
 #include "platform/keys/expected_key.h"
 #include "platform/keys/screen_hints.h"
 #include "platform/system/file_append.h"
 #include "platform/platform.h"
+#include "platform/system/shell_messages.h"
 #include "platform/machine/raster.h"
 #include "platform/scripted/scripted_keys.h"
 #include "platform/machine/text_plane.h"

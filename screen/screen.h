@@ -12,6 +12,8 @@
 #include <ctime>
 
 // --- the numbers the services take, by name ----------------------------------------------------
+// The same numbers as the platform's (platform/pc98_numbers.h), which the programs do not see;
+// screen/same_numbers.cpp ties each name to the platform's at build time.
 
 // The colour numbers, for drawing and for text.
 enum screen_colour : int {
@@ -89,6 +91,10 @@ constexpr int esc_character = 0x1B;  // the character code of ESC, the same in e
 
 int read_key();           // waits; key code in the high byte, character code in the low byte
 int read_shift_state();   // shift_key_bit, ctrl_key_bit and the others, as held right now
+
+// The two halves of what read_key gives.
+constexpr int key_code_of(int key) { return (key >> 8) & 0xFF; }
+constexpr int character_of(int key) { return key & 0xFF; }
 
 // --- the keyboard picture ------------------------------------------------------------------
 

@@ -3,32 +3,19 @@
 #include <fcntl.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
-#include "platform/system/settings.h"
+#include "platform/system/hand_over.h"
+#include "platform/system/session_clock.h"
 
 namespace {
 
-bool parse_number(const char* text, char end, int64_t* value, const char** rest) {
-    errno = 0;
-    char* stop = nullptr;
-    long long v = std::strtoll(text, &stop, 10);
-    if (stop == text || errno != 0 || *stop != end) return false;
-    *value = v;
-    *rest = stop;
-    return true;
-}
+// The fields of the key script's hand-over (hand_over.h).
+constexpr const char* script_fields[] = {"KEYS", "KEYS_LINE", "CLOCK", "LINE", "KANA"};
+constexpr int largest_descriptor = 1 << 20, largest_line_number = 1 << 30;
 
-void clear_variables() {
-    withdraw_handed(handed_script);
-    withdraw_handed(handed_script_clock);
-    withdraw_handed(handed_script_line);
-    withdraw_handed(handed_script_kana_lock);
-}
-
-std::string broken(handed_item item, const std::string& value, const char* what) {
-    return std::string(handed_variable(item)) + "=" + value + ": " + what;
+void clear_fields() {
+    for (const char* field : script_fields) withdraw_handed(field);
 }
 
 }  // namespace
@@ -36,43 +23,46 @@ std::string broken(handed_item item, const std::string& value, const char* what)
 void put_handover(const handover& h) {
     int flags = fcntl(h.fd, F_GETFD);
     if (flags >= 0) fcntl(h.fd, F_SETFD, flags & ~FD_CLOEXEC);
-    hand_on(handed_script, std::to_string(h.fd) + ":" + std::to_string(h.line_number));
-    if (h.has_clock) hand_on(handed_script_clock, std::to_string(h.clock));
-    else withdraw_handed(handed_script_clock);
-    if (h.has_pending_line) hand_on(handed_script_line, h.pending_line);
-    else withdraw_handed(handed_script_line);
-    if (h.kana_locked) hand_on(handed_script_kana_lock, "on");
-    else withdraw_handed(handed_script_kana_lock);
+    clear_fields();
+    hand_on_number("KEYS", h.fd);
+    hand_on_number("KEYS_LINE", h.line_number);
+    if (h.has_clock) hand_on_number("CLOCK", h.clock);
+    if (h.has_pending_line) hand_on_text("LINE", h.pending_line);
+    if (h.kana_locked) hand_on_number("KANA", 1);
 }
 
 void withdraw_handover(int fd) {
     int flags = fcntl(fd, F_GETFD);
     if (flags >= 0) fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
-    clear_variables();
+    clear_fields();
 }
 
 handover_result take_handover(handover* h, std::string* error) {
     *h = {};
-    std::optional<std::string> keys = take_handed(handed_script);
-    std::optional<std::string> clock = take_handed(handed_script_clock);
-    std::optional<std::string> line = take_handed(handed_script_line);
-    std::optional<std::string> kana = take_handed(handed_script_kana_lock);
-    if (!keys) return no_handover;
-    h->kana_locked = kana.has_value();
+    int64_t fd = -1, line_number = 0, kana = 0;
+    std::string broken;
+    const handed_result keys = take_handed_number("KEYS", 0, largest_descriptor, &fd, &broken);
+    const std::string keys_broken = broken;
+    const handed_result lines = take_handed_number("KEYS_LINE", 0, largest_line_number, &line_number, &broken);
+    const std::string lines_broken = broken;
+    const handed_result clock = take_handed_number("CLOCK", 0, clock_limit, &h->clock, &broken);
+    const std::string clock_broken = broken;
+    std::optional<std::string> line = take_handed_text("LINE");
+    h->kana_locked = take_handed_number("KANA", 1, 1, &kana, &broken) == handed_taken;
+    if (keys == handed_absent) return no_handover;
     h->has_pending_line = line.has_value();
     h->pending_line = line.value_or("");
-    h->has_clock = clock.has_value();
-
-    int64_t fd = -1, line_number = -1;
-    const char* rest = nullptr;
-    if (!parse_number(keys->c_str(), ':', &fd, &rest) || !parse_number(rest + 1, '\0', &line_number, &rest) ||
-        fd < 0 || fd > 1 << 20 || line_number < 0 || line_number > 1 << 30) {
-        *error = broken(handed_script, *keys, "not DESCRIPTOR:LINE");
+    h->has_clock = clock != handed_absent;
+    if (keys == handed_broken) {
+        *error = keys_broken + ": not a descriptor";
         return handover_broken;
     }
-    if (h->has_clock &&
-        (!parse_number(clock->c_str(), '\0', &h->clock, &rest) || h->clock < 0 || h->clock > clock_limit)) {
-        *error = broken(handed_script_clock, *clock, "not a whole number of seconds from 0 to 2^53");
+    if (lines == handed_broken) {
+        *error = lines_broken + ": not a number of lines";
+        return handover_broken;
+    }
+    if (clock == handed_broken) {
+        *error = clock_broken + ": not a whole number of seconds from 0 to 2^53";
         return handover_broken;
     }
     int flags = fcntl(static_cast<int>(fd), F_GETFD);

@@ -1,7 +1,8 @@
 // Carrying the key script and the virtual clock on across program replacement. The script's
-// descriptor stays open through exec, and the environment tells the started program which
-// descriptor it is, how many lines were consumed, the clock reached and a command that was
-// looked at but not yet carried out, and the kana lock.
+// descriptor stays open through exec, and the hand-over's fields (hand_over.h) tell the started
+// program which descriptor it is (KEYS), how many lines were consumed (KEYS_LINE), the clock
+// reached (CLOCK), a command that was looked at but not yet carried out (LINE), and the kana
+// lock (KANA).
 #pragma once
 
 #include <cstdint>

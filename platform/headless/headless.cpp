@@ -17,9 +17,9 @@
 #include "platform/headless/snapshot.h"
 #include "platform/keys/keyboard_picture.h"
 #include "platform/platform.h"
-#include "platform/shell_messages.h"
 #include "platform/system/session_clock.h"
-#include "platform/system/settings.h"
+#include "platform/headless/headless_settings.h"
+#include "platform/system/shell_messages.h"
 #include "platform/system/signals.h"
 #include "platform/text/reader_language.h"
 #include "platform/text/shown_text.h"
@@ -109,7 +109,7 @@ key_press take_key() {
         // Under the lock a key gives its kana, as on the keyboard; typed text keeps the characters
         // it was written with.
         k.shift_state |= kana_locked;
-        if (pending.kind == script_key) k = pc98_key_press(static_cast<uint8_t>(k.code >> 8), k.shift_state);
+        if (pending.kind == script_key) k = pc98_key_press(key_code_of(k), k.shift_state);
     }
     if (next_key == pending.keys.size()) has_pending = false;
     current_shift_state = k.shift_state;
@@ -161,15 +161,18 @@ bool open_script(const std::string& path, std::string* why) {
     return check_rest_of_script(reader, why);
 }
 
+headless_settings settings;
+
+void read_settings_headless() { settings = read_headless_settings(); }
+
 bool open_headless(const machine_planes& m, const damage_marks&, std::string* why) {
     shown = &m;
-    const platform_settings& settings = current_settings();
     if (settings.keys_path.empty()) {
         *why = platform_localized("RUDATYPE_KEYS is not set; give the path of a key script");
         return false;
     }
-    clock_is_virtual = settings.clock_given;
-    virtual_clock = settings.clock_start;
+    clock_is_virtual = settings.clock_start.has_value();
+    virtual_clock = settings.clock_start.value_or(0);
     snapshot_folder = settings.snapshot_folder;
     std::string error;
     if (!make_snapshot_folder(snapshot_folder, &error)) {
@@ -182,16 +185,16 @@ bool open_headless(const machine_planes& m, const damage_marks&, std::string* wh
     // The snapshots leave the keyboard out unless asked. Its keyboard is the PC-98's, whose keys
     // the script names, or the host keyboard RUDATYPE_KEYBOARD names, to show what the window
     // shows there.
-    keyboard_picture = settings.keyboard_picture == keyboard_picture_on;
-    keyboard_layout = !settings.layout_given              ? picture_pc98
-                      : settings.layout == host_layout_jis ? picture_jis_host
+    keyboard_picture = settings.keyboard.picture == keyboard_picture_on;
+    keyboard_layout = !settings.keyboard.layout_given              ? picture_pc98
+                      : settings.keyboard.layout == host_layout_jis ? picture_jis_host
                                                            : picture_us_host;
     return open_script(settings.keys_path, why);
 }
 
 key_press headless_wait_key() {
     for (;;) {
-        end_if_signalled();
+        platform_end_if_signalled();
         if (!has_pending && !read_pending()) script_exhausted();
         switch (pending.kind) {
             case script_wait: carry_out_wait(); break;
@@ -205,7 +208,7 @@ key_press headless_wait_key() {
 // Stops at a wait: the keys after it are typed later, and the blocking read that comes next
 // carries the wait out.
 bool headless_key_waiting() {
-    end_if_signalled();
+    platform_end_if_signalled();
     for (;;) {
         if (!has_pending && (!script_line_ready(reader) || !read_pending())) return false;
         if (pending.kind == script_snap) carry_out_snap();
@@ -225,7 +228,7 @@ void headless_wait_until(int64_t t) {
     }
     // A second at a time at most, waking at once for an ending signal.
     for (int64_t left = session_clock_ms_until(t); left > 0; left = session_clock_ms_until(t)) {
-        end_if_signalled();
+        platform_end_if_signalled();
         pollfd signalled = {ending_signal_descriptor(), POLLIN, 0};
         poll(&signalled, 1, static_cast<int>(left < 1000 ? left : 1000));
     }
@@ -252,8 +255,15 @@ void headless_undo_hand_over() { withdraw_handover(reader.fd); }
 }  // namespace
 
 // Nothing to close: the key script's descriptor ends with the program.
-const backend headless_backend = {
-    "headless",           open_headless,          headless_wait_key,   headless_key_waiting,
-    headless_shift_state, headless_clock_seconds, headless_wait_until, headless_hand_over,
-    headless_undo_hand_over, nullptr,
+extern const backend headless_backend = {
+    .name = "headless",
+    .read_settings = read_settings_headless,
+    .open = open_headless,
+    .wait_key = headless_wait_key,
+    .key_waiting = headless_key_waiting,
+    .shift_state = headless_shift_state,
+    .clock_seconds = headless_clock_seconds,
+    .wait_until = headless_wait_until,
+    .hand_over = headless_hand_over,
+    .undo_hand_over = headless_undo_hand_over,
 };

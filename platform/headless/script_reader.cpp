@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/headless/key_script.h"
+#include "platform/platform.h"
 #include "platform/system/signals.h"
 #include "platform/text/shown_text.h"
 
@@ -42,8 +43,8 @@ void look_at_source(script_reader* reader) {
 // write.
 void wait_for_input(int fd) {
     pollfd p[2] = {{fd, POLLIN, 0}, {ending_signal_descriptor(), POLLIN, 0}};
-    while (poll(p, 2, -1) < 0 && errno == EINTR) end_if_signalled();
-    end_if_signalled();
+    while (poll(p, 2, -1) < 0 && errno == EINTR) platform_end_if_signalled();
+    platform_end_if_signalled();
 }
 
 // The bytes of the next block, read at the offset of the first byte not taken; false when the

@@ -4,21 +4,10 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/keys/host_keys.h"  // the usages of the host keys the pictures name
 #include "platform/keys/keyboard.h"
 
 namespace {
-
-// USB HID usages of the host keys the pictures name (the numbers SDL's scancodes use).
-enum hid_usage : uint16_t {
-    usage_a = 4, usage_1 = 30, usage_0 = 39, usage_return = 40, usage_escape = 41, usage_backspace = 42,
-    usage_tab = 43, usage_space = 44, usage_minus = 45, usage_equals = 46, usage_left_bracket = 47,
-    usage_right_bracket = 48, usage_backslash = 49, usage_semicolon = 51, usage_apostrophe = 52,
-    usage_grave = 53, usage_f1 = 58, usage_comma = 54, usage_period = 55, usage_slash = 56, usage_caps_lock = 57,
-    usage_f12 = 69, usage_international1 = 135, usage_international2 = 136, usage_international3 = 137,
-    usage_international4 = 138, usage_international5 = 139, usage_left_ctrl = 224, usage_left_shift = 225,
-    usage_left_alt = 226, usage_left_gui = 227, usage_right_ctrl = 228, usage_right_shift = 229,
-    usage_right_alt = 230, usage_right_gui = 231,
-};
 
 constexpr uint16_t usage_of_letter(char letter) { return static_cast<uint16_t>(usage_a + (letter - 'a')); }
 

@@ -33,7 +33,7 @@ struct picture_key {
     key_role role;
     typing_finger finger;
     uint8_t pc98_code;    // the PC-98 key at this place: what it types (kana on the US keyboard)
-    uint16_t host_usage;  // the host key's USB HID usage (an SDL scancode); 0 on the PC-98 picture
+    uint16_t host_usage;  // the host key's USB HID usage (host_keys.h); 0 on the PC-98 picture
     const char* label;    // the keycap's name, for keys that type no legends; may be null
 };
 

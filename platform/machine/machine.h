@@ -9,15 +9,14 @@
 
 #include <cstdint>
 
+#include "platform/pc98_numbers.h"  // the colour numbers
+
 constexpr int screen_width_px = 640;
 constexpr int screen_height_px = 400;
 constexpr int text_columns = 80;
 constexpr int text_rows = 25;
 constexpr int cell_width_px = 8;
 constexpr int cell_height_px = 16;
-
-// Colour numbers: blue in bit 0, green in bit 1, red in bit 2.
-enum colour_number : uint8_t { black, blue, green, cyan, red, magenta, yellow, white };
 
 // What a text cell holds. A Shift-JIS double-byte character takes two cells: the left one holds
 // the lead byte, the right one the trail byte.

@@ -13,8 +13,7 @@
 #include <cstdint>
 
 #include "platform/machine/painter.h"
-
-enum draw_control : int { draw_outline = 2, draw_filled = 3 };
+#include "platform/pc98_numbers.h"  // draw_outline, draw_filled
 
 // The colour of a pixel, or -1 off the bitmap.
 int bitmap_pixel(const bitmap& b, int x, int y);

@@ -37,9 +37,15 @@ void scripted_wait_until(int64_t t) {
 }
 bool scripted_open(const machine_planes&, const damage_marks&, std::string*) { return true; }
 
+// Not a row of the build's back ends: only the tests drive it (platform_open_with).
 const backend scripted_backend = {
-    "scripted", scripted_open, next_scripted_key, scripted_key_waiting, scripted_shift_state,
-    scripted_clock_seconds, scripted_wait_until, nullptr, nullptr, nullptr,
+    .name = "scripted",
+    .open = scripted_open,
+    .wait_key = next_scripted_key,
+    .key_waiting = scripted_key_waiting,
+    .shift_state = scripted_shift_state,
+    .clock_seconds = scripted_clock_seconds,
+    .wait_until = scripted_wait_until,
 };
 
 }  // namespace

@@ -5,9 +5,15 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/system/hand_over.h"
+#include "platform/system/settings.h"
+
 namespace {
 
 int64_t offset_seconds = 0;
+
+// The hand-over's field (hand_over.h): the offset in seconds.
+constexpr const char* offset_field = "CLOCK_OFFSET";
 
 // Any offset a clock start within 0 to clock_limit can give, with room for system clocks far off.
 constexpr int64_t largest_offset = 2 * clock_limit;
@@ -18,32 +24,27 @@ timespec system_now() {
     return now;
 }
 
-bool parse_offset(const std::string& text, int64_t* offset) {
-    size_t at = text.size() > 1 && text[0] == '-' ? 1 : 0;
-    if (at == text.size()) return false;
-    int64_t n = 0;
-    for (size_t i = at; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        n = n * 10 + (text[i] - '0');
-        if (n > largest_offset) return false;
-    }
-    *offset = at ? -n : n;
-    return true;
-}
-
 int64_t clamped_clock(int64_t t) { return std::clamp<int64_t>(t, 0, clock_limit); }
 
 }  // namespace
 
-void start_session_clock(const platform_settings& settings) {
-    std::optional<std::string> handed = take_handed(handed_clock_offset);
-    if (handed && parse_offset(*handed, &offset_seconds)) return;
-    // A broken hand-over starts the clock anew: it is only ever written by the programs themselves.
-    offset_seconds = settings.clock_given ? settings.clock_start - static_cast<int64_t>(system_now().tv_sec) : 0;
+std::optional<int64_t> clock_setting() {
+    return setting_number(
+        "RUDATYPE_CLOCK", 0, clock_limit,
+        "not a whole number of seconds from 0 to 2^53; give the second since 1970 the clock starts at");
 }
 
-void hand_on_session_clock() { hand_on(handed_clock_offset, std::to_string(offset_seconds)); }
-void withdraw_session_clock() { withdraw_handed(handed_clock_offset); }
+void start_session_clock() {
+    const std::optional<int64_t> start = clock_setting();
+    std::string broken;
+    if (take_handed_number(offset_field, -largest_offset, largest_offset, &offset_seconds, &broken) == handed_taken)
+        return;
+    // A broken hand-over starts the clock anew: it is only ever written by the programs themselves.
+    offset_seconds = start ? *start - static_cast<int64_t>(system_now().tv_sec) : 0;
+}
+
+void hand_on_session_clock() { hand_on_number(offset_field, offset_seconds); }
+void withdraw_session_clock() { withdraw_handed(offset_field); }
 
 int64_t session_clock_seconds() { return clamped_clock(static_cast<int64_t>(system_now().tv_sec) + offset_seconds); }
 

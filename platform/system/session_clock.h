@@ -6,12 +6,19 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
-#include "platform/system/settings.h"
+// Every clock reads from 0 to 2^53 seconds, whatever it was set to: a reading plus any span of
+// time the programs add to it then stays far inside 64 bits.
+constexpr int64_t clock_limit = int64_t{1} << 53;
+
+// RUDATYPE_CLOCK, 0 to clock_limit: the second the session's clock starts at; nothing when
+// unset. A bad one ends the program (settings.h).
+std::optional<int64_t> clock_setting();
 
 // Starts the clock for this program: the offset handed over by the previous program, else the
-// one that puts the clock at the settings' start now, else none.
-void start_session_clock(const platform_settings& settings);
+// one that puts the clock at RUDATYPE_CLOCK now, else none.
+void start_session_clock();
 
 // Hands the offset on to the next program, or takes it back after a failed replacement.
 void hand_on_session_clock();

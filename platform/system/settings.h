@@ -1,87 +1,48 @@
-// What the platform takes from the environment, read and checked in this one place: the user's
-// settings (every RUDATYPE_* variable a person sets, and whether there is a display), and the
-// hand-over variables by which a program passes its state on to the program that replaces it.
-//
-// A setting that cannot be used is reported as "NAME=VALUE: what is wrong; what to give", and the
-// program ends with status 2 before anything is shown.
+// The one reader of the user's settings. Every setting is an environment variable, read and
+// checked at start-up by the part of the platform it concerns (each back end in its own folder)
+// through these few functions. A value that cannot be used is refused the one way, as
+// "NAME=VALUE: what is wrong; what to give", and the program ends with status 2 before anything
+// is shown.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 
-#include "platform/keys/host_layout.h"
+// The value as set; nullptr when unset or set to nothing.
+const char* setting_text(const char* name);
 
-enum display_choice : uint8_t { display_automatic, display_headless, display_window, display_terminal };
+// Set to something: a display, a folder or a driver set to nothing names none.
+bool setting_given(const char* name);
 
-// How the terminal shows the graphics plane: in characters (cells), or as pixels under the text
-// in sixels or the kitty graphics protocol; automatic takes pixels where the terminal answers
-// that it speaks one of them, else cells.
-enum terminal_graphics_choice : uint8_t {
-    terminal_graphics_auto,
-    terminal_graphics_cells,
-    terminal_graphics_sixel,
-    terminal_graphics_kitty,
+// Set and starting with start (a terminal's name, say).
+bool setting_starts_with(const char* name, const char* start);
+
+// "NAME=VALUE: what", the value shown harmless and cut short, as refuse_setting says it.
+std::string setting_refusal(const char* name, const char* what);
+
+// Ends the program with status 2, saying setting_refusal.
+[[noreturn]] void refuse_setting(const char* name, const char* what);
+
+// A whole number of decimal digits from low to high, and nothing else: no sign, no blanks.
+// Nothing when unset; set to anything else, refused with what.
+std::optional<int64_t> setting_number(const char* name, int64_t low, int64_t high, const char* what);
+
+template <typename choice>
+struct named_choice {
+    const char* name;
+    choice value;
 };
 
-// Every clock reads from 0 to 2^53 seconds, whatever it was set to: a reading plus any span of
-// time the programs add to it then stays far inside 64 bits.
-constexpr int64_t clock_limit = int64_t{1} << 53;
-
-constexpr int largest_scale = 16;
-
-// Whether the keyboard picture is shown (RUDATYPE_KEYBOARD_PICTURE): unset, each back end decides
-// (the window shows it, the headless snapshots leave it out).
-enum keyboard_picture_choice : uint8_t { keyboard_picture_by_default, keyboard_picture_on, keyboard_picture_off };
-
-struct platform_settings {
-    display_choice display;       // RUDATYPE_DISPLAY; unset or empty: automatic
-    std::string keys_path;        // RUDATYPE_KEYS; empty when unset
-    std::string snapshot_folder;  // RUDATYPE_SNAPSHOTS; "." when unset or empty
-    bool clock_given;             // RUDATYPE_CLOCK: the clock starts at clock_start
-    int64_t clock_start;          // 0 to clock_limit
-    int scale;                    // RUDATYPE_SCALE, 1 to largest_scale; 0 when unset
-    bool layout_given;            // RUDATYPE_KEYBOARD
-    host_layout layout;
-    keyboard_picture_choice keyboard_picture;  // RUDATYPE_KEYBOARD_PICTURE=on|off
-    bool video_driver_named;      // SDL_VIDEODRIVER names SDL's video driver by hand
-    bool display_available;       // DISPLAY or WAYLAND_DISPLAY is set, or a video driver is named
-    terminal_graphics_choice terminal_graphics;  // RUDATYPE_TERMINAL_GRAPHICS; unset or empty: auto
-    bool true_colour;             // COLORTERM says the terminal takes 24-bit colours
-    bool terminal_has_sextants;   // TERM or TERM_PROGRAM names a terminal that draws U+1FB00 itself
-};
-
-// Reads every setting into *settings; false with the message when one cannot be used.
-bool read_platform_settings(platform_settings* settings, std::string* error);
-
-// Reads the settings for this program (see platform_open); ends the program with status 2 and the
-// message when one cannot be used.
-void load_platform_settings();
-
-// The settings load_platform_settings read.
-const platform_settings& current_settings();
-
-// The state one program hands the next across program replacement, each in a variable of its own.
-enum handed_item : uint8_t {
-    handed_backend,       // the back end the program ended on
-    handed_clock_offset,  // the session clock minus the system clock, in seconds
-    handed_window,        // the window's connection and the keys read ahead of the program
-    handed_terminal,      // the user's terminal settings and the kana lock
-    handed_script,        // the key script: its descriptor and the lines consumed
-    handed_script_clock,  // the virtual clock reached
-    handed_script_line,   // a command of the key script read ahead
-    handed_shell_messages,  // the lines for the shell kept so far (platform_say_at_exit)
-    handed_script_kana_lock,  // the key script turned the kana lock on
-    handed_statistics_failure,  // a statistics file failed earlier in the session
-};
-
-// The name of the variable, for messages.
-const char* handed_variable(handed_item item);
-
-// What the previous program handed over, or nothing. Taking it removes it from the environment,
-// so that a program started later, other than by a hand-over, does not take it as its own.
-std::optional<std::string> take_handed(handed_item item);
-
-// Hands value to the next program; withdraw_handed takes it back after a failed replacement.
-void hand_on(handed_item item, const std::string& value);
-void withdraw_handed(handed_item item);
+// A setting that names one of a few choices: unset gives the first; any other name is
+// refused with what.
+template <typename choice, size_t n>
+choice setting_choice(const char* name, const named_choice<choice> (&choices)[n], const char* what) {
+    const char* value = setting_text(name);
+    if (!value) return choices[0].value;
+    for (const named_choice<choice>& c : choices)
+        if (std::strcmp(value, c.name) == 0) return c.value;
+    refuse_setting(name, what);
+}

@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/platform.h"
-
 namespace {
 
 constexpr int ending_signals[] = {SIGTERM, SIGHUP, SIGINT};
@@ -151,14 +149,15 @@ ssize_t read_until_ending_signal(int descriptor, void* buffer, size_t size) {
     return n;
 }
 
-void end_if_signalled() {
-    if (!caught_signal) return;
-    if (!leaving) {
-        leaving = true;
-        // Registered last, so it runs first once the program exits.
-        std::atexit([] { exit_begun = true; });
-        platform_close_requested();
-    }
+bool set_out_for_caught_signal() {
+    if (leaving) return false;
+    leaving = true;
+    // Registered last, so it runs first once the program exits.
+    std::atexit([] { exit_begun = true; });
+    return true;
+}
+
+void leave_for_caught_signal() {
     // A key wait inside the close routine (a message held until a key): no key is coming, the
     // person asked the program to end, so the rest of the routine is left out.
     if (!exit_begun) std::exit(0);
@@ -174,7 +173,6 @@ void restore_terminal_on_crash(void (*restore)()) { crash_restore = restore; }
 void hold_ending_signals() {
     sigset_t set = ending_set();
     sigprocmask(SIG_BLOCK, &set, nullptr);
-    end_if_signalled();
 }
 
 void release_ending_signals() {

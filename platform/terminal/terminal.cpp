@@ -14,12 +14,14 @@
 #include <ctime>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
+#include "platform/system/hand_over.h"
 #include "platform/system/session_clock.h"
-#include "platform/system/settings.h"
+#include "platform/terminal/terminal_settings.h"
 #include "platform/system/signals.h"
 #include "platform/terminal/picture_mode.h"
 #include "platform/terminal/terminal_frame.h"
@@ -44,6 +46,7 @@ const char leave_sequence[] = "\x1b[>4m\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l\x1b[2
 // Everything the back end keeps between calls. The fields a signal handler reads or sets are of
 // sig_atomic_t.
 struct terminal_state {
+    terminal_settings settings;  // read at start-up (terminal_settings.h)
     const machine_planes* shown = nullptr;
     const damage_marks* shown_damage = nullptr;
     termios user_settings;
@@ -107,63 +110,54 @@ void catch_resizes() {
     sigaction(SIGCONT, &resize, nullptr);
 }
 
-// Handed to the next program: the user's terminal settings, then whether the kana lock is on,
-// what the terminal answered about the widths of its characters, how the graphics are shown and
-// the size of a character cell in pixels (three digits each way).
-constexpr int cell_size_digits = 3, largest_cell_size = 999;
+// Handed to the next program, in the hand-over's fields (hand_over.h): the user's terminal
+// settings, whether the kana lock is on, what the terminal answered about the widths of its
+// characters, how the graphics are shown and the size of a character cell in pixels.
+constexpr const char* settings_field = "TERMINAL_SETTINGS";  // the termios as it was
+constexpr const char* kana_lock_field = "TERMINAL_KANA";
+constexpr const char* widths_field = "TERMINAL_WIDTHS";  // ambiguous, half-width kana
+constexpr const char* pixels_field = "TERMINAL_PIXELS";
+constexpr const char* cell_field = "TERMINAL_CELL_PX";   // width, height
+constexpr const char* terminal_fields[] = {settings_field, kana_lock_field, widths_field, pixels_field, cell_field};
+constexpr int largest_cell_size = 999;
 
-std::string encode_hand_over() {
-    static const char hex[] = "0123456789abcdef";
-    std::string text;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&term.user_settings);
-    for (size_t i = 0; i < sizeof term.user_settings; ++i) {
-        text += hex[bytes[i] >> 4];
-        text += hex[bytes[i] & 15];
-    }
-    text += term.keys.kana_lock ? ":1" : ":0";
-    text += static_cast<char>('0' + term.traits.ambiguous);
-    text += static_cast<char>('0' + term.traits.half_kana);
-    text += static_cast<char>('0' + term.traits.pixels);
-    char size[2 * cell_size_digits + 1];
-    std::snprintf(size, sizeof size, "%03d%03d", term.traits.cell_width_px, term.traits.cell_height_px);
-    text += size;
-    return text;
+void hand_over_terminal() {
+    hand_on_bytes(settings_field, &term.user_settings, sizeof term.user_settings);
+    hand_on_number(kana_lock_field, term.keys.kana_lock ? 1 : 0);
+    hand_on_numbers(widths_field, {term.traits.ambiguous, term.traits.half_kana});
+    hand_on_number(pixels_field, term.traits.pixels);
+    hand_on_numbers(cell_field, {term.traits.cell_width_px, term.traits.cell_height_px});
 }
 
-bool decode_cell_size(const char* digits, int* size) {
-    int value = 0;
-    for (int i = 0; i < cell_size_digits; ++i) {
-        if (digits[i] < '0' || digits[i] > '9') return false;
-        value = value * 10 + (digits[i] - '0');
-    }
-    if (value < 1) return false;
-    *size = value;
-    return true;
+void undo_hand_over_terminal() {
+    for (const char* field : terminal_fields) withdraw_handed(field);
 }
 
-bool decode_width(char c, column_width* width) {
-    if (c < '0' || c > '0' + width_two) return false;
-    *width = static_cast<column_width>(c - '0');
-    return true;
-}
-
-bool decode_hand_over(const char* text, termios* settings, bool* kana_lock) {
-    constexpr size_t hex_length = 2 * sizeof(termios);
-    const char* rest = text + hex_length;
-    if (std::strlen(text) != hex_length + 5 + 2 * cell_size_digits || rest[0] != ':') return false;
-    if (!decode_width(rest[2], &term.traits.ambiguous) || !decode_width(rest[3], &term.traits.half_kana)) return false;
-    if (rest[4] < '0' || rest[4] > '0' + pixels_kitty) return false;
-    term.traits.pixels = static_cast<pixel_protocol>(rest[4] - '0');
-    if (!decode_cell_size(rest + 5, &term.traits.cell_width_px) ||
-        !decode_cell_size(rest + 5 + cell_size_digits, &term.traits.cell_height_px))
-        return false;
-    auto* bytes = reinterpret_cast<uint8_t*>(settings);
-    for (size_t i = 0; i < sizeof(termios); ++i) {
-        unsigned value = 0;
-        if (std::sscanf(text + 2 * i, "%2x", &value) != 1) return false;
-        bytes[i] = static_cast<uint8_t>(value);
-    }
-    *kana_lock = text[hex_length + 1] == '1';
+// What the previous program handed over; false, with nothing changed, unless every field is
+// there and reads (a terminal set up anew is always right, only slower).
+bool take_hand_over(termios* user, bool* kana_lock) {
+    termios settings_handed;
+    int64_t kana = 0, pixels = 0;
+    std::vector<int64_t> widths, cell;
+    std::string broken;
+    // Every field is taken, so that none is left for a program started later.
+    const handed_result taken[] = {
+        take_handed_bytes(settings_field, &settings_handed, sizeof settings_handed, &broken),
+        take_handed_number(kana_lock_field, 0, 1, &kana, &broken),
+        take_handed_numbers(widths_field, 0, width_two, &widths, &broken),
+        take_handed_number(pixels_field, 0, pixels_kitty, &pixels, &broken),
+        take_handed_numbers(cell_field, 1, largest_cell_size, &cell, &broken),
+    };
+    for (handed_result t : taken)
+        if (t != handed_taken) return false;
+    if (widths.size() != 2 || cell.size() != 2) return false;
+    *user = settings_handed;
+    *kana_lock = kana == 1;
+    term.traits.ambiguous = static_cast<column_width>(widths[0]);
+    term.traits.half_kana = static_cast<column_width>(widths[1]);
+    term.traits.pixels = static_cast<pixel_protocol>(pixels);
+    term.traits.cell_width_px = static_cast<int>(cell[0]);
+    term.traits.cell_height_px = static_cast<int>(cell[1]);
     return true;
 }
 
@@ -206,7 +200,7 @@ void probe_terminal() {
     term.unread_bytes += pending;
     term.traits.ambiguous = answers.ambiguous;
     term.traits.half_kana = answers.half_kana;
-    term.traits.pixels = pixels_chosen(current_settings().terminal_graphics, answers);
+    term.traits.pixels = pixels_chosen(term.settings.graphics, answers);
     term.traits.cell_width_px = cell_width_px_default;
     term.traits.cell_height_px = cell_height_px_default;
     winsize size = {};
@@ -230,10 +224,9 @@ bool open_terminal(const machine_planes& m, const damage_marks& damage, std::str
         *why = platform_localized("standard input and output are not both a terminal");
         return false;
     }
-    term.keys = {current_settings().layout, false, 0};
-    std::optional<std::string> handed = take_handed(handed_terminal);
+    term.keys = {term.settings.layout, false, 0};
     bool kana_lock = false;
-    const bool carried_on = handed && decode_hand_over(handed->c_str(), &term.user_settings, &kana_lock);
+    const bool carried_on = take_hand_over(&term.user_settings, &kana_lock);
     if (carried_on) {
         term.keys.kana_lock = kana_lock;
     } else if (tcgetattr(STDIN_FILENO, &term.user_settings) != 0) {
@@ -266,17 +259,17 @@ bool open_terminal(const machine_planes& m, const damage_marks& damage, std::str
         write_all(save_title_sequence, std::strlen(save_title_sequence));
         probe_terminal();
     }
-    term.traits.true_colour = current_settings().true_colour;
-    term.traits.sextants = current_settings().terminal_has_sextants;
+    term.traits.true_colour = term.settings.true_colour;
+    term.traits.sextants = term.settings.sextants;
     term.shown_in = term.traits.pixels;
     term.shown_once = false;
     return true;
 }
 
+void read_settings_terminal() { term.settings = read_terminal_settings(); }
+
 void close_terminal() { give_terminal_back(); }
 
-void hand_over_terminal() { hand_on(handed_terminal, encode_hand_over()); }
-void undo_hand_over_terminal() { withdraw_handed(handed_terminal); }
 
 std::string status_line() {
     // Kept within 80 columns, F1 (the menu's f·1, the history) included.
@@ -315,7 +308,7 @@ void present_if_changed() {
         }
         if (!term.shown_once) {
             start_terminal_frame(&term.frame, term.traits, width, height);
-            term.frame.keyboard_wanted = current_settings().keyboard_picture != keyboard_picture_off;
+            term.frame.keyboard_wanted = term.settings.keyboard_picture != keyboard_picture_off;
             term.frame.keyboard = keyboard_now();
         }
         else
@@ -340,7 +333,7 @@ void translate_unread(bool complete) {
     term.unread_bytes.erase(0, used);
     for (const key_press& p : presses) {
         // CTRL-L paints the whole screen again, as it does in other terminal programs.
-        if ((p.code & 0xFF) == control_l)
+        if (character_of(p) == control_l)
             term.repaint_asked = true;
         else
             term.key_queue.push_back(p);
@@ -386,7 +379,7 @@ void read_terminal(int timeout_ms) {
     }
     pollfd in[2] = {{STDIN_FILENO, POLLIN, 0}, {ending_signal_descriptor(), POLLIN, 0}};
     int ready = poll(in, 2, timeout_ms);
-    end_if_signalled();
+    platform_end_if_signalled();
     if (ready > 0 && in[0].revents) keep_read(read(STDIN_FILENO, term.read_buffer, sizeof term.read_buffer));
     translate_kept();
 }
@@ -400,7 +393,7 @@ void wait_for_bytes() {
         return;
     }
     const ssize_t n = read_until_ending_signal(STDIN_FILENO, term.read_buffer, sizeof term.read_buffer);
-    end_if_signalled();
+    platform_end_if_signalled();
     if (n < 0 && errno == EAGAIN) {
         read_terminal(-1);
         return;
@@ -444,9 +437,18 @@ void terminal_wait_until(int64_t t) {
 
 }  // namespace
 
-const backend terminal_backend = {
-    "terminal",         open_terminal,           terminal_wait_key,
-    terminal_key_waiting, terminal_shift_state,  session_clock_seconds,
-    terminal_wait_until, hand_over_terminal,     undo_hand_over_terminal,
-    close_terminal,
+extern const backend terminal_backend = {
+    .name = "terminal",
+    .when_none_runs = platform_localized_mark(
+        "to run without a window or a terminal, set RUDATYPE_DISPLAY=headless and RUDATYPE_KEYS to a key script\n"),
+    .read_settings = read_settings_terminal,
+    .open = open_terminal,
+    .wait_key = terminal_wait_key,
+    .key_waiting = terminal_key_waiting,
+    .shift_state = terminal_shift_state,
+    .clock_seconds = session_clock_seconds,
+    .wait_until = terminal_wait_until,
+    .hand_over = hand_over_terminal,
+    .undo_hand_over = undo_hand_over_terminal,
+    .close = close_terminal,
 };

@@ -5,14 +5,14 @@
 
 #include "platform/backend.h"
 #include "platform/machine/compose.h"
+#include "platform/keys/host_keys.h"
 #include "platform/keys/host_layout.h"
 #include "platform/keys/keyboard_picture.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
-#include "platform/system/settings.h"
+#include "platform/system/keyboard_settings.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_page.h"
-#include "platform/window/window_keys.h"
 
 namespace {
 
@@ -42,6 +42,9 @@ shown_state shown;
 bool keyboard_sent;
 keyboard_view keyboard_shown;
 double last_yield_ms;
+keyboard_picture_choice keyboard_picture;
+
+void read_settings_web() { keyboard_picture = read_keyboard_settings().picture; }
 
 bool frame_blinks() {
     if (machine->cursor_shown) return true;
@@ -74,7 +77,7 @@ bool row_changed(int row) {
 // The keyboard picture under the screen, on unless RUDATYPE_KEYBOARD_PICTURE=off: the host
 // keyboard of the page's layout, redrawn when the awaited character, a held key, a lock or the screen named changed.
 void present_keyboard_if_changed() {
-    if (current_settings().keyboard_picture == keyboard_picture_off) return;
+    if (keyboard_picture == keyboard_picture_off) return;
     const keyboard_view view{web_host_layout() == host_layout_jis ? picture_jis_host : picture_us_host,
                              platform_expected_character(), web_shift_state(), platform_screen_hints()};
     if (keyboard_sent && view == keyboard_shown) return;
@@ -180,7 +183,17 @@ void close_web() { present_if_changed(); }
 
 }  // namespace
 
-const backend web_backend = {
-    "web",         open_web,       wait_key_web,  key_waiting_web, shift_state_web,
-    clock_web,     wait_until_web, hand_over_web, nullptr,         close_web,
+// The page's only back end, so the one chosen whatever RUDATYPE_DISPLAY says.
+extern const backend web_backend = {
+    .name = "web",
+    .chosen_when_unset = true,
+    .read_settings = read_settings_web,
+    .open = open_web,
+    .wait_key = wait_key_web,
+    .key_waiting = key_waiting_web,
+    .shift_state = shift_state_web,
+    .clock_seconds = clock_web,
+    .wait_until = wait_until_web,
+    .hand_over = hand_over_web,
+    .close = close_web,
 };

@@ -1,5 +1,5 @@
 // Program replacement in the page. The DOS services search for the program file and call exec
-// as they do natively (platform/system/dos.cpp); in the page, the program files in /bin stand for the
+// as they do natively (platform/dos/dos.cpp); in the page, the program files in /bin stand for the
 // page's modules, and exec asks the page to start the module in place of this one.
 #include <unistd.h>
 

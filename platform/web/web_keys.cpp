@@ -1,11 +1,9 @@
 #include "platform/web/web_keys.h"
 
-#include <SDL_scancode.h>
-
 #include <cstdio>
 
 #include "platform/web/web_page.h"
-#include "platform/window/window_keys.h"
+#include "platform/keys/host_keys.h"
 
 namespace {
 
@@ -18,31 +16,31 @@ struct named_key {
 // UI Events names for the JIS keys: IntlYen is the ¥ key, IntlRo the ろ key, Backslash the む key
 // right of the colon, Convert and NonConvert 変換 and 無変換, KanaMode カタカナ/ひらがな.
 constexpr named_key named_keys[] = {
-    {"Escape", SDL_SCANCODE_ESCAPE},        {"Minus", SDL_SCANCODE_MINUS},
-    {"Equal", SDL_SCANCODE_EQUALS},         {"Backspace", SDL_SCANCODE_BACKSPACE},
-    {"Tab", SDL_SCANCODE_TAB},              {"BracketLeft", SDL_SCANCODE_LEFTBRACKET},
-    {"BracketRight", SDL_SCANCODE_RIGHTBRACKET}, {"Enter", SDL_SCANCODE_RETURN},
-    {"NumpadEnter", SDL_SCANCODE_KP_ENTER}, {"Semicolon", SDL_SCANCODE_SEMICOLON},
-    {"Quote", SDL_SCANCODE_APOSTROPHE},     {"Backquote", SDL_SCANCODE_GRAVE},
-    {"Backslash", SDL_SCANCODE_BACKSLASH},  {"Comma", SDL_SCANCODE_COMMA},
-    {"Period", SDL_SCANCODE_PERIOD},        {"Slash", SDL_SCANCODE_SLASH},
-    {"Space", SDL_SCANCODE_SPACE},          {"IntlYen", SDL_SCANCODE_INTERNATIONAL3},
-    {"IntlRo", SDL_SCANCODE_INTERNATIONAL1}, {"Convert", SDL_SCANCODE_INTERNATIONAL4},
-    {"NonConvert", SDL_SCANCODE_INTERNATIONAL5}, {"KanaMode", SDL_SCANCODE_INTERNATIONAL2},
-    {"Lang3", SDL_SCANCODE_LANG3},          {"Lang4", SDL_SCANCODE_LANG4},
-    {"PageDown", SDL_SCANCODE_PAGEDOWN},    {"PageUp", SDL_SCANCODE_PAGEUP},
-    {"Insert", SDL_SCANCODE_INSERT},        {"Delete", SDL_SCANCODE_DELETE},
-    {"ArrowUp", SDL_SCANCODE_UP},           {"ArrowLeft", SDL_SCANCODE_LEFT},
-    {"ArrowRight", SDL_SCANCODE_RIGHT},     {"ArrowDown", SDL_SCANCODE_DOWN},
-    {"Home", SDL_SCANCODE_HOME},            {"End", SDL_SCANCODE_END},
-    {"Pause", SDL_SCANCODE_PAUSE},          {"PrintScreen", SDL_SCANCODE_PRINTSCREEN},
-    {"NumpadSubtract", SDL_SCANCODE_KP_MINUS}, {"NumpadDivide", SDL_SCANCODE_KP_DIVIDE},
-    {"NumpadMultiply", SDL_SCANCODE_KP_MULTIPLY}, {"NumpadAdd", SDL_SCANCODE_KP_PLUS},
-    {"NumpadEqual", SDL_SCANCODE_KP_EQUALS}, {"NumpadComma", SDL_SCANCODE_KP_COMMA},
-    {"NumpadDecimal", SDL_SCANCODE_KP_PERIOD}, {"ShiftLeft", SDL_SCANCODE_LSHIFT},
-    {"ShiftRight", SDL_SCANCODE_RSHIFT},    {"ControlLeft", SDL_SCANCODE_LCTRL},
-    {"ControlRight", SDL_SCANCODE_RCTRL},   {"AltLeft", SDL_SCANCODE_LALT},
-    {"AltRight", SDL_SCANCODE_RALT},
+    {"Escape", usage_escape},        {"Minus", usage_minus},
+    {"Equal", usage_equals},         {"Backspace", usage_backspace},
+    {"Tab", usage_tab},              {"BracketLeft", usage_left_bracket},
+    {"BracketRight", usage_right_bracket}, {"Enter", usage_return},
+    {"NumpadEnter", usage_keypad_enter}, {"Semicolon", usage_semicolon},
+    {"Quote", usage_apostrophe},     {"Backquote", usage_grave},
+    {"Backslash", usage_backslash},  {"Comma", usage_comma},
+    {"Period", usage_period},        {"Slash", usage_slash},
+    {"Space", usage_space},          {"IntlYen", usage_international3},
+    {"IntlRo", usage_international1}, {"Convert", usage_international4},
+    {"NonConvert", usage_international5}, {"KanaMode", usage_international2},
+    {"Lang3", usage_lang3},          {"Lang4", usage_lang4},
+    {"PageDown", usage_page_down},    {"PageUp", usage_page_up},
+    {"Insert", usage_insert},        {"Delete", usage_delete},
+    {"ArrowUp", usage_up},           {"ArrowLeft", usage_left},
+    {"ArrowRight", usage_right},     {"ArrowDown", usage_down},
+    {"Home", usage_home},            {"End", usage_end},
+    {"Pause", usage_pause},          {"PrintScreen", usage_print_screen},
+    {"NumpadSubtract", usage_keypad_minus}, {"NumpadDivide", usage_keypad_divide},
+    {"NumpadMultiply", usage_keypad_multiply}, {"NumpadAdd", usage_keypad_plus},
+    {"NumpadEqual", usage_keypad_equals}, {"NumpadComma", usage_keypad_comma},
+    {"NumpadDecimal", usage_keypad_period}, {"ShiftLeft", usage_left_shift},
+    {"ShiftRight", usage_right_shift},    {"ControlLeft", usage_left_ctrl},
+    {"ControlRight", usage_right_ctrl},   {"AltLeft", usage_left_alt},
+    {"AltRight", usage_right_alt},
 };
 
 // Runs of keys whose names differ only in a number or a letter, in the order of their usages.
@@ -53,9 +51,9 @@ struct key_run {
 };
 
 constexpr key_run key_runs[] = {
-    {"Key%c", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", SDL_SCANCODE_A},
-    {"Digit%c", "1234567890", SDL_SCANCODE_1},
-    {"Numpad%c", "1234567890", SDL_SCANCODE_KP_1},
+    {"Key%c", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", usage_a},
+    {"Digit%c", "1234567890", usage_1},
+    {"Numpad%c", "1234567890", usage_keypad_1},
 };
 
 constexpr int function_keys = 12;  // F1-F12 follow each other in usage order
@@ -67,8 +65,8 @@ struct held_key {
 };
 
 constexpr held_key held_keys[] = {
-    {SDL_SCANCODE_LSHIFT, shift_held}, {SDL_SCANCODE_RSHIFT, shift_held}, {SDL_SCANCODE_LCTRL, ctrl_held},
-    {SDL_SCANCODE_RCTRL, ctrl_held},   {SDL_SCANCODE_LALT, grph_held},    {SDL_SCANCODE_RALT, grph_held},
+    {usage_left_shift, shift_held}, {usage_right_shift, shift_held}, {usage_left_ctrl, ctrl_held},
+    {usage_right_ctrl, ctrl_held},   {usage_left_alt, grph_held},    {usage_right_alt, grph_held},
 };
 
 int held_bit(int usage) {
@@ -86,7 +84,7 @@ void declare(const char* code, int usage) {
 void declare_web_keys() {
     for (const named_key& key : named_keys) declare(key.code, key.usage);
     // The browser keeps the Caps Lock state itself; the page reads it from every key event.
-    web_declare_key("CapsLock", SDL_SCANCODE_CAPSLOCK, 0, caps_locked);
+    web_declare_key("CapsLock", usage_caps_lock, 0, caps_locked);
     char code[16];
     for (const key_run& run : key_runs)
         for (int i = 0; run.names[i]; ++i) {
@@ -95,6 +93,6 @@ void declare_web_keys() {
         }
     for (int i = 0; i < function_keys; ++i) {
         std::snprintf(code, sizeof code, "F%d", i + 1);
-        declare(code, SDL_SCANCODE_F1 + i);
+        declare(code, usage_f1 + i);
     }
 }

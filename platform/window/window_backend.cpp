@@ -18,11 +18,13 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/system/program_search.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
-#include "platform/system/dos.h"
+#include "platform/system/shell_messages.h"
 #include "platform/system/session_clock.h"
-#include "platform/system/settings.h"
+#include "platform/system/hand_over.h"
+#include "platform/window/window_settings.h"
 #include "platform/system/signals.h"
 #include "platform/text/reader_language.h"
 #include "platform/text/shown_text.h"
@@ -55,6 +57,9 @@ struct connection_state {
 const machine_planes* shown = nullptr;
 const damage_marks* shown_damage = nullptr;
 connection_state display_link;
+window_settings settings;
+
+void read_settings_window() { settings = read_window_settings(); }
 
 // For deadlines: a clock that setting the system time does not move.
 int64_t now_ms() {
@@ -80,7 +85,7 @@ int64_t now_ms() {
 void send_message(const void* data, size_t size) {
     while (send(display_link.fd, data, size, MSG_NOSIGNAL) < 0) {
         if (errno != EINTR) display_lost();
-        end_if_signalled();
+        platform_end_if_signalled();
     }
 }
 
@@ -119,7 +124,7 @@ received receive_event(int flags, display_message* event) {
 void read_events(int timeout_ms) {
     pollfd p[2] = {{display_link.fd, POLLIN, 0}, {ending_signal_descriptor(), POLLIN, 0}};
     int ready = poll(p, 2, timeout_ms);
-    end_if_signalled();
+    platform_end_if_signalled();
     if (ready <= 0 || !p[0].revents) return;
     for (;;) {
         display_message event;
@@ -202,28 +207,35 @@ void present_if_changed() {
     }
 }
 
-// The connection a previous program handed over: "FD" or "FD KEYS" with every key press it had
-// read but not used as four hex digits of code and two of shift state.
-bool adopt_handed_connection(const std::string& value) {
-    char* end = nullptr;
-    long fd = std::strtol(value.c_str(), &end, 10);
+// The hand-over's fields (hand_over.h): the connection's descriptor, and every key press the
+// program had read but not used, as its code and shift state in turn.
+constexpr const char* connection_field = "WINDOW";
+constexpr const char* keys_field = "WINDOW_KEYS";
+constexpr int largest_descriptor = 1 << 20;
+
+// The connection a previous program handed over, with the keys it read ahead. False, after saying
+// so, when there is none: a new window is opened.
+bool adopt_handed_connection() {
+    int64_t fd = -1;
+    std::string broken;
+    std::vector<int64_t> keys;
+    std::string keys_broken;
+    const handed_result keys_taken = take_handed_numbers(keys_field, 0, UINT16_MAX, &keys, &keys_broken);
+    const handed_result taken = take_handed_number(connection_field, 0, largest_descriptor, &fd, &broken);
+    if (taken == handed_absent) return false;
     int type = 0;
     socklen_t length = sizeof type;
-    if (end == value.c_str() || fd < 3 || fd > 1 << 20 ||
+    if (taken == handed_broken || fd < 3 ||
         getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_SEQPACKET) {
-        std::fprintf(stderr, "%s=%s: no window connection there; opening a new window\n",
-                     handed_variable(handed_window), shown_text(value, quoted_word_most).c_str());
+        std::fprintf(stderr, "%s: no window connection there; opening a new window\n", broken.c_str());
         return false;
     }
     display_link.fd = static_cast<int>(fd);
     fcntl(display_link.fd, F_SETFD, FD_CLOEXEC);
-    for (const char* p = end; *p == ' ';) {
-        unsigned code = 0, state = 0;
-        int used = 0;
-        if (std::sscanf(p, " %4x%2x%n", &code, &state, &used) != 2) break;
-        display_link.keys.push_back({static_cast<uint16_t>(code), static_cast<uint8_t>(state)});
-        p += used;
-    }
+    // Read ahead by the program before, so only ever written whole; a broken list is dropped.
+    if (keys_taken == handed_taken && keys.size() % 2 == 0)
+        for (size_t i = 0; i < keys.size(); i += 2)
+            display_link.keys.push_back({static_cast<uint16_t>(keys[i]), static_cast<uint8_t>(keys[i + 1])});
     return true;
 }
 
@@ -232,12 +244,12 @@ constexpr int display_connection = 3;
 
 // The display program's command line: the connection and the settings it needs.
 std::vector<std::string> display_arguments(const std::string& path) {
-    const platform_settings& settings = current_settings();
     std::vector<std::string> arguments{path, "--connection=" + std::to_string(display_connection),
                                        "--scale=" + std::to_string(settings.scale)};
-    if (settings.layout_given) arguments.push_back(settings.layout == host_layout_jis ? "--keyboard=jis" : "--keyboard=us");
+    if (settings.keyboard.layout_given)
+        arguments.push_back(settings.keyboard.layout == host_layout_jis ? "--keyboard=jis" : "--keyboard=us");
     if (settings.video_driver_named) arguments.push_back("--any-video-driver");
-    if (settings.keyboard_picture == keyboard_picture_off) arguments.push_back("--no-keyboard-picture");
+    if (settings.keyboard.picture == keyboard_picture_off) arguments.push_back("--no-keyboard-picture");
     return arguments;
 }
 
@@ -307,18 +319,21 @@ bool start_display(std::string* why) {
     if (answer == hello_answer::none || answer == hello_answer::server_silent) kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     // Asked to end while the window opened: the program ends, it does not go on in the terminal.
-    end_if_signalled();
+    platform_end_if_signalled();
     return false;
 }
 
 bool open_window(const machine_planes& m, const damage_marks& damage, std::string* why) {
+    if (!settings.display_available) {
+        *why = platform_localized("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+        return false;
+    }
     shown = &m;
     shown_damage = &damage;
-    std::optional<std::string> handed = take_handed(handed_window);
-    if (handed && adopt_handed_connection(*handed)) {
+    if (adopt_handed_connection()) {
         std::string refused;
         if (greet_display(handed_hello_wait_ms, &refused) == hello_answer::ready) return true;
-        end_if_signalled();
+        platform_end_if_signalled();
         // The display left open is of another version (or stuck): it ends as its connection
         // does, and a display of this version takes its place.
         if (refused.empty()) refused = "the display program left open did not answer: it is of another version";
@@ -353,7 +368,7 @@ uint8_t shift_state_window() {
     int64_t deadline = now_ms() + shift_answer_wait_ms;
     // Only the answer ends the wait: keys and acknowledgements may come before it.
     for (;;) {
-        end_if_signalled();
+        platform_end_if_signalled();
         int64_t left = deadline - now_ms();
         if (left <= 0) break;
         pollfd p{display_link.fd, POLLIN, 0};
@@ -377,25 +392,22 @@ void wait_until_window(int64_t t) {
     }
 }
 
-std::string handover_value() {
-    std::string value = std::to_string(display_link.fd);
-    for (const key_press& press : display_link.keys) {
-        char word[16];
-        std::snprintf(word, sizeof word, " %04x%02x", press.code, press.shift_state);
-        value += word;
-    }
-    return value;
-}
-
 void hand_over_window() {
     present_if_changed();
     fcntl(display_link.fd, F_SETFD, 0);
-    hand_on(handed_window, handover_value());
+    hand_on_number(connection_field, display_link.fd);
+    std::vector<int64_t> keys;
+    for (const key_press& press : display_link.keys) {
+        keys.push_back(press.code);
+        keys.push_back(press.shift_state);
+    }
+    hand_on_numbers(keys_field, keys);
 }
 
 void undo_hand_over_window() {
     fcntl(display_link.fd, F_SETFD, FD_CLOEXEC);
-    withdraw_handed(handed_window);
+    withdraw_handed(connection_field);
+    withdraw_handed(keys_field);
 }
 
 // The display sees the connection end and closes the window.
@@ -406,9 +418,18 @@ void close_window() {
 
 }  // namespace
 
-const backend window_backend = {
-    "window",              open_window,       wait_key_window,  key_waiting_window,    shift_state_window,
-    session_clock_seconds, wait_until_window, hand_over_window, undo_hand_over_window, close_window,
+extern const backend window_backend = {
+    .name = "window",
+    .chosen_when_unset = true,
+    .fallback = "terminal",
+    .read_settings = read_settings_window,
+    .open = open_window,
+    .wait_key = wait_key_window,
+    .key_waiting = key_waiting_window,
+    .shift_state = shift_state_window,
+    .clock_seconds = session_clock_seconds,
+    .wait_until = wait_until_window,
+    .hand_over = hand_over_window,
+    .undo_hand_over = undo_hand_over_window,
+    .close = close_window,
 };
-
-bool window_backend_built() { return true; }

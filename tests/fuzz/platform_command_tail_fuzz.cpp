@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/system/dos.h"
+#include "platform/dos/dos.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// Any value of any setting: it is taken within its bounds or refused with a message that holds
-// no control byte and stays short, however long and hostile the value.
+// Any value of any setting: its refusal, the one every reader says, holds no control byte and
+// stays short, however long and hostile the value; a value set to nothing reads as unset.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -32,13 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (entry.size() >= longest_entry) return 0;
     std::memcpy(entries[which], entry.c_str(), entry.size() + 1);
     putenv(entries[which]);
-    platform_settings settings{};
-    std::string error;
-    const bool taken = read_platform_settings(&settings, &error);
+    const std::string error = setting_refusal(variable, "what to give");
+    const bool read_as_unset = setting_text(variable) == nullptr;
     unsetenv(variable);
-    if (!taken && (error.empty() || error.size() > 300 || !is_shown_text(error))) std::abort();
-    if (taken && (settings.scale < 0 || settings.scale > largest_scale || settings.clock_start < 0 ||
-                  settings.clock_start > clock_limit))
-        std::abort();
+    if (error.size() > 300 || !is_shown_text(error)) std::abort();
+    if (read_as_unset != (size == 1 || data[1] == 0)) std::abort();
     return 0;
 }

@@ -7,7 +7,7 @@
 
 #include "menu/catalogue.h"
 #include "menu_keys.h"
-#include "platform/system/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/keys/keyboard.h"
 #include "platform/scripted/scripted_keys.h"
 #include "screen/screen.h"

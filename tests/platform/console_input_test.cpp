@@ -1,4 +1,4 @@
-#include "platform/system/console_input.h"
+#include "platform/dos/console_input.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // nothing when the view is the same, the strips of the keys that came or went lit when the
 // awaited character changed, everything after the window was uncovered and then again only
 // what changed.
-#if __has_include(<SDL_scancode.h>)  // the window back end is built
+#ifdef RUDATYPE_HAVE_DISPLAY  // the window back end is built
 
 #include "platform/window/display/display_keyboard.h"
 

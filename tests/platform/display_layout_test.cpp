@@ -2,7 +2,7 @@
 // scale that leaves room for the picture at scale 1, the picture at the screen's scale where it
 // fits and smaller where it does not, centred under the screen, the two in the window's middle;
 // both as wide as each other at a smooth scale where that is an eighth wider.
-#if __has_include(<SDL_scancode.h>)  // the window back end is built
+#ifdef RUDATYPE_HAVE_DISPLAY  // the window back end is built
 
 #include "platform/window/display/display_layout.h"
 

@@ -1,7 +1,7 @@
 // The way of a frame to the window without SDL: the program's messages for what changed in its
 // machine (window_frame.h), the display's copy of the planes they keep (display_screen.h), and
 // the bands composed at the window's scale.
-#if __has_include(<SDL_scancode.h>)  // the window back end is built
+#ifdef RUDATYPE_HAVE_DISPLAY  // the window back end is built
 
 #include "platform/window/display/display_screen.h"
 

@@ -1,7 +1,7 @@
 // A picture shown between two whole scales: the same as the picture scaled by a whole factor
 // (nearest pixel) and averaged down to the size shown, and a change to some of its rows changes
 // only the window rows that the span of those rows names.
-#if __has_include(<SDL_scancode.h>)  // the window back end is built
+#ifdef RUDATYPE_HAVE_DISPLAY  // the window back end is built
 
 #include "platform/window/display/display_smooth.h"
 

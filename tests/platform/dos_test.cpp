@@ -1,4 +1,4 @@
-#include "platform/system/dos.h"
+#include "platform/dos/dos.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/system/program_search.h"
 
 namespace {
 

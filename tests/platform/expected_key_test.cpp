@@ -10,13 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/keys/host_keys.h"
 #include "platform/keys/keyboard.h"
 #include "platform/keys/keyboard_picture.h"
-
-#if __has_include(<SDL_scancode.h>)  // the window back end is built with SDL2 on the include path
-#include "platform/window/window_keys.h"
-#define HOST_KEY_TABLES 1
-#endif
 
 namespace {
 
@@ -51,27 +47,17 @@ int typed_by_tables(picture_layout layout, const picture_key& key, uint8_t state
     if (layout != picture_us_host) {
         // The JIS host types what the PC-98 key at the same place types.
         uint8_t pc98 = pc98_key_character(static_cast<uint8_t>(pc98_code_of(key)), state);
-#ifdef HOST_KEY_TABLES
         key_press press;
         if (layout == picture_jis_host &&
             (!translate_host_key(host_layout_jis, key.host_usage, state, &press) || (press.code & 0xFF) != pc98))
             return -1;
-#endif
         return pc98;
     }
-#ifdef HOST_KEY_TABLES
     key_press press;
     if (layout == picture_us_host && translate_host_key(host_layout_us, key.host_usage, state, &press))
         return press.code & 0xFF;
-#endif
     return -1;
 }
-
-#ifdef HOST_KEY_TABLES
-bool can_check(picture_layout) { return true; }
-#else
-bool can_check(picture_layout layout) { return layout == picture_pc98; }
-#endif
 
 std::string describe(picture_layout layout, uint8_t character, uint8_t locks) {
     return "layout " + std::to_string(layout) + ", character 0x" + std::to_string(character) + " (" +
@@ -81,7 +67,6 @@ std::string describe(picture_layout layout, uint8_t character, uint8_t locks) {
 TEST(ExpectedKey, EveryLessonCharacterLightsTheKeysThatTypeIt) {
     const uint8_t lock_states[] = {0, kana_locked, caps_locked, kana_locked | caps_locked};
     for (picture_layout layout : all_layouts) {
-        if (!can_check(layout)) continue;
         const auto keys = layout_keys(layout);
         for (char ch : lesson_characters()) {
             const uint8_t c = static_cast<uint8_t>(ch);

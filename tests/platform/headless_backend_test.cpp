@@ -33,7 +33,7 @@ void open_with_script(const temporary_folder& folder, const std::string& text, c
     setenv("RUDATYPE_SNAPSHOTS", (folder / "snaps").c_str(), 1);
     if (clock) setenv("RUDATYPE_CLOCK", clock, 1);
     else unsetenv("RUDATYPE_CLOCK");
-    platform_open_with(machine, damage, &headless_backend);
+    platform_open_with(machine, damage, find_backend("headless"));
 }
 
 TEST(HeadlessKeys, KeyWaitingCarriesOutSnapsAndStopsAtAWait) {
@@ -151,7 +151,7 @@ TEST(HeadlessKeys, NamedPipeIsNotWaitedOnUntilARead) {
     setenv("RUDATYPE_KEYS", fifo.c_str(), 1);
     setenv("RUDATYPE_SNAPSHOTS", folder.path.c_str(), 1);
     setenv("RUDATYPE_CLOCK", "0", 1);
-    platform_open_with(machine, damage, &headless_backend);
+    platform_open_with(machine, damage, find_backend("headless"));
     EXPECT_FALSE(platform_key_waiting());
     ASSERT_EQ(write(writer, "wait 3\n", 7), 7);
     EXPECT_FALSE(platform_key_waiting());
@@ -178,33 +178,37 @@ TEST(HeadlessSettings, BadSettingsEndWithStatusTwoAndSayWhy) {
     unsetenv("RUDATYPE_CLOCK");
 
     unsetenv("RUDATYPE_KEYS");
-    EXPECT_EXIT(platform_open_with(machine, damage, &headless_backend), ::testing::ExitedWithCode(2), "RUDATYPE_KEYS");
+    EXPECT_EXIT(platform_open_with(machine, damage, find_backend("headless")), ::testing::ExitedWithCode(2),
+                "RUDATYPE_KEYS");
     setenv("RUDATYPE_KEYS", (folder / "missing").c_str(), 1);
-    EXPECT_EXIT(platform_open_with(machine, damage, &headless_backend), ::testing::ExitedWithCode(2), "missing: cannot open");
+    EXPECT_EXIT(platform_open_with(machine, damage, find_backend("headless")), ::testing::ExitedWithCode(2),
+                "missing: cannot open");
     setenv("RUDATYPE_KEYS", folder.path.c_str(), 1);
-    EXPECT_EXIT(platform_open_with(machine, damage, &headless_backend), ::testing::ExitedWithCode(2),
+    EXPECT_EXIT(platform_open_with(machine, damage, find_backend("headless")), ::testing::ExitedWithCode(2),
                 "cannot read the key script: Is a directory");
 
     setenv("RUDATYPE_KEYS", (folder / "keys").c_str(), 1);
     for (const char* clock : {"12x", " 12", "99999999999999999999"}) {
         setenv("RUDATYPE_CLOCK", clock, 1);
-        EXPECT_EXIT(platform_open_with(machine, damage, &headless_backend), ::testing::ExitedWithCode(2),
+        EXPECT_EXIT(platform_open_with(machine, damage, find_backend("headless")), ::testing::ExitedWithCode(2),
                     "RUDATYPE_CLOCK=" + std::string(clock) + ": not a whole number")
             << clock;
     }
     unsetenv("RUDATYPE_CLOCK");
 
     setenv("RUDATYPE_SNAPSHOTS", (folder / "file/snaps").c_str(), 1);
-    EXPECT_EXIT(platform_open_with(machine, damage, &headless_backend), ::testing::ExitedWithCode(2), "file/snaps: Not a directory");
+    EXPECT_EXIT(platform_open_with(machine, damage, find_backend("headless")), ::testing::ExitedWithCode(2),
+                "file/snaps: Not a directory");
 
     // Missing parents are created.
     setenv("RUDATYPE_SNAPSHOTS", (folder / "a/b/c").c_str(), 1);
-    platform_open_with(machine, damage, &headless_backend);
+    platform_open_with(machine, damage, find_backend("headless"));
     EXPECT_TRUE(exists(folder / "a/b/c"));
 
     write_text(folder / "bad", "key a\nwait soon\n");
     setenv("RUDATYPE_KEYS", (folder / "bad").c_str(), 1);
-    EXPECT_EXIT(platform_open_with(machine, damage, &headless_backend), ::testing::ExitedWithCode(2), "bad:2: wait soon");
+    EXPECT_EXIT(platform_open_with(machine, damage, find_backend("headless")), ::testing::ExitedWithCode(2),
+                "bad:2: wait soon");
 }
 
 }  // namespace

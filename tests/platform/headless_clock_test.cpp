@@ -10,7 +10,8 @@
 
 #include "platform/backend.h"
 #include "platform/platform.h"
-#include "platform/system/settings.h"
+#include "platform/system/session_clock.h"
+#include "platform/system/hand_over.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ protected:
 TEST_F(HeadlessClockRange, WaitsStopAtTheEndOfTheClock) {
     write_script("wait 3153600000\nkey a\nwait 5\nkey b\n");
     setenv("RUDATYPE_CLOCK", "9007199254740990", 1);
-    platform_open_with(machine, damage, &headless_backend);
+    platform_open_with(machine, damage, find_backend("headless"));
     platform_read_key();
     EXPECT_EQ(platform_clock(), clock_limit);
     platform_read_key();
@@ -59,12 +60,14 @@ TEST_F(HeadlessClockRange, AHandedClockPastItsEndIsRefused) {
     int fd = open(script().c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     setenv("RUDATYPE_CLOCK", "0", 1);
-    hand_on(handed_script, std::to_string(fd) + ":0");
-    hand_on(handed_script_clock, "9007199254740993");
-    EXPECT_EXIT(platform_open_with(machine, damage, &headless_backend), ::testing::ExitedWithCode(2),
+    hand_on_number("KEYS", fd);
+    hand_on_number("KEYS_LINE", 0);
+    hand_on_text("CLOCK", "9007199254740993");
+    EXPECT_EXIT(platform_open_with(machine, damage, find_backend("headless")), ::testing::ExitedWithCode(2),
                 "RUDATYPE_HANDOVER_CLOCK=9007199254740993: not a whole number of seconds from 0 to 2\\^53");
-    withdraw_handed(handed_script);
-    withdraw_handed(handed_script_clock);
+    withdraw_handed("KEYS");
+    withdraw_handed("KEYS_LINE");
+    withdraw_handed("CLOCK");
     close(fd);
 }
 

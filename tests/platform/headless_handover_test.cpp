@@ -44,7 +44,7 @@ const char script[] = "key a\nwait 7\nkey KANA\ntype bc\n";
     setenv("RUDATYPE_SNAPSHOTS", "/tmp", 1);
     setenv("RUDATYPE_CLOCK", "1000", 1);
     setenv(result_variable, result.c_str(), 1);
-    platform_open_with(machine, damage, &headless_backend);
+    platform_open_with(machine, damage, find_backend("headless"));
     if (platform_read_key().code != 0x1D61 || platform_key_waiting() || platform_read_key().code != 0x2D62) _exit(10);
     if (!platform_key_waiting()) _exit(11);
     platform_hand_over();
@@ -84,10 +84,11 @@ TEST(HeadlessHandOver, StartedProgramReadsOnFromTheSameScriptAndClock) {
 TEST(HeadlessHandOver, Child) {
     const char* result = std::getenv(result_variable);
     if (!result) GTEST_SKIP() << "runs only when started by the hand-over test";
-    platform_open_with(machine, damage, &headless_backend);
+    platform_open_with(machine, damage, find_backend("headless"));
     key_press c = platform_read_key();
     int64_t clock = platform_clock();
-    bool clean = !std::getenv("RUDATYPE_HANDOVER_KEYS") && !std::getenv("RUDATYPE_HANDOVER_CLOCK") &&
+    bool clean = !std::getenv("RUDATYPE_HANDOVER_KEYS") && !std::getenv("RUDATYPE_HANDOVER_KEYS_LINE") &&
+                 !std::getenv("RUDATYPE_HANDOVER_CLOCK") &&
                  !std::getenv("RUDATYPE_HANDOVER_KANA");
     FILE* out = std::fopen(result, "w");
     ASSERT_NE(out, nullptr);
@@ -102,7 +103,7 @@ TEST(HeadlessHandOver, UndoLeavesNothingForAnotherProgram) {
     setenv("RUDATYPE_KEYS", (folder / "keys").c_str(), 1);
     setenv("RUDATYPE_SNAPSHOTS", folder.path.c_str(), 1);
     setenv("RUDATYPE_CLOCK", "5", 1);
-    platform_open_with(machine, damage, &headless_backend);
+    platform_open_with(machine, damage, find_backend("headless"));
     platform_hand_over();
     ASSERT_NE(std::getenv("RUDATYPE_HANDOVER_KEYS"), nullptr);
     EXPECT_STREQ(std::getenv("RUDATYPE_HANDOVER_CLOCK"), "5");
@@ -112,11 +113,19 @@ TEST(HeadlessHandOver, UndoLeavesNothingForAnotherProgram) {
     EXPECT_EQ(platform_read_key().code, 0x1D61);
 
     // A descriptor that is no longer open is refused with a clear message.
-    setenv("RUDATYPE_HANDOVER_KEYS", "987:3", 1);
-    EXPECT_EXIT(platform_open_with(machine, damage, &headless_backend), ::testing::ExitedWithCode(2), "descriptor 987 .*not open");
+    setenv("RUDATYPE_HANDOVER_KEYS", "987", 1);
+    setenv("RUDATYPE_HANDOVER_KEYS_LINE", "3", 1);
+    EXPECT_EXIT(platform_open_with(machine, damage, find_backend("headless")), ::testing::ExitedWithCode(2),
+                "descriptor 987 .*not open");
     setenv("RUDATYPE_HANDOVER_KEYS", "junk", 1);
-    EXPECT_EXIT(platform_open_with(machine, damage, &headless_backend), ::testing::ExitedWithCode(2), "RUDATYPE_HANDOVER_KEYS=junk");
+    EXPECT_EXIT(platform_open_with(machine, damage, find_backend("headless")), ::testing::ExitedWithCode(2),
+                "RUDATYPE_HANDOVER_KEYS=junk: not a descriptor");
+    setenv("RUDATYPE_HANDOVER_KEYS", "987", 1);
+    setenv("RUDATYPE_HANDOVER_KEYS_LINE", "3:4", 1);
+    EXPECT_EXIT(platform_open_with(machine, damage, find_backend("headless")), ::testing::ExitedWithCode(2),
+                "RUDATYPE_HANDOVER_KEYS_LINE=3:4: not a number of lines");
     unsetenv("RUDATYPE_HANDOVER_KEYS");
+    unsetenv("RUDATYPE_HANDOVER_KEYS_LINE");
 }
 
 }  // namespace

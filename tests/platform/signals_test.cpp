@@ -86,7 +86,7 @@ TEST(Signals, EndingSignalEndsAKeyWaitThroughTheCloseRoutineThenByTheSignal) {
         for (bool before_the_wait : {false, true}) {
             child_result r = run_child([&] {
                 open_on_empty_pipe(folder);
-                platform_open_with(machine, damage, &headless_backend);
+                platform_open_with(machine, damage, find_backend("headless"));
                 catch_signals();
                 platform_on_close([] { report("close "); });
                 platform_at_exit([] { report("exit "); });
@@ -115,7 +115,7 @@ TEST(Signals, KeyWaitInTheCloseRoutineDoesNotHoldTheEnd) {
     temporary_folder folder("signals");
     child_result r = run_child([&] {
         open_on_empty_pipe(folder);
-        platform_open_with(machine, damage, &headless_backend);
+        platform_open_with(machine, damage, find_backend("headless"));
         catch_signals();
         platform_on_close([] {
             report("close ");

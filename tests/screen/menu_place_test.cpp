@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "platform/system/hand_over.h"
+
 namespace {
 
 TEST(MenuPlace, ReadsOnlyTheExactForm) {
@@ -47,18 +49,18 @@ TEST(MenuPlace, ReadsOnlyTheExactForm) {
 }
 
 TEST(MenuPlace, TravelsInTheEnvironment) {
-    unsetenv(menu_place_variable);
+    unsetenv(hand_over_variable(menu_place_field).c_str());
     EXPECT_FALSE(handed_menu_place().has_value());
     hand_on_menu_place({15, 1, true});
-    EXPECT_STREQ(std::getenv(menu_place_variable), "15 1 101");
+    EXPECT_STREQ(std::getenv(hand_over_variable(menu_place_field).c_str()), "15 1 101");
     const std::optional<menu_place> handed = handed_menu_place();
     ASSERT_TRUE(handed.has_value());
     EXPECT_EQ(handed->page, 15);
     EXPECT_EQ(handed->item, 1);
     EXPECT_TRUE(handed->keyboard_101);
-    setenv(menu_place_variable, "15 1 101 and more", 1);
+    setenv(hand_over_variable(menu_place_field).c_str(), "15 1 101 and more", 1);
     EXPECT_FALSE(handed_menu_place().has_value());
-    unsetenv(menu_place_variable);
+    unsetenv(hand_over_variable(menu_place_field).c_str());
 }
 
 }  // namespace

@@ -27,7 +27,7 @@
 #include "platform/window/display/display_layout.h"
 #include "platform/window/display/display_output.h"
 #include "platform/window/display/display_screen.h"
-#include "platform/window/window_keys.h"
+#include "platform/keys/host_keys.h"
 #include "platform/window/window_protocol.h"
 
 namespace {

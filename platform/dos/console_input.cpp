@@ -1,4 +1,4 @@
-#include "platform/system/console_input.h"
+#include "platform/dos/console_input.h"
 
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
@@ -60,7 +60,7 @@ void blank_cells(machine_planes& m, damage_marks& damage, cell_position p, int w
 
 }  // namespace
 
-int console_read_char() { return platform_read_key().code & 0xFF; }
+int console_read_char() { return character_of(platform_read_key()); }
 
 int console_key_waiting() { return platform_key_waiting() ? 1 : 0; }
 
@@ -75,7 +75,7 @@ size_t console_read_line(machine_planes& m, damage_marks& damage, char* buffer, 
     int pending_lead = -1;  // a double-byte character arrives as two presses
 
     for (;;) {
-        uint8_t c = static_cast<uint8_t>(platform_read_key().code & 0xFF);
+        uint8_t c = character_of(platform_read_key());
         if (pending_lead >= 0) {
             uint8_t lead = static_cast<uint8_t>(pending_lead);
             pending_lead = -1;

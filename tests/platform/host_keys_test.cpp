@@ -1,13 +1,10 @@
 // The host keyboard as the PC-98 keyboard: every character a lesson can ask must come from some
 // host key in some state, on the host layout the lesson is typed on.
-#if __has_include(<SDL_scancode.h>)  // the window back end is built with SDL2 on the include path
+#include "platform/keys/host_keys.h"
 
-#include "platform/window/window_keys.h"
+#include <gtest/gtest.h>
 
 #include "platform/terminal/terminal_keys.h"
-
-#include <SDL_scancode.h>
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -24,7 +21,7 @@ struct found_key {
 
 found_key key_that_types(host_layout layout, uint8_t character) {
     for (uint8_t state : typing_states)
-        for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
+        for (int scancode = 0; scancode < usage_limit; ++scancode) {
             key_press press;
             if (translate_host_key(layout, scancode, state, &press) && (press.code & 0xFF) == character)
                 return {true, scancode, press};
@@ -42,7 +39,7 @@ std::string lesson_characters() {
     return characters;
 }
 
-TEST(WindowKeys, EveryLessonCharacterIsTypedOnItsHostLayout) {
+TEST(HostKeys, EveryLessonCharacterIsTypedOnItsHostLayout) {
     for (host_layout layout : {host_layout_jis, host_layout_us})
         for (char ch : lesson_characters()) {
             uint8_t character = static_cast<uint8_t>(ch);
@@ -53,17 +50,17 @@ TEST(WindowKeys, EveryLessonCharacterIsTypedOnItsHostLayout) {
 
 // The terminal puts the kana by the place of the US key that typed the character; the window
 // by the scancode. Both must agree on every key, the three stand-ins for missing JIS keys too.
-TEST(WindowKeys, UsHostKanaAgreesWithTheTerminal) {
+TEST(HostKeys, UsHostKanaAgreesWithTheTerminal) {
     for (int character = 0x21; character <= 0x7E; ++character) {
         int scancode = -1;
         uint8_t state = 0;
         for (uint8_t s : {uint8_t{0}, uint8_t{shift_held}})
-            for (int code = 0; code < SDL_NUM_SCANCODES && scancode < 0; ++code) {
+            for (int code = 0; code < usage_limit && scancode < 0; ++code) {
                 key_press press;
                 // The keypad gives its characters in kana mode too: the main key is the one wanted.
                 if (translate_host_key(host_layout_us, code, s, &press) && (press.code & 0xFF) == character &&
-                    !(code >= SDL_SCANCODE_KP_DIVIDE && code <= SDL_SCANCODE_KP_PERIOD) &&
-                    code != SDL_SCANCODE_KP_EQUALS && code != SDL_SCANCODE_KP_COMMA) {
+                    !(code >= usage_keypad_divide && code <= usage_keypad_period) &&
+                    code != usage_keypad_equals && code != usage_keypad_comma) {
                     scancode = code;
                     state = s;
                 }
@@ -85,13 +82,13 @@ TEST(WindowKeys, UsHostKanaAgreesWithTheTerminal) {
 
 // On a JIS host every character comes from the key that carries it on the PC-98 keyboard, in the
 // same state.
-TEST(WindowKeys, JisHostKeysSitWherePc98KeysSit) {
+TEST(HostKeys, JisHostKeysSitWherePc98KeysSit) {
     for (int character = 0x20; character <= 0xDF; ++character) {
         uint8_t pc98_key, pc98_state;
         if (!pc98_key_for_character(static_cast<uint8_t>(character), &pc98_key, &pc98_state)) continue;
         uint16_t wanted = pc98_key_press(pc98_key, pc98_state).code;
         bool found = false;
-        for (int scancode = 0; scancode < SDL_NUM_SCANCODES && !found; ++scancode) {
+        for (int scancode = 0; scancode < usage_limit && !found; ++scancode) {
             key_press press;
             found = translate_host_key(host_layout_jis, scancode, pc98_state, &press) && press.code == wanted;
         }
@@ -106,43 +103,43 @@ struct press_case {
     uint16_t code;
 };
 
-TEST(WindowKeys, KeysGiveTheirPc98Codes) {
+TEST(HostKeys, KeysGiveTheirPc98Codes) {
     const press_case cases[] = {
         // The same on both hosts: the special keys and the modern keys that stand in for PC-98 ones.
-        {host_layout_us, SDL_SCANCODE_RETURN, 0, 0x1C0D},   {host_layout_jis, SDL_SCANCODE_KP_ENTER, 0, 0x1C0D},
-        {host_layout_us, SDL_SCANCODE_BACKSPACE, 0, 0x0E08}, {host_layout_us, SDL_SCANCODE_TAB, 0, 0x0F09},
-        {host_layout_us, SDL_SCANCODE_ESCAPE, shift_held, 0x001B},
-        {host_layout_jis, SDL_SCANCODE_SPACE, kana_locked, 0x3420},
-        {host_layout_us, SDL_SCANCODE_PAGEDOWN, 0, 0x3600}, {host_layout_jis, SDL_SCANCODE_PAGEUP, 0, 0x3700},
-        {host_layout_us, SDL_SCANCODE_END, 0, 0x3F00},      {host_layout_jis, SDL_SCANCODE_F11, 0, 0x3F00},
-        {host_layout_us, SDL_SCANCODE_HOME, 0, 0x3E00},     {host_layout_us, SDL_SCANCODE_INSERT, 0, 0x3800},
-        {host_layout_us, SDL_SCANCODE_DELETE, 0, 0x3900},   {host_layout_us, SDL_SCANCODE_UP, 0, 0x3A00},
-        {host_layout_us, SDL_SCANCODE_LEFT, 0, 0x3B00},     {host_layout_us, SDL_SCANCODE_RIGHT, 0, 0x3C00},
-        {host_layout_jis, SDL_SCANCODE_DOWN, 0, 0x3D00},    {host_layout_us, SDL_SCANCODE_F1, 0, 0x6200},
-        {host_layout_jis, SDL_SCANCODE_F10, 0, 0x6B00},
+        {host_layout_us, usage_return, 0, 0x1C0D},   {host_layout_jis, usage_keypad_enter, 0, 0x1C0D},
+        {host_layout_us, usage_backspace, 0, 0x0E08}, {host_layout_us, usage_tab, 0, 0x0F09},
+        {host_layout_us, usage_escape, shift_held, 0x001B},
+        {host_layout_jis, usage_space, kana_locked, 0x3420},
+        {host_layout_us, usage_page_down, 0, 0x3600}, {host_layout_jis, usage_page_up, 0, 0x3700},
+        {host_layout_us, usage_end, 0, 0x3F00},      {host_layout_jis, usage_f11, 0, 0x3F00},
+        {host_layout_us, usage_home, 0, 0x3E00},     {host_layout_us, usage_insert, 0, 0x3800},
+        {host_layout_us, usage_delete, 0, 0x3900},   {host_layout_us, usage_up, 0, 0x3A00},
+        {host_layout_us, usage_left, 0, 0x3B00},     {host_layout_us, usage_right, 0, 0x3C00},
+        {host_layout_jis, usage_down, 0, 0x3D00},    {host_layout_us, usage_f1, 0, 0x6200},
+        {host_layout_jis, usage_f10, 0, 0x6B00},
         // Letters: CAPS inverts SHIFT, CTRL gives the control codes, kana mode ignores CAPS.
-        {host_layout_us, SDL_SCANCODE_A, caps_locked, 0x1D41},
-        {host_layout_us, SDL_SCANCODE_A, caps_locked | shift_held, 0x1D61},
-        {host_layout_us, SDL_SCANCODE_Z, ctrl_held, 0x291A},
-        {host_layout_jis, SDL_SCANCODE_A, kana_locked | caps_locked, 0x1DC1},  // ﾁ
+        {host_layout_us, usage_a, caps_locked, 0x1D41},
+        {host_layout_us, usage_a, caps_locked | shift_held, 0x1D61},
+        {host_layout_us, usage_z, ctrl_held, 0x291A},
+        {host_layout_jis, usage_a, kana_locked | caps_locked, 0x1DC1},  // ﾁ
         // The US host types what its keys show, from the PC-98 key at the same place.
-        {host_layout_us, SDL_SCANCODE_2, shift_held, 0x0240},
-        {host_layout_us, SDL_SCANCODE_APOSTROPHE, 0, 0x2727},
-        {host_layout_us, SDL_SCANCODE_APOSTROPHE, shift_held, 0x2722},
-        {host_layout_us, SDL_SCANCODE_EQUALS, shift_held, 0x0C2B},
-        {host_layout_us, SDL_SCANCODE_BACKSLASH, 0, 0x0D5C},
-        {host_layout_us, SDL_SCANCODE_GRAVE, shift_held, 0x1A7E},
-        {host_layout_us, SDL_SCANCODE_BACKSLASH, kana_locked | shift_held, 0x28A3},  // ｣
-        {host_layout_us, SDL_SCANCODE_GRAVE, kana_locked, 0x33DB},                  // ﾛ
-        {host_layout_us, SDL_SCANCODE_GRAVE, kana_locked | shift_held, 0x0DB0},     // ｰ
+        {host_layout_us, usage_2, shift_held, 0x0240},
+        {host_layout_us, usage_apostrophe, 0, 0x2727},
+        {host_layout_us, usage_apostrophe, shift_held, 0x2722},
+        {host_layout_us, usage_equals, shift_held, 0x0C2B},
+        {host_layout_us, usage_backslash, 0, 0x0D5C},
+        {host_layout_us, usage_grave, shift_held, 0x1A7E},
+        {host_layout_us, usage_backslash, kana_locked | shift_held, 0x28A3},  // ｣
+        {host_layout_us, usage_grave, kana_locked, 0x33DB},                  // ﾛ
+        {host_layout_us, usage_grave, kana_locked | shift_held, 0x0DB0},     // ｰ
         // The JIS host's own keys: ¥, ロ (SHIFT: _), ] and the kana on the @ key.
-        {host_layout_jis, SDL_SCANCODE_INTERNATIONAL3, 0, 0x0D5C},
-        {host_layout_jis, SDL_SCANCODE_INTERNATIONAL1, shift_held, 0x335F},
-        {host_layout_jis, SDL_SCANCODE_INTERNATIONAL1, kana_locked, 0x33DB},
-        {host_layout_jis, SDL_SCANCODE_BACKSLASH, 0, 0x285D},
-        {host_layout_jis, SDL_SCANCODE_2, shift_held, 0x0222},
-        {host_layout_jis, SDL_SCANCODE_LEFTBRACKET, kana_locked, 0x1ADE},  // ﾞ
-        {host_layout_jis, SDL_SCANCODE_KP_7, kana_locked, 0x4237},
+        {host_layout_jis, usage_international3, 0, 0x0D5C},
+        {host_layout_jis, usage_international1, shift_held, 0x335F},
+        {host_layout_jis, usage_international1, kana_locked, 0x33DB},
+        {host_layout_jis, usage_backslash, 0, 0x285D},
+        {host_layout_jis, usage_2, shift_held, 0x0222},
+        {host_layout_jis, usage_left_bracket, kana_locked, 0x1ADE},  // ﾞ
+        {host_layout_jis, usage_keypad_7, kana_locked, 0x4237},
     };
     for (const press_case& c : cases) {
         key_press press;
@@ -153,9 +150,9 @@ TEST(WindowKeys, KeysGiveTheirPc98Codes) {
     }
 }
 
-TEST(WindowKeys, ModifiersAndLocksGiveNoPress) {
-    const int silent[] = {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RCTRL, SDL_SCANCODE_LALT,   SDL_SCANCODE_CAPSLOCK,
-                          SDL_SCANCODE_F12,    SDL_SCANCODE_LANG3, SDL_SCANCODE_LGUI,   SDL_SCANCODE_UNKNOWN};
+TEST(HostKeys, ModifiersAndLocksGiveNoPress) {
+    const int silent[] = {usage_left_shift, usage_right_ctrl, usage_left_alt,   usage_caps_lock,
+                          usage_f12,    usage_lang3, usage_left_gui,   usage_none};
     for (host_layout layout : {host_layout_us, host_layout_jis})
         for (int scancode : silent) {
             key_press press;
@@ -163,15 +160,15 @@ TEST(WindowKeys, ModifiersAndLocksGiveNoPress) {
         }
     // The JIS keys a US host lacks give nothing there.
     key_press press;
-    EXPECT_FALSE(translate_host_key(host_layout_us, SDL_SCANCODE_INTERNATIONAL3, 0, &press));
+    EXPECT_FALSE(translate_host_key(host_layout_us, usage_international3, 0, &press));
 
-    EXPECT_TRUE(is_kana_lock_key(SDL_SCANCODE_F12));
-    EXPECT_TRUE(is_kana_lock_key(SDL_SCANCODE_LANG3));
-    EXPECT_TRUE(is_kana_lock_key(SDL_SCANCODE_INTERNATIONAL2));
-    EXPECT_FALSE(is_kana_lock_key(SDL_SCANCODE_F11));
+    EXPECT_TRUE(is_kana_lock_key(usage_f12));
+    EXPECT_TRUE(is_kana_lock_key(usage_lang3));
+    EXPECT_TRUE(is_kana_lock_key(usage_international2));
+    EXPECT_FALSE(is_kana_lock_key(usage_f11));
 }
 
-TEST(WindowKeys, HostLayoutSetting) {
+TEST(HostKeys, HostLayoutSetting) {
     host_layout layout = host_layout_us;
     EXPECT_TRUE(parse_host_layout("jis", &layout));
     EXPECT_EQ(layout, host_layout_jis);
@@ -181,5 +178,3 @@ TEST(WindowKeys, HostLayoutSetting) {
 }
 
 }  // namespace
-
-#endif

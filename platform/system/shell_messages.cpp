@@ -1,4 +1,4 @@
-#include "platform/shell_messages.h"
+#include "platform/system/shell_messages.h"
 
 #include <unistd.h>
 
@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
-#include "platform/system/settings.h"
+#include "platform/system/hand_over.h"
 #include "platform/text/shown_text.h"
 
 namespace {
+
+// The hand-over's fields (hand_over.h): the kept lines, each with its line end, and whether a
+// statistics file failed earlier in the session.
+constexpr const char* messages_field = "SHELL_MESSAGES";
+constexpr const char* statistics_field = "STATISTICS_FAILED";
 
 // Messages come from failures, so a long session may repeat one many times; it is said once,
 // and all of them together stay small enough to travel in the environment.
@@ -82,8 +86,8 @@ void write_shell_messages() {
 
 void hold_shell_messages() {
     screen_taken = true;
-    if (take_handed(handed_statistics_failure)) statistics_failed = true;
-    if (std::optional<std::string> handed = take_handed(handed_shell_messages)) {
+    if (take_handed_text(statistics_field)) statistics_failed = true;
+    if (std::optional<std::string> handed = take_handed_text(messages_field)) {
         // Handed on as lines; whatever else the variable holds is cleaned like any text.
         const std::string& text = *handed;
         for (size_t start = 0; start < text.size();) {
@@ -96,12 +100,12 @@ void hold_shell_messages() {
 }
 
 void hand_on_shell_messages() {
-    if (kept.empty()) withdraw_handed(handed_shell_messages);
-    else hand_on(handed_shell_messages, joined_lines());
-    if (statistics_failed) hand_on(handed_statistics_failure, "1");
+    if (kept.empty()) withdraw_handed(messages_field);
+    else hand_on_text(messages_field, joined_lines());
+    if (statistics_failed) hand_on_text(statistics_field, "1");
 }
 
 void withdraw_handed_shell_messages() {
-    withdraw_handed(handed_shell_messages);
-    withdraw_handed(handed_statistics_failure);
+    withdraw_handed(messages_field);
+    withdraw_handed(statistics_field);
 }

@@ -6,10 +6,7 @@
 // quote character), and its argument 0 is its own path as the search found it. The tail is
 // screen text (code page 932); natively each word reaches the started program in UTF-8, as the
 // shell would have given it, so a file name typed in kana names the file the shell shows.
-//
-// The search tries the directory of the running program first, then each directory of PATH. It
-// does not try the current directory unless PATH names it: on Linux that would run whatever
-// program file lies in the directory the user happens to be in.
+// The program is found by the program search (program_search.h).
 #pragma once
 
 #include <cstddef>
@@ -23,10 +20,6 @@ bool build_command_tail(const char* const* args, int nargs, std::string* tail);
 
 // The words of a command tail, split by the usual rules.
 std::vector<std::string> split_command_tail(const std::string& tail);
-
-// The path of the program file that the search finds for name, or "" when none is found.
-// A name holding a '/' is taken as it stands and not searched.
-std::string find_program(const char* name);
 
 // Replaces the running program by name with the arguments. Returns -1 only when the start
 // failed (tail too long, program not found, exec refused); a successful start does not return.

@@ -1,14 +1,11 @@
-#include "platform/system/dos.h"
+#include "platform/dos/dos.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "platform/platform.h"
+#include "platform/system/program_search.h"
 #include "platform/system/signals.h"
 #include "platform/text/host_text.h"
 
@@ -27,26 +24,6 @@ bool build_command_tail(const char* const* args, int nargs, std::string* tail) {
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-bool is_program_file(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
-std::string own_directory() {
-    char path[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return "";
-    path[length] = '\0';
-    char* slash = std::strrchr(path, '/');
-    if (!slash) return "";
-    return std::string(path, slash == path ? 1 : static_cast<size_t>(slash - path));
-}
-
-std::string in_directory(const std::string& directory, const char* name) {
-    if (!directory.empty() && directory.back() == '/') return directory + name;
-    return directory + "/" + name;
-}
 
 }  // namespace
 
@@ -78,27 +55,6 @@ std::vector<std::string> split_command_tail(const std::string& tail) {
     return words;
 }
 
-std::string find_program(const char* name) {
-    if (!name || !*name) return "";
-    if (std::strchr(name, '/')) return is_program_file(name) ? name : "";
-
-    std::string own = own_directory();
-    if (!own.empty() && is_program_file(in_directory(own, name))) return in_directory(own, name);
-
-    const char* path = std::getenv("PATH");
-    if (!path) return "";
-    const char* start = path;
-    while (true) {
-        const char* end = std::strchr(start, ':');
-        std::string directory = end ? std::string(start, end) : std::string(start);
-        // An empty entry means the current directory to a shell; here it means nothing.
-        if (!directory.empty() && is_program_file(in_directory(directory, name)))
-            return in_directory(directory, name);
-        if (!end) break;
-        start = end + 1;
-    }
-    return "";
-}
 
 int replace_program(const char* name, const char* const* args, int nargs) {
     std::string tail;
@@ -107,7 +63,7 @@ int replace_program(const char* name, const char* const* args, int nargs) {
     if (path.empty()) return -1;
 
     std::vector<std::string> words = split_command_tail(tail);
-#ifndef RUDATYPE_WEB
+#ifndef __EMSCRIPTEN__
     // The tail is screen text, code page 932: a statistics file name typed in kana reaches the
     // host as UTF-8, the name the shell shows. The page's open takes code page 932 names itself.
     for (std::string& word : words) word = host_text_of_screen_text(word);
@@ -118,6 +74,8 @@ int replace_program(const char* name, const char* const* args, int nargs) {
     argv.push_back(nullptr);
 
     hold_ending_signals();
+    // One that came already ends this program here, not the next.
+    platform_end_if_signalled();
     platform_hand_over();
     std::fflush(nullptr);
     execv(path.c_str(), argv.data());
