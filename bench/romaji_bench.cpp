@@ -66,7 +66,10 @@ void BM_RomajiJudgedKeyWithFrame(benchmark::State& state) {
     static romaji_options options{};
     static romaji_run run;
     const course_words& words = words_of_courses();
-    start_romaji_run(&run, course_count - 1, &words.words.back(), &options);
+    // The everyday words, the last course of the dictionary: the weak course after it has words
+    // only from a learner's history.
+    const int everyday = dictionary_course_count - 1;
+    start_romaji_run(&run, everyday, &words.words[static_cast<size_t>(everyday)], &options);
     machine.graphics_shown = true;
     // The frame of the romaji screen itself, which holds more text than the drill's.
     const double compose = compose_seconds(machine);
