@@ -157,20 +157,6 @@ history_outcome history_keep_runs(const std::string& path, const std::function<b
     return {true, ""};
 }
 
-history_outcome history_keep_run(const std::string& path, const run_record& run) {
-    bool given = false;
-    long long kept = 0;
-    return history_keep_runs(
-        path,
-        [&](run_record* out) {
-            if (given) return false;
-            given = true;
-            *out = run;
-            return true;
-        },
-        &kept);
-}
-
 history_outcome history_for_each_run(const std::string& path, const std::function<void(const run_record&)>& visit) {
     struct stat info;
     if (stat(path.c_str(), &info) != 0 && errno == ENOENT) return {true, ""};

@@ -51,20 +51,6 @@ history_outcome history_keep_runs(const std::string&, const std::function<bool(r
     return {true, ""};
 }
 
-history_outcome history_keep_run(const std::string& path, const run_record& run) {
-    bool given = false;
-    long long kept = 0;
-    return history_keep_runs(
-        path,
-        [&](run_record* out) {
-            if (given) return false;
-            given = true;
-            *out = run;
-            return true;
-        },
-        &kept);
-}
-
 history_outcome history_for_each_run(const std::string&, const std::function<void(const run_record&)>& visit) {
     int length = web_history_runs(nullptr, 0);
     if (length < 0) {

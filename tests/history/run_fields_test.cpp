@@ -4,6 +4,7 @@
 
 #include "history/history_export.h"
 #include "history/run_fields.h"
+#include "tests/history/same_run.h"
 
 namespace {
 
@@ -19,18 +20,6 @@ run_record sample_run() {
             95.1,
             1234567890123,
             {{utf8(u8"ｖ"), 2, 1, 480, {{utf8(u8"ｑ"), 1}}}, {utf8(u8"■"), 1, 0, 0, {}}}};
-}
-
-void expect_same(const run_record& a, const run_record& b) {
-    EXPECT_EQ(a.id, b.id);
-    EXPECT_EQ(a.started_utc, b.started_utc);
-    EXPECT_EQ(a.utc_offset_minutes, b.utc_offset_minutes);
-    EXPECT_EQ(a.program, b.program);
-    EXPECT_EQ(a.lesson, b.lesson);
-    EXPECT_EQ(a.layout, b.layout);
-    EXPECT_EQ(a.seconds, b.seconds);
-    EXPECT_EQ(a.keys, b.keys);
-    EXPECT_EQ(run_json(a), run_json(b));  // the characters and what was typed instead
 }
 
 TEST(RunFields, RunsReadBackWholeOneAfterAnother) {

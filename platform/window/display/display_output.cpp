@@ -292,6 +292,22 @@ SDL_Rect surface_smooth_rows(const uint32_t* source, int source_pitch, const smo
     return {x, y + first, output.at.screen_columns, count};
 }
 
+// The changed rectangles of the frame composed in c put on the window: copied into the
+// window's surface when c is one of its own, the whole window after a change of the window.
+void present_surface_rects(SDL_Surface* c, SDL_Surface* window_surface, SDL_Rect* rects, int shown) {
+    if (c != window_surface) {
+        if (output.window_changed) SDL_BlitSurface(c, nullptr, window_surface, nullptr);
+        for (int i = 0; i < shown && !output.window_changed; ++i) {
+            SDL_Rect place = rects[i];
+            SDL_BlitSurface(c, &rects[i], window_surface, &place);
+        }
+    }
+    if (output.window_changed)
+        SDL_UpdateWindowSurface(output.window);
+    else if (shown > 0)
+        SDL_UpdateWindowSurfaceRects(output.window, rects, shown);
+}
+
 void surface_show_changes(display_screen& screen, bool blink_visible) {
     SDL_Surface* window_surface = SDL_GetWindowSurface(output.window);
     if (!window_surface || !output.composed) return;
@@ -309,17 +325,7 @@ void surface_show_changes(display_screen& screen, bool blink_visible) {
                                                rows, output.at.screen_left, output.at.screen_top);
             if (rows > 0 && clip_to_surface(window_surface, &rects[shown])) ++shown;
         }
-        if (c != window_surface) {
-            if (output.window_changed) SDL_BlitSurface(c, nullptr, window_surface, nullptr);
-            for (int i = 0; i < shown && !output.window_changed; ++i) {
-                SDL_Rect place = rects[i];
-                SDL_BlitSurface(c, &rects[i], window_surface, &place);
-            }
-        }
-        if (output.window_changed)
-            SDL_UpdateWindowSurface(output.window);
-        else if (shown > 0)
-            SDL_UpdateWindowSurfaceRects(output.window, rects, shown);
+        present_surface_rects(c, window_surface, rects, shown);
         return;
     }
     const screen_area area{static_cast<uint32_t*>(c->pixels) + size_t(output.at.screen_top) * pitch_words +
@@ -333,17 +339,7 @@ void surface_show_changes(display_screen& screen, bool blink_visible) {
         rects[shown] = band_rectangle(output.at, runs[i].first, runs[i].count);
         if (clip_to_surface(window_surface, &rects[shown])) ++shown;
     }
-    if (c != window_surface) {
-        if (output.window_changed) SDL_BlitSurface(c, nullptr, window_surface, nullptr);
-        for (int i = 0; i < shown && !output.window_changed; ++i) {
-            SDL_Rect place = rects[i];
-            SDL_BlitSurface(c, &rects[i], window_surface, &place);
-        }
-    }
-    if (output.window_changed)
-        SDL_UpdateWindowSurface(output.window);
-    else if (shown > 0)
-        SDL_UpdateWindowSurfaceRects(output.window, rects, shown);
+    present_surface_rects(c, window_surface, rects, shown);
 }
 
 void x_show_keyboard(display_keyboard& keyboard) {
