@@ -2,6 +2,7 @@
 // pattern, and the box and tab shapes of the programs holding their fills.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/machine/raster_flood_fill.h"
@@ -60,6 +61,122 @@ TEST(RasterFloodFill, PaintsTheSameRegionAsAPlainSearch) {
             }
         }
     }
+}
+
+// Awkward shapes in walls of colour 2, each filled from a few seeds and compared with a plain
+// search: passages that turn back past the run they came from, one-pixel gaps and slots on and
+// off the ends of words, holes, lines that only touch at corners, and the plane's edges.
+void wall(int x, int y) { machine.graphics[y][x] = 2; }
+
+void wall_rows(int y_first, int y_last, int x_first, int x_last) {
+    for (int y = y_first; y <= y_last; ++y)
+        for (int x = x_first; x <= x_last; ++x) wall(x, y);
+}
+
+// Horizontal walls left open at alternate ends: the fill runs down the plane as one passage.
+void build_serpentine() {
+    for (int y = 6, n = 0; y < screen_height_px; y += 7, ++n)
+        wall_rows(y, y, n % 2 ? 1 : 0, n % 2 ? screen_width_px - 1 : screen_width_px - 2);
+}
+
+// Teeth one pixel wide hanging from the top, a slot of one pixel between each two, and every
+// fourth tooth reaching the bottom; the slots begin and end on every bit of a word.
+void build_comb() {
+    for (int x = 0; x < screen_width_px; x += 2) wall_rows(0, x % 8 == 0 ? screen_height_px - 1 : 300, x, x);
+}
+
+// A square spiral with corridors of three pixels, its walls two pixels thick.
+void build_spiral() {
+    int left = 0, top = 0, right = screen_width_px - 1, bottom = screen_height_px - 1;
+    for (int turn = 0; left + 5 < right && top + 5 < bottom; ++turn) {
+        switch (turn % 4) {
+        case 0: wall_rows(top, top + 1, left, right); top += 5; break;
+        case 1: wall_rows(top - 5, bottom, right - 1, right); right -= 5; break;
+        case 2: wall_rows(bottom - 1, bottom, left, right + 5); bottom -= 5; break;
+        case 3: wall_rows(top, bottom + 5, left, left + 1); left += 5; break;
+        }
+    }
+}
+
+// A box with islands inside it, from a lone pixel to squares over word ends, and one-pixel gaps in
+// its border at the ends of words.
+void build_box_with_holes_and_gaps() {
+    wall_rows(20, 20, 60, 580);
+    wall_rows(380, 380, 60, 580);
+    wall_rows(20, 380, 60, 60);
+    wall_rows(20, 380, 580, 580);
+    machine.graphics[20][63] = machine.graphics[20][64] = 0;  // gaps either side of a word's end
+    machine.graphics[380][128] = 0;
+    machine.graphics[200][580] = 0;
+    wall(300, 200);
+    wall_rows(100, 110, 60, 200);
+    wall_rows(150, 170, 120, 136);
+    wall_rows(240, 250, 250, 390);
+    for (int x = 70; x < 570; x += 9) wall(x, 300);
+}
+
+// Lines of single pixels touching only at their corners, which hold a fill, and a chequered field
+// in which every open pixel stands alone.
+void build_diagonals_and_chequers() {
+    for (int i = 0; i < 400; ++i) {
+        wall(i, i);
+        wall(639 - i, i);
+        if (i % 50 != 7) wall(200 + i / 2, i);  // gaps in this one let the fill through
+    }
+    for (int y = 0; y < 40; ++y)
+        for (int x = 560; x < 640; ++x)
+            if ((x + y) % 2) wall(x, y);
+}
+
+// Walls along the plane's edges and corners: a row left open along the bottom edge, a column
+// along the right edge, and the corner pixels cut off.
+void build_edges() {
+    wall_rows(0, 398, 638, 638);
+    wall_rows(398, 398, 0, 637);
+    wall(1, 0);
+    wall(0, 1);
+    wall(638, 399);
+    for (int x = 0; x < 600; x += 64) wall(x, 399);
+}
+
+struct awkward_shape {
+    const char* name;
+    void (*build)();
+    pixel_point seeds[3];
+};
+
+const awkward_shape awkward_shapes[] = {
+    {"serpentine", build_serpentine, {{320, 0}, {639, 399}, {5, 200}}},
+    {"comb", build_comb, {{1, 399}, {3, 0}, {637, 350}}},
+    {"spiral", build_spiral, {{320, 200}, {2, 2}, {630, 390}}},
+    {"box with holes and gaps", build_box_with_holes_and_gaps, {{300, 201}, {0, 0}, {61, 21}}},
+    {"diagonals and chequers", build_diagonals_and_chequers, {{320, 100}, {0, 399}, {561, 1}}},
+    {"edges", build_edges, {{0, 0}, {639, 0}, {300, 399}}},
+};
+
+TEST(RasterFloodFill, PaintsWhatAPlainSearchFindsInAwkwardShapes) {
+    for (const awkward_shape& shape : awkward_shapes)
+        for (pixel_point seed : shape.seeds) {
+            fresh_machine(2);
+            shape.build();
+            machine.graphics[5][5] = 1;  // colours other than the boundary's are open
+            const std::vector<bool> region = searched_region(paint.target, seed.x, seed.y, 2);
+            const plane_copy walls = copy_plane();
+            for (int width : comparison_widths())
+                for (const pattern_bytes* pattern : {static_cast<const pattern_bytes*>(nullptr), &cross_pattern,
+                                                     &dotted_pattern, &diagonal_pattern}) {
+                    SCOPED_TRACE(testing::Message() << shape.name << ", seed " << seed.x << "," << seed.y << ", "
+                                                    << width << " pixels a comparison"
+                                                    << (pattern ? ", a pattern" : ", solid"));
+                    ASSERT_TRUE(use_fill_comparison(width));
+                    std::memcpy(machine.graphics, walls.pixels, sizeof walls.pixels);
+                    reset_painter(paint);
+                    paint.draw_colour = 4;
+                    if (pattern) use_pattern(*pattern);
+                    raster_flood_fill(paint, seed.x, seed.y, 2);
+                    EXPECT_EQ(wrongly_painted(walls, region, pattern, 4), 0);
+                }
+        }
 }
 
 // A painter on a small bitmap of its own fills as on the plane: a ring across most of the
