@@ -1,13 +1,14 @@
 // Flood fill as a span fill over a map of the bitmap, one bit per pixel, 64 to a word, set for
 // the pixels not of the boundary colour that the fill has not reached yet: it takes whole runs of
 // such bits at a time, clears them as it reaches them, and paints each run through the pattern
-// as it takes it.
+// as it takes it. A run taken leaves its columns in the rows above and below to be looked at
+// (a span), and what lies beside the run it was reached from is never looked at again.
 //
 // The map is made word by word as the fill first looks at a word, so a fill costs what the
 // region it reaches and its rim cost, not the whole bitmap: a box's inside reads the words under
 // the box and no others. What the fill paints can never change the region it finds: a run lies
 // in words of its row that were made before it is painted, and a made word is never read from
-// the pixels again. The map and the seed list are scratch room, reused from fill to fill;
+// the pixels again. The map and the list of spans are scratch room, reused from fill to fill;
 // nothing in them outlasts a fill.
 //
 // A fill whose region the shape just drawn or the pixels around the seed already show (the
@@ -35,16 +36,16 @@ namespace {
 static_assert(bitmap_width_step % 64 == 0, "rows are whole words of bits");
 static_assert(bitmap_width_limit / 64 <= 16, "a row's made words are marked in 16 bits");
 
-struct seed {
-    int16_t x, y;
+// Columns first to last of row y, to be looked at for unreached runs. They lie beside a run of
+// row y - from that covered exactly those columns; from is 0 for the seed's own row.
+struct span {
+    int32_t y, first, last, from;
 };
 
 // The scratch room, kept between fills so that it is reused.
 std::vector<uint64_t> unreached_room;
 std::vector<uint16_t> made_room;
-std::vector<seed> seeds;
-
-const uint64_t no_pixels[bitmap_width_limit / 64] = {};
+std::vector<span> spans;
 
 // The fill under way: its painter and bitmap, its boundary, and its map of the bitmap.
 struct fill_search {
@@ -79,7 +80,6 @@ struct open_bits_by_16 {
 #endif
     }
 
-    static bool take_quiet_words(uint64_t*, const uint64_t*, const uint64_t*, int) { return false; }
     static bool all_unreached(const uint64_t*) { return false; }
 
     static void blend(uint8_t* at, int groups, uint64_t mask, uint64_t colour) { blend_groups(at, groups, mask, colour); }
@@ -97,39 +97,30 @@ struct open_bits_by_32 {
         return ~matches;
     }
 
-    // The bits of the four words from words that start a run (run_starts).
-    [[gnu::target("avx2")]] static __m256i starts_of_four(const uint64_t* words) {
-        const __m256i bits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words));
-        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words - 1));
-        return _mm256_andnot_si256(_mm256_or_si256(_mm256_slli_epi64(bits, 1), _mm256_srli_epi64(before, 63)), bits);
-    }
-
-    // Takes the four words from w of the inside of a run (words whose whole 64 bits it covers,
-    // with a word of it before them) when no unreached run above or below starts in them: clears
-    // them in row; false, with nothing done, when one does start there.
-    [[gnu::target("avx2")]] static bool take_quiet_words(uint64_t* row, const uint64_t* above, const uint64_t* below,
-                                                         int w) {
-        const __m256i any = _mm256_or_si256(starts_of_four(above + w), starts_of_four(below + w));
-        if (!_mm256_testz_si256(any, any)) return false;
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + w), _mm256_setzero_si256());
-        return true;
-    }
-
     // Whether the four words from words have every bit set.
     [[gnu::target("avx2")]] static bool all_unreached(const uint64_t* words) {
         const __m256i bits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words));
         return _mm256_testc_si256(bits, _mm256_set1_epi64x(-1));
     }
 
-    // blend_groups (raster_paint.h), four groups to a step.
+    [[gnu::target("avx2")]] static void blend_four(uint8_t* at, __m256i mask, __m256i colour) {
+        __m256i* p = reinterpret_cast<__m256i*>(at);
+        _mm256_storeu_si256(p, _mm256_blendv_epi8(_mm256_loadu_si256(p), colour, mask));
+    }
+
+    // blend_groups (raster_paint.h), eight groups to a step. The mask is 0 or 0xFF in each byte,
+    // so a byte blend (which takes the top bit of each mask byte) picks the same bytes.
     [[gnu::target("avx2")]] static void blend(uint8_t* at, int groups, uint64_t mask, uint64_t colour) {
         const __m256i wide_mask = _mm256_set1_epi64x(static_cast<long long>(mask));
-        const __m256i wide_colour = _mm256_and_si256(_mm256_set1_epi64x(static_cast<long long>(colour)), wide_mask);
+        const __m256i wide_colour = _mm256_set1_epi64x(static_cast<long long>(colour));
         int g = 0;
-        for (; g + 4 <= groups; g += 4) {
-            __m256i* p = reinterpret_cast<__m256i*>(at + 8 * g);
-            const __m256i pixels = _mm256_loadu_si256(p);
-            _mm256_storeu_si256(p, _mm256_or_si256(_mm256_andnot_si256(wide_mask, pixels), wide_colour));
+        for (; g + 8 <= groups; g += 8) {
+            blend_four(at + 8 * g, wide_mask, wide_colour);
+            blend_four(at + 8 * g + 32, wide_mask, wide_colour);
+        }
+        if (g + 4 <= groups) {
+            blend_four(at + 8 * g, wide_mask, wide_colour);
+            g += 4;
         }
         blend_groups(at + 8 * g, groups - g, mask, colour);
     }
@@ -194,19 +185,6 @@ inline int run_end(const fill_search& s, int y, int x) {
     return s.width - 1;
 }
 
-// The bits of a word that start a run; top_of_previous is the last bit of the word before, so
-// that a run going on from it does not start again.
-[[gnu::always_inline]] inline uint64_t run_starts(uint64_t bits, uint64_t& top_of_previous) {
-    uint64_t starts = bits & ~((bits << 1) | top_of_previous);
-    top_of_previous = bits >> 63;
-    return starts;
-}
-
-void push_seeds(uint64_t starts, int w, int y) {
-    for (; starts; starts &= starts - 1)
-        seeds.push_back({static_cast<int16_t>(64 * w + std::countr_zero(starts)), static_cast<int16_t>(y)});
-}
-
 // fill_span (raster_paint.h) with the inner groups blended as open_bits blends them.
 template <typename open_bits>
 inline void paint_run(painter& p, int y, int first, int last) {
@@ -222,51 +200,79 @@ inline void paint_run(painter& p, int y, int first, int last) {
     blend_groups(row + 8 * last_group, 1, pattern & (~uint64_t{0} >> (8 * (7 - (last & 7)))), colours);
 }
 
-// Marks the run first to last of row y reached, seeds every unreached run touching it in the
-// rows above and below, in one pass over its words, and paints it.
-template <typename open_bits>
-inline void take_run(const fill_search& s, int y, int first, int last) {
+// The first unreached bit of row y from x to last, whose words are made; -1 when there is none.
+inline int next_unreached(const fill_search& s, int y, int x, int last) {
+    const uint64_t* row = s.row(y);
+    int w = x >> 6;
+    const int last_word = last >> 6;
+    uint64_t bits = row[w] & (~uint64_t{0} << (x & 63));
+    while (!bits) {
+        if (++w > last_word) return -1;
+        bits = row[w];
+    }
+    const int found = 64 * w + std::countr_zero(bits);
+    return found <= last ? found : -1;
+}
+
+// Marks the run first to last of row y reached: every bit of it is set, so its inner words
+// become 0 whole.
+inline void clear_run(const fill_search& s, int y, int first, int last) {
+    uint64_t* row = s.row(y);
     const int first_word = first >> 6, last_word = last >> 6;
     const uint64_t first_mask = ~uint64_t{0} << (first & 63), last_mask = ~uint64_t{0} >> (63 - (last & 63));
-    uint64_t* row = s.row(y);
-    const bool has_above = y > 0, has_below = y + 1 < s.height;
-    const uint64_t* above = has_above ? s.row(y - 1) : no_pixels;
-    const uint64_t* below = has_below ? s.row(y + 1) : no_pixels;
-    if (has_above) make_words<open_bits>(s, y - 1, first_word, last_word);
-    if (has_below) make_words<open_bits>(s, y + 1, first_word, last_word);
-    uint64_t above_top = 0, below_top = 0;
-    constexpr int quiet_words = 4;
-    for (int w = first_word; w <= last_word; ++w) {
-        // Most of a wide run's words start nothing above or below: four at a time where they can.
-        while (w > first_word && w + quiet_words <= last_word && open_bits::take_quiet_words(row, above, below, w)) {
-            w += quiet_words;
-            above_top = above[w - 1] >> 63;
-            below_top = below[w - 1] >> 63;
-        }
-        const uint64_t mask = (w == first_word ? first_mask : ~uint64_t{0}) & (w == last_word ? last_mask : ~uint64_t{0});
-        row[w] &= ~mask;
-        const uint64_t starts_above = run_starts(above[w] & mask, above_top);
-        const uint64_t starts_below = run_starts(below[w] & mask, below_top);
-        if (starts_above) push_seeds(starts_above, w, y - 1);
-        if (starts_below) push_seeds(starts_below, w, y + 1);
+    if (first_word == last_word) {
+        row[first_word] &= ~(first_mask & last_mask);
+        return;
     }
-    paint_run<open_bits>(s.paint, y, first, last);
+    row[first_word] &= ~first_mask;
+    for (int w = first_word + 1; w < last_word; ++w) row[w] = 0;
+    row[last_word] &= ~last_mask;
+}
+
+inline void push_span(const fill_search& s, int y, int first, int last, int from) {
+    if (y < 0 || y >= s.height || first > last) return;
+    spans.push_back({y, first, last, from});
+}
+
+// Takes every unreached run of the span's row that has a pixel in its columns (runs reach past
+// them): marks it reached, paints it, and leaves the spans beside it. Rows top and bottom grow to
+// the rows painted.
+template <typename open_bits>
+inline void take_runs(const fill_search& s, span next, int& top, int& bottom) {
+    const int y = next.y;
+    make_words<open_bits>(s, y, next.first >> 6, next.last >> 6);
+    for (int x = next.first; (x = next_unreached(s, y, x, next.last)) >= 0;) {
+        const int first = run_start<open_bits>(s, y, x), last = run_end<open_bits>(s, y, x);
+        clear_run(s, y, first, last);
+        if (next.from == 0) {
+            push_span(s, y - 1, first, last, -1);
+            push_span(s, y + 1, first, last, 1);
+        } else {
+            // Onwards under the whole run; back towards the run it was reached from only where
+            // this run reaches past that one's ends, for the rest of that row is reached.
+            push_span(s, y + next.from, first, last, next.from);
+            push_span(s, y - next.from, first, next.first - 1, -next.from);
+            push_span(s, y - next.from, next.last + 1, last, -next.from);
+        }
+        paint_run<open_bits>(s.paint, y, first, last);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        // The pixel after the run is a boundary or reached.
+        x = last + 2;
+        if (x > next.last) break;
+    }
 }
 
 // Reaches and paints the region from (x, y); gives the rows it painted.
 template <typename open_bits>
 inline std::pair<int, int> search(const fill_search& s, int x, int y) {
-    make_word<open_bits>(s, y, x >> 6);
     int top = y, bottom = y;
-    seeds.clear();
-    seeds.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y)});
-    while (!seeds.empty()) {
-        const seed next = seeds.back();
-        seeds.pop_back();
-        if (!(s.row(next.y)[next.x >> 6] >> (next.x & 63) & 1)) continue;
-        take_run<open_bits>(s, next.y, run_start<open_bits>(s, next.y, next.x), run_end<open_bits>(s, next.y, next.x));
-        top = std::min<int>(top, next.y);
-        bottom = std::max<int>(bottom, next.y);
+    spans.clear();
+    spans.push_back({y, x, x, 0});
+    while (!spans.empty()) {
+        const span next = spans.back();
+        spans.pop_back();
+        take_runs<open_bits>(s, next, top, bottom);
     }
     return {top, bottom};
 }
