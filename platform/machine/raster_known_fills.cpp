@@ -129,15 +129,20 @@ bool fill_inside_last_ellipse(painter& p, int x, int y, int boundary) {
 // (x, y), which has not that colour; false when one side finds none before the bitmap's edge.
 bool nearest_rectangle(const bitmap& target, int x, int y, uint8_t c, int* left, int* top, int* right,
                        int* bottom) {
+    // Each side is looked for only once the ones before it are found, the quickest to find
+    // first: a fill that has no rectangle round it stops at the first side missing.
     const uint8_t* row = bitmap_row(target, y);
+    const void* r = std::memchr(row + x + 1, c, static_cast<size_t>(target.width_px - 1 - x));
+    if (!r) return false;
     int l = x - 1;
     while (l >= 0 && row[l] != c) --l;
-    const void* r = std::memchr(row + x + 1, c, static_cast<size_t>(target.width_px - 1 - x));
+    if (l < 0) return false;
     int t = y - 1;
     while (t >= 0 && bitmap_row(target, t)[x] != c) --t;
+    if (t < 0) return false;
     int b = y + 1;
     while (b < target.height_px && bitmap_row(target, b)[x] != c) ++b;
-    if (l < 0 || !r || t < 0 || b >= target.height_px) return false;
+    if (b >= target.height_px) return false;
     *left = l;
     *right = static_cast<int>(static_cast<const uint8_t*>(r) - row);
     *top = t;
