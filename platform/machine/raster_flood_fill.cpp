@@ -142,6 +142,7 @@ inline void make_words(const fill_search& s, int y, int first, int last) {
     while (missing) {
         const int from = std::countr_zero(missing), to = from + std::countr_one(missing >> from) - 1;
         if (s.boundary_possible)
+#pragma GCC unroll 2
             for (int w = from; w <= to; ++w) row[w] = open_bits::of(pixels + 64 * w, s.boundary);
         else
             for (int w = from; w <= to; ++w) row[w] = ~uint64_t{0};
@@ -175,12 +176,14 @@ inline int run_end(const fill_search& s, int y, int x) {
     int w = x >> 6, b = x & 63;
     int ones = std::countr_zero(~(row[w] >> b));
     if (ones < 64 - b) return x + ones - 1;
-    for (++w; w < s.words_per_row; ++w) {
-        // Across a wide run the words are mostly made and all unreached: four at a time.
-        while (w + 4 <= s.words_per_row && (s.made[y] >> w & 0xF) == 0xF && open_bits::all_unreached(row + w)) w += 4;
-        if (w == s.words_per_row) break;
+    for (++w; w < s.words_per_row;) {
         make_word<open_bits>(s, y, w);
-        if (row[w] != ~uint64_t{0}) return 64 * w + std::countr_zero(~row[w]) - 1;
+        // Across a wide run the words are mostly made already and all unreached: those made are
+        // looked at four at a time.
+        const int made_end = w + std::countr_one(unsigned{s.made[y]} >> w);
+        while (w + 4 <= made_end && open_bits::all_unreached(row + w)) w += 4;
+        while (w < made_end && row[w] == ~uint64_t{0}) ++w;
+        if (w < made_end) return 64 * w + std::countr_zero(~row[w]) - 1;
     }
     return s.width - 1;
 }
