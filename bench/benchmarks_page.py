@@ -116,8 +116,9 @@ AIMS = [
     ("flood fill of the whole plane through the cross pattern", "a `memcpy` of the plane",
      lambda r: quotient(time_of(r, "raster_bench", "BM_flood_fill_whole_screen_cross"),
                         time_of(r, "raster_bench", "BM_memcpy_plane")), 6.0,
-     "the fill reaches the plane a run at a time: each run's ends are searched for in its row and the run "
-     "painted through the pattern, where the `memcpy` makes one pass"),
+     "the fill reads each row twice, once to map it against the boundary colour and once to blend the "
+     "pattern into the run it found there, and takes the plane a row's span at a time from a list, where the "
+     "`memcpy` reads and writes each byte once in one pass"),
     ("composing one 640 x 400 frame into RGB", "a `memcpy` of the output",
      lambda r: counter(r, "compose_bench", "BM_ComposeFrameRgb", "x_memcpy"), 3.0,
      "each output pixel is gathered from the bits of the four planes, looked up in the palette and written as "
