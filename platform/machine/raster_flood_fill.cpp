@@ -141,6 +141,7 @@ inline void make_words(const fill_search& s, int y, int first, int last) {
     // The missing words in runs, most often one run of them.
     while (missing) {
         const int from = std::countr_zero(missing), to = from + std::countr_one(missing >> from) - 1;
+        // Two words a step of the loop, whose own count and jump cost nearly what a word does.
         if (s.boundary_possible)
 #pragma GCC unroll 2
             for (int w = from; w <= to; ++w) row[w] = open_bits::of(pixels + 64 * w, s.boundary);
