@@ -87,24 +87,29 @@ void present_keyboard_if_changed() {
     keyboard_shown = view;
 }
 
+// Only the rows that changed are composed and put on the canvas, each run of them on its own: a
+// drill's key changes a row or two far apart (the question, the praise), and the rows between
+// them stay as the canvas shows them.
 void present_if_changed() {
     present_keyboard_if_changed();
     const bool blink_visible = blink_visible_now();
     const bool whole = !shown.valid || shown.graphics_shown != machine->graphics_shown ||
                        (shown.blink_visible != blink_visible && frame_blinks());
-    int first = whole ? 0 : -1, last = whole ? text_rows - 1 : -1;
-    for (int row = 0; !whole && row < text_rows; ++row) {
-        if (!row_changed(row)) continue;
-        if (first < 0) first = row;
-        last = row;
-    }
-    if (first >= 0) {
+    uint32_t changed_rows = 0;
+    for (int row = 0; row < text_rows; ++row)
+        if (whole || row_changed(row)) changed_rows |= uint32_t{1} << row;
+    if (changed_rows) {
         const screen_planes planes = planes_of(*machine);
-        compose_rows_rgba(planes, frame, first, last - first + 1, blink_visible);
-        const int cursor_row = machine->text_row - 1;
-        if (machine->cursor_shown && blink_visible && cursor_row >= first && cursor_row <= last)
+        const auto changed = [&](int row) { return row >= 0 && row < text_rows && (changed_rows >> row & 1); };
+        for (int row = 0; row < text_rows; ++row) {
+            if (!changed(row)) continue;
+            const int first = row;
+            while (changed(row + 1)) ++row;
+            compose_rows_rgba(planes, frame, first, row - first + 1, blink_visible);
+        }
+        if (machine->cursor_shown && blink_visible && changed(machine->text_row - 1))
             draw_text_cursor(planes, frame, colour_rgba, machine->text_row, machine->text_column);
-        web_present(reinterpret_cast<const uint8_t*>(frame), first * cell_height_px, (last - first + 1) * cell_height_px);
+        web_present(reinterpret_cast<const uint8_t*>(frame), changed_rows);
     }
     shown = {true, damage->generation, blink_visible, machine->graphics_shown, machine->cursor_shown,
              machine->text_row, machine->text_column};

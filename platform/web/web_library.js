@@ -14,8 +14,8 @@ mergeInto(LibraryManager.library, {
     return HEAPU8.slice(pointer, end);
   },
 
-  web_present: function(rgba, first_row, row_count) {
-    Module['page'].present(Module, rgba, first_row, row_count);
+  web_present: function(rgba, changed_rows) {
+    Module['page'].present(Module, rgba, changed_rows);
   },
 
   web_present_keyboard: function(rgba) {

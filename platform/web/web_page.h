@@ -9,9 +9,10 @@
 
 extern "C" {
 
-// Shows pixel rows first_row to first_row + row_count - 1 of a composed 640 x 400 frame, four
-// bytes a pixel (R, G, B, 255), row by row; the rest of the canvas keeps what it shows.
-void web_present(const uint8_t* rgba, int first_row, int row_count);
+// Shows the text rows marked in changed_rows (bit n for row n, counted from 0; 16 pixel rows
+// each) of a composed 640 x 400 frame, four bytes a pixel (R, G, B, 255), row by row; the rest of
+// the canvas keeps what it shows.
+void web_present(const uint8_t* rgba, uint32_t changed_rows);
 
 // Shows the keyboard picture under the screen: 640 x 212, four bytes a pixel (R, G, B, 255), row
 // by row. The page shows no keyboard until a program sends one.

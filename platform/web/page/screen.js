@@ -4,6 +4,8 @@
 
 export const screenWidth = 640;
 export const screenHeight = 400;
+const textRows = 25;
+const textRowHeight = 16;
 const keyboardHeight = 212;
 const pageMargin = 24; // the page's padding, the gap between its parts and some room to spare
 
@@ -24,9 +26,16 @@ export function createScreen(page) {
       keyTime: null, handlerTime: null, handOverStart: null, frames: 0,
     },
 
-    present(module, pointer, firstRow, rowCount) {
+    // changedRows: bit n for text row n (counted from 0); each run of them is put on its own.
+    present(module, pointer, changedRows) {
       const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, pointer, screenWidth * screenHeight * 4);
-      context.putImageData(new ImageData(pixels, screenWidth, screenHeight), 0, 0, 0, firstRow, screenWidth, rowCount);
+      const image = new ImageData(pixels, screenWidth, screenHeight);
+      for (let row = 0; row < textRows; ++row) {
+        if (!(changedRows & (1 << row))) continue;
+        const first = row;
+        while (row + 1 < textRows && changedRows & (1 << (row + 1))) ++row;
+        context.putImageData(image, 0, 0, 0, first * textRowHeight, screenWidth, (row - first + 1) * textRowHeight);
+      }
       const now = performance.now();
       const timing = this.timing;
       ++timing.frames;
