@@ -3,10 +3,13 @@
 in the same run (these machines are noisy: compare ratios, never absolute times across runs).
 
 - page load to the first frame on the canvas (a fresh browser profile, then reloads);
-- key to canvas: home-row keys typed into a drill, each from the keydown event's time stamp to the
-  end of the canvas draw it caused, and from the page's key handler to that end (the page's own
-  part);
-- the hand-over from rudo to the drill's first frame, and back from ruda to the menu's;
+- key to the browser's present: the right answers typed into a drill, each from the keydown event's
+  time stamp to the next animation frame after the canvas was drawn for it, beside a minimal
+  canvas page that draws a character on keydown (the page's floor), in a window of its own: the
+  same keys to both in turn, at the same pace. Also the page's own part, from its key handler
+  to the end of the canvas draw;
+- the hand-over from RETURN in the menu to the drill's first present, and within the page from
+  rudo's exec to the drill's first frame and back from ruda to the menu's;
 - the bytes of the whole page, gzip-compressed as a server would send them.
 
 Beside them: a full-frame putImageData in the same browser, read back one pixel so that the
@@ -21,16 +24,23 @@ import gzip, json, os, statistics, subprocess, sys, tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
 from chromium import Chromium, PageServer, find_chromium  # noqa: E402
+from headless_session import CLOCK, Session, snapshot_png, to_typed  # noqa: E402
+from jis_keys import key_for  # noqa: E402
 
 BUILD = sys.argv[1] if len(sys.argv) > 1 and not sys.argv[1].startswith("-") else "build"
 WEB = os.path.join(BUILD, "web")
-CLOCK = 741880980
+BIN = os.path.join(BUILD, "bin")
 LOADS = 7
-KEYS = 60
+KEYS = 100
+# Each key goes to our page, then this later to the minimal page, then this later to ours again:
+# each page gets a key every 100 ms or so, as a quick typist types. Keys closer than about two
+# frames meet the frames of the last key still running, and wait for the next one at whatever
+# phase the pace and the frame rate fall into; apart, each key's frame is run on demand.
+KEY_GAP_MS = 50
 HAND_OVERS = 8
-HOME_ROW = ["KeyA", "KeyS", "KeyD", "KeyF", "KeyJ", "KeyK", "KeyL", "Semicolon"]
 
 
 def median(values):
@@ -42,17 +52,20 @@ def percentile(values, p):
 
 
 # Each key from its keydown's time stamp (when the browser took it) to the next animation frame
-# after the canvas was drawn for it: the browser's present, as the window's figure ends at the X
-# server's damage. And RETURN in the menu to the drill's first frame, timed from the key as the
-# window's is. Watched from outside the page, through the canvas it draws on.
+# after the screen's canvas was drawn for it: the browser's present, as the window's figure ends at
+# the X server's damage. And RETURN in the menu to the drill's first frame, timed from the key as
+# the window's is. Watched from outside the page, through the canvas it draws on.
 PRESENT_WATCH = """(() => {
     window.benchPresents = []; window.benchHandOvers = [];
     let key = null, handOverKey = null;
-    addEventListener('keydown', e => { key = e.timeStamp; if (e.code === 'Enter') handOverKey = e.timeStamp; },
-                     {capture: true});
+    addEventListener('keydown', e => {
+        key = e.timeStamp;
+        if (e.code === 'Enter' && rudatype.program() === 'rudo') handOverKey = e.timeStamp;
+    }, {capture: true});
     const put = CanvasRenderingContext2D.prototype.putImageData;
     CanvasRenderingContext2D.prototype.putImageData = function (...args) {
         put.apply(this, args);
+        if (this.canvas.id !== 'screen') return;
         if (key !== null) {
             const from = key;
             key = null;
@@ -66,7 +79,8 @@ PRESENT_WATCH = """(() => {
     };
 })()"""
 
-# The page's floor: a canvas page that draws a character on keydown, timed the same way.
+# The page's floor: a canvas page that draws a character on keydown, timed the same way. It draws
+# within the keydown, as our page does.
 MINIMAL_PAGE = """(() => {
     document.body.innerHTML = '<canvas width=640 height=400></canvas>';
     const g = document.querySelector('canvas').getContext('2d', {alpha: false});
@@ -82,17 +96,60 @@ MINIMAL_PAGE = """(() => {
 })()"""
 
 
-def minimal_page_presents(browser):
-    browser.navigate("about:blank")
-    browser.wait_for("document.readyState === 'complete'", "a blank page")
-    browser.evaluate(MINIMAL_PAGE)
+PRESENTS = "new Promise(done => setTimeout(() => done([...benchPresents]), 200))"
+
+# The drill asks for TAB with a star.
+TAB_SHOWN = "★"
+# The native drill's snapshot after the answers, which the page's canvas must match.
+ANSWERED = "answered"
+
+
+def drill_answers(folder):
+    """The answers to the first KEYS questions of the drill the page is timed in (the letters of
+    the left hand, the first lesson of menu page 頁二), as the native drill asks them headless on
+    the page's clock, which makes the page ask the same. Its screen after them is snapshot
+    ANSWERED in folder."""
+    s = Session(os.path.join(BIN, "rudo"), [], folder, cwd=folder,
+                settings={"RUDATYPE_KEYBOARD": "jis", "RUDATYPE_HISTORY": os.path.join(folder, "history.sqlite3")})
+    s.send("wait 8", "key ROLLUP", "key RETURN")
+    answers = []
     for i in range(KEYS):
-        browser.key(HOME_ROW[i % len(HOME_ROW)], wait=False)
-        browser.evaluate("new Promise(done => setTimeout(done, 30))")
-    return browser.evaluate("new Promise(done => setTimeout(() => done([...benchPresents]), 200))")
+        shown = s.snap("question%d" % i)[1].strip()
+        answers.append("\t" if shown == TAB_SHOWN else to_typed(shown))
+        s.send("key TAB" if answers[-1] == "\t" else "type " + answers[-1])
+    s.snap(ANSWERED)
+    s.process.terminate()
+    s.process.wait()
+    return answers
 
 
-def page_figures():
+def presents_beside_minimal_page(browser, answers):
+    """The answers typed into our page's drill and into the minimal page in a window of its own,
+    in turn, neither waited for: each page's presents, one a key."""
+    ours = browser.session
+    minimal = browser.open_window()
+    browser.evaluate(MINIMAL_PAGE)
+    for session in (ours, minimal):
+        browser.session = session
+        browser.evaluate("benchPresents.length = 0")
+    for i in range(KEYS):
+        for session in (ours, minimal):
+            browser.session = session
+            code, shifted = key_for(answers[i])
+            browser.key(code, ("ShiftLeft",) if shifted else (), wait=False)
+            browser.evaluate("new Promise(done => setTimeout(done, %d))" % KEY_GAP_MS)
+    presents = []
+    for session, name in ((ours, "our page"), (minimal, "the minimal page")):
+        browser.session = session
+        presents.append(browser.evaluate(PRESENTS))
+        if len(presents[-1]) != KEYS:
+            raise RuntimeError("%s presented %d frames for %d keys" % (name, len(presents[-1]), KEYS))
+    browser.session = ours
+    return presents
+
+
+def page_figures(folder):
+    answers = drill_answers(folder)
     server = PageServer(WEB)
     browser = Chromium(deadline=60)
     try:
@@ -104,16 +161,18 @@ def page_figures():
             first_frames.append(browser.evaluate("rudatype.timing().firstFrameMs"))
         browser.evaluate("rudatype.advanceClock(8)")
         browser.wait_idle("the menu")
-        # Home-row keys typed into the drill, as the window's benchmark types them.
+        # The drill's questions answered rightly, as the window's benchmark answers them.
         browser.evaluate(PRESENT_WATCH)
+        browser.key("PageDown")
         browser.key("Enter")
         browser.wait_for("rudatype.program() === 'ruda' && rudatype.idle()", "the drill")
-        browser.evaluate("benchPresents.length = 0, benchHandOvers.length = 0")
-        for i in range(KEYS):
-            browser.key(HOME_ROW[i % len(HOME_ROW)])
+        browser.evaluate("benchHandOvers.length = 0")
+        presents, minimal = presents_beside_minimal_page(browser, answers)
+        browser.wait_idle("the drill to take the last key")
+        if browser.canvas_rgb() != snapshot_png(folder, ANSWERED):
+            raise RuntimeError("the page's drill did not show what the native one did after the same answers")
         keys = browser.evaluate("rudatype.timing().keyToCanvasMs")[-KEYS:]
         own = browser.evaluate("rudatype.timing().handlerToCanvasMs")[-KEYS:]
-        presents = browser.evaluate("new Promise(done => setTimeout(() => done([...benchPresents]), 200))")
         browser.key("Escape")
         browser.key("Enter")
         browser.wait_for("rudatype.program() === 'rudo' && rudatype.idle()", "the menu")
@@ -126,7 +185,8 @@ def page_figures():
             browser.wait_for("rudatype.program() === 'rudo' && rudatype.idle()", "the menu")
         hand_overs = browser.evaluate("rudatype.timing().handOverMs")
         hand_overs_from_key = browser.evaluate("[...benchHandOvers]")
-        minimal = minimal_page_presents(browser)
+        if len(hand_overs_from_key) != HAND_OVERS:
+            raise RuntimeError("%d hand-overs timed from the key for %d" % (len(hand_overs_from_key), HAND_OVERS))
         put_image = browser.evaluate("""(() => {
             const c = document.createElement('canvas'); c.width = 640; c.height = 400;
             const g = c.getContext('2d', {alpha: false}); const image = new ImageData(640, 400);
@@ -192,7 +252,8 @@ def main():
     if not find_chromium() or not os.path.exists(os.path.join(WEB, "index.html")):
         print("web_bench: needs chromium on PATH and the page in %s (make web)" % WEB)
         return 1
-    page = page_figures()
+    with tempfile.TemporaryDirectory() as folder:
+        page = page_figures(folder)
     sizes = page_bytes()
     window = window_figures() or {}
     native = lambda key: "%8.2f ms" % window[key] if key in window else "  (no window back end)"

@@ -60,12 +60,22 @@ class Chromium(PageCalls):
         self.next_id = 0
         self.events = []
         self.session = None
-        target = self.call("Target.createTarget", url="about:blank")["targetId"]
+        self.attach(self.call("Target.createTarget", url="about:blank")["targetId"])
+        self.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=self.downloads, eventsEnabled=True,
+                  session=None)
+
+    def attach(self, target):
+        """Drives the page of a target from now on; gives its session (self.session), so that a
+        caller can go back to it."""
         self.session = self.call("Target.attachToTarget", targetId=target, flatten=True, session=None)["sessionId"]
         for domain in ("Page", "Runtime"):
             self.call(domain + ".enable")
-        self.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=self.downloads, eventsEnabled=True,
-                  session=None)
+        return self.session
+
+    def open_window(self):
+        """A blank page in a window of its own, beside the first: a tab behind it would have its
+        animation frames held back. The new page is the one driven; gives its session."""
+        return self.attach(self.call("Target.createTarget", url="about:blank", newWindow=True, session=None)["targetId"])
 
     # --- the protocol ---------------------------------------------------------------------
 
