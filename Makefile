@@ -61,8 +61,9 @@ web-run: web
 	@echo "Rudatype in the browser: http://localhost:$(WEB_PORT)/"
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(BUILD)/web
 
-# The page's figures in headless Chromium beside the native ones of the same run.
-web-bench: web
+# The page's figures in headless Chromium beside the native ones of the same run (the native
+# drill, headless, tells the questions the page's drill asks).
+web-bench: build
 	python3 bench/web_bench.py $(BUILD)
 
 # The class server on this machine only, on a SQLite database of its own made anew with a sample

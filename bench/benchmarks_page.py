@@ -110,9 +110,11 @@ AIMS = [
      lambda r: counter(r, "window_bench", "BM_KeyToPresent_Interleaved", "x_sdl_p95"), 0.5, WINDOW_CAUSE),
     ("page: key to the browser's present", "a minimal canvas page",
      lambda r: counter(r, "web_bench", "page_key_to_present", "x_minimal_page"), 1.5,
-     "the present comes at the browser's next animation frame (60 a second): the minimal page draws within "
-     "the keydown and meets the frame it is in, while the page's key goes through the program in WebAssembly "
-     "and its frame composed and put on the canvas, which often lands in the frame after"),
+     "both draw within the keydown and have a frame run for it on demand; the gap is the page's own work in "
+     "the keydown, 0.3-0.6 ms where the minimal page fills one cell and draws one character: the program "
+     "resumed through Asyncify judges the answer, writes the praise and the next question, composes those two "
+     "rows and repaints the keyboard picture for the next key (some 0.1 ms in WebAssembly), and two canvases "
+     "are put, the first put on each in a frame some 0.05 ms"),
     ("flood fill of the whole plane through the cross pattern", "a `memcpy` of the plane",
      lambda r: quotient(time_of(r, "raster_bench", "BM_flood_fill_whole_screen_cross"),
                         time_of(r, "raster_bench", "BM_memcpy_plane")), 6.0,

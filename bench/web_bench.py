@@ -252,6 +252,9 @@ def main():
     if not find_chromium() or not os.path.exists(os.path.join(WEB, "index.html")):
         print("web_bench: needs chromium on PATH and the page in %s (make web)" % WEB)
         return 1
+    if not os.path.exists(os.path.join(BIN, "rudo")):
+        print("web_bench: needs the native programs in %s (make build), which tell the drill's questions" % BIN)
+        return 1
     with tempfile.TemporaryDirectory() as folder:
         page = page_figures(folder)
     sizes = page_bytes()

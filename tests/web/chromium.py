@@ -75,7 +75,8 @@ class Chromium(PageCalls):
     def open_window(self):
         """A blank page in a window of its own, beside the first: a tab behind it would have its
         animation frames held back. The new page is the one driven; gives its session."""
-        return self.attach(self.call("Target.createTarget", url="about:blank", newWindow=True, session=None)["targetId"])
+        target = self.call("Target.createTarget", url="about:blank", newWindow=True, session=None)["targetId"]
+        return self.attach(target)
 
     # --- the protocol ---------------------------------------------------------------------
 
