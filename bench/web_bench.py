@@ -32,7 +32,8 @@ from jis_keys import key_for  # noqa: E402
 
 BUILD = sys.argv[1] if len(sys.argv) > 1 and not sys.argv[1].startswith("-") else "build"
 WEB = os.path.join(BUILD, "web")
-BIN = os.path.join(BUILD, "bin")
+# Absolute: the native drill runs in a folder of its own.
+BIN = os.path.abspath(os.path.join(BUILD, "bin"))
 LOADS = 7
 KEYS = 100
 # Each key goes to our page, then this later to the minimal page, then this later to ours again:
