@@ -14,8 +14,9 @@ in the same run (these machines are noisy: compare ratios, never absolute times 
 
 Beside them: a full-frame putImageData in the same browser, read back one pixel so that the
 draw is done (the floor of every frame),
-and, when the window back end was built, window_bench's key to frame presented (the same keys in
-a drill) and hand-over (which start Xvfb when no display is set).
+and, when the window back end was built, window_bench's key to frame presented (its own keys into
+a drill) and hand-over (which start Xvfb when no display is set). The drill's questions come
+from the native programs in BUILD_DIR/bin, run headless.
 
 Usage: web_bench.py BUILD_DIR [--figures FOLDER]: with --figures, the figures go to
 FOLDER/web_bench.json as well, for docs/benchmarks.md."""
