@@ -441,21 +441,21 @@ const painted_picture& painted(const keyboard_view& view) {
     return picture;
 }
 
-// The pixels of the picture, each colour number turned into what emit makes of its colour. Most
-// groups of eight pixels are of one colour (the insides of keys, the case), which are looked up
-// once.
+// The pixels of the picture, each colour number turned into what emit makes of its colour in
+// colours (the picture's own, or made from them). Most groups of eight pixels are of one colour
+// (the insides of keys, the case), which are looked up once.
 template <typename pixel_out>
-void compose_picture(const painted_picture& picture, pixel_out emit) {
+void compose_picture(const painted_picture& picture, const colour* colours, pixel_out emit) {
     constexpr uint64_t every_byte = 0x0101010101010101;
     static_assert(picture_pixels % 8 == 0, "the picture is whole groups of eight pixels");
     for (size_t i = 0; i < picture_pixels; i += 8) {
         uint64_t group;
         std::memcpy(&group, picture.numbers + i, 8);
         if (group == (group & 0xFF) * every_byte) {
-            const colour c = picture.colours.colours[group & 0xFF];
+            const colour c = colours[group & 0xFF];
             for (size_t j = 0; j < 8; ++j) emit(i + j, c);
         } else {
-            for (size_t j = 0; j < 8; ++j) emit(i + j, picture.colours.colours[picture.numbers[i + j]]);
+            for (size_t j = 0; j < 8; ++j) emit(i + j, colours[picture.numbers[i + j]]);
         }
     }
 }
@@ -507,11 +507,12 @@ void draw_keyboard_picture(const keyboard_view& view, uint32_t* pixels) {
     if (picture.colours.count <= vbmi_palette_limit && __builtin_cpu_supports("avx512vbmi"))
         return compose_xrgb_by_table(picture, pixels);
 #endif
-    compose_picture(picture, [pixels](size_t i, colour c) { pixels[i] = c; });
+    compose_picture(picture, picture.colours.colours, [pixels](size_t i, colour c) { pixels[i] = c; });
 }
 
 void draw_keyboard_picture_rgb(const keyboard_view& view, uint8_t* rgb) {
-    compose_picture(painted(view), [rgb](size_t i, colour c) {
+    const painted_picture& picture = painted(view);
+    compose_picture(picture, picture.colours.colours, [rgb](size_t i, colour c) {
         rgb[3 * i] = static_cast<uint8_t>(c >> 16);
         rgb[3 * i + 1] = static_cast<uint8_t>(c >> 8);
         rgb[3 * i + 2] = static_cast<uint8_t>(c);
@@ -519,8 +520,12 @@ void draw_keyboard_picture_rgb(const keyboard_view& view, uint8_t* rgb) {
 }
 
 void draw_keyboard_picture_rgba(const keyboard_view& view, uint8_t* rgba) {
-    compose_picture(painted(view), [rgba](size_t i, colour c) {
-        const uint32_t bytes = (c >> 16 & 0xFF) | (c & 0xFF00) | (c & 0xFF) << 16 | uint32_t{0xFF} << 24;
-        std::memcpy(rgba + 4 * i, &bytes, 4);
-    });
+    const painted_picture& picture = painted(view);
+    // Each colour's four bytes made once, not at every pixel: the page draws this at every question.
+    uint32_t words[palette_limit];
+    for (int n = 0; n < picture.colours.count; ++n) {
+        const colour c = picture.colours.colours[n];
+        words[n] = (c >> 16 & 0xFF) | (c & 0xFF00) | (c & 0xFF) << 16 | uint32_t{0xFF} << 24;
+    }
+    compose_picture(picture, words, [rgba](size_t i, uint32_t bytes) { std::memcpy(rgba + 4 * i, &bytes, 4); });
 }
