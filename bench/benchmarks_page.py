@@ -111,10 +111,11 @@ AIMS = [
     ("page: key to the browser's present", "a minimal canvas page",
      lambda r: counter(r, "web_bench", "page_key_to_present", "x_minimal_page"), 1.5,
      "both draw within the keydown and have a frame run for it on demand; the gap is the page's own work in "
-     "the keydown, 0.3-0.6 ms where the minimal page fills one cell and draws one character: the program "
-     "resumed through Asyncify judges the answer, writes the praise and the next question, composes those two "
-     "rows and repaints the keyboard picture for the next key (some 0.1 ms in WebAssembly), and two canvases "
-     "are put, the first put on each in a frame some 0.05 ms"),
+     "the keydown, 0.3 ms on a quiet machine (0.5 ms loaded) where the minimal page's takes 0.1 ms: the "
+     "keyboard picture painted and composed for the next key (0.11 ms in WebAssembly) and put (0.035 ms), "
+     "the program resumed through Asyncify to judge the answer and write the praise and the next question "
+     "(0.06 ms), those rows composed and put (0.04 ms). The browser's part is the same for both, so the "
+     "ratio is highest when the machine is quiet"),
     ("flood fill of the whole plane through the cross pattern", "a `memcpy` of the plane",
      lambda r: quotient(time_of(r, "raster_bench", "BM_flood_fill_whole_screen_cross"),
                         time_of(r, "raster_bench", "BM_memcpy_plane")), 6.0,
