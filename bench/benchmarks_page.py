@@ -73,33 +73,57 @@ WINDOW_CAUSE = ("a key crosses two processes where the bare programs are one: th
 
 # Each aim: what is measured, its anchor, the ratio from the run, the most it may be, and why it
 # is missed where the cause is known.
-def judged_key_cause(r):
+def judged_key_cause(r, pacing):
+    name = "BM_DrillJudgedKey/%d" % pacing
     ours = counter(r, "terminal_session_bench", "BM_InstructionsPerKey/0", "instructions")
     theirs = counter(r, "terminal_session_bench", "BM_InstructionsPerKey/0", "gtypist_instructions")
-    counted = ("%s instructions a key in this run (callgrind), GNU Typist %s" % (number_text(ours), number_text(theirs))
+    pages = counter(r, "terminal_session_bench", name, "pages")
+    cat_pages = counter(r, "terminal_session_bench", name, "cat_pages")
+    counted = ("%s instructions a key in this run (callgrind; GNU Typist %s)" % (number_text(ours), number_text(theirs))
                if ours and theirs else "its instructions were not counted in this run")
-    return ("the processor time of a key is mostly the kernel's: waking the program and the pseudo-terminal's "
-            "work, which `cat` pays too, as it pays the one read and one write; on top the drill judges the key, "
-            "draws the praise and the next question and composes the changed cells (%s), where `cat` copies a "
-            "byte" % counted)
+    touched = ("; it touches %s pages of its own code and data a key, `cat` %s" % (number_text(pages), number_text(cat_pages))
+               if pages and cat_pages else "")
+    return ("the kernel's part of a key (waking the program, the pseudo-terminal's work, the one read and one "
+            "write) is the same as `cat`'s; ours is the code a key runs on top: the drill judges it, draws the "
+            "praise and the next question and the back end composes the changed cells, %s%s. That code is "
+            "what costs: on this machine (virtual: perf counts no cycles, cache or TLB misses here) a key "
+            "comes to a processor core whose instruction caches hold other programs' code (perf stat: 0.6-0.9 "
+            "moves to another core a key, `cat` alike; after 150 ms the shared cache has lost much of it "
+            "too), and every line of code not cached stalls the processor until it is fetched. Measured "
+            "beside `cat` on 2027-01-05: a program that runs 300 lines of code (64 bytes each) a key besides "
+            "reading and writing it costs 30-50 us more a key at 150 ms, one that touches a line in each "
+            "of 100 data pages nothing measurable (data misses overlap, instruction misses do not); a judged "
+            "key runs about 350 lines of code (callgrind), `cat` about ten. Laying out the key's code "
+            "together (its functions in the order they run, -O2) gained about 6 %%, within the noise: the "
+            "aim wants the code a key runs cut to a fraction" % (counted, touched))
+
+
+def highlight_move_cause(r, pacing):
+    ours = counter(r, "terminal_session_bench", "BM_InstructionsPerKey/1", "instructions")
+    terminal = counter(r, "terminal_session_bench", "BM_InstructionsPerKey/1", "terminal_instructions")
+    pages = counter(r, "terminal_session_bench", "BM_MenuHighlightMove/%d" % pacing, "pages")
+    counted = (" (%s of the move's %s instructions, callgrind)" % (number_text(terminal), number_text(ours))
+               if ours and terminal else "")
+    touched = "; the move touches %s pages of its own" % number_text(pages) if pages else ""
+    return ("a move redraws two menu lines through the screen library, and the back end looks again at the "
+            "graphics rows under both and builds and compares their cells%s%s" % (counted, touched))
 
 
 AIMS = [
     ("terminal: processor time per judged key, 2 ms apart", "`cat` in raw mode",
      lambda r: quotient(counter(r, "terminal_session_bench", "BM_DrillJudgedKey/2", "cpu_us"),
                         counter(r, "terminal_session_bench", "BM_DrillJudgedKey/2", "cat_cpu_us")), 1.2,
-     judged_key_cause),
+     lambda r: judged_key_cause(r, 2)),
     ("terminal: processor time per judged key, 150 ms apart", "`cat` in raw mode",
      lambda r: quotient(counter(r, "terminal_session_bench", "BM_DrillJudgedKey/150", "cpu_us"),
                         counter(r, "terminal_session_bench", "BM_DrillJudgedKey/150", "cat_cpu_us")), 1.2,
-     lambda r: judged_key_cause(r) + "; after a pause of 150 ms the caches are cold, and the drill touches far "
-     "more memory than `cat`"),
+     lambda r: judged_key_cause(r, 150)),
     ("terminal: processor time per menu highlight move, 2 ms apart", "GNU Typist",
      lambda r: counter(r, "terminal_session_bench", "BM_MenuHighlightMove/2", "x_gtypist_cpu"), 0.8,
-     "a move redraws two menu lines through the screen library and composes the frame"),
+     lambda r: highlight_move_cause(r, 2)),
     ("terminal: processor time per menu highlight move, 150 ms apart", "GNU Typist",
      lambda r: counter(r, "terminal_session_bench", "BM_MenuHighlightMove/150", "x_gtypist_cpu"), 0.8,
-     "a move redraws two menu lines through the screen library and composes the frame"),
+     lambda r: highlight_move_cause(r, 150)),
     ("window: key to the drill's frame on the screen, median", "a bare Xlib program (one row, one XCopyArea)",
      lambda r: counter(r, "window_bench", "BM_KeyToPresent_Interleaved", "x_xlib"), 1.3, WINDOW_CAUSE),
     ("window: key to the drill's frame on the screen, p95", "a bare Xlib program (one row, one XCopyArea)",

@@ -1,7 +1,8 @@
 // The terminal back end as a user drives it, beside GNU Typist driven the same way in the same
 // run: each program in a pseudo-terminal of 80 x 25 cells, keys written 2 ms or 150 ms apart, and
 // per key the bytes it wrote to the terminal, the processor time it took (user and system, from
-// /proc/PID/schedstat), and, under callgrind, the instructions it ran. The keys: answers in a
+// /proc/PID/schedstat), the pages of its own it touched (its code and data: /proc/PID/smaps after
+// clear_refs), and, under callgrind, the instructions it ran. The keys: answers in a
 // drill (ours: "ruda a", a lesson of letters, each key the character asked, read from the screen,
 // so that every answer is judged right and the screen changes as it does for most keys: the
 // praise, a new question; GNU Typist: digits as its drill line, typed as shown), and highlight moves
@@ -213,7 +214,8 @@ double processor_ns(pid_t pid) {
 
 // The keys typed, or, when our drill asks (answering), the character it asks each time in their
 // place.
-void type_keys(session& s, const std::vector<std::string>& keys, int pacing_ms, bool answering = false) {
+void type_keys(session& s, const std::vector<std::string>& keys, int pacing_ms, bool answering = false,
+               bool settle_after = true) {
     for (const std::string& listed : keys) {
         const std::string key = answering && s.screen.asked ? std::string(1, s.screen.asked) : listed;
         const size_t bytes_before = s.bytes;
@@ -228,23 +230,88 @@ void type_keys(session& s, const std::vector<std::string>& keys, int pacing_ms, 
         // learner's does, also where a loaded machine draws it later than the pace.
         if (answering && s.bytes == bytes_before) read_some(s, settle_ms);
     }
-    settle(s);
+    if (settle_after) settle(s);
 }
 
 struct per_key {
     double bytes, processor_us;
 };
 
-per_key measure(const std::vector<std::string>& argv, const std::vector<std::string>& keys, int pacing_ms,
-                const char* graphics = nullptr, bool answering = false) {
+// The pages of its own that a program touched since its marks were cleared: those of its
+// private mappings (its code and data, heap, stack) that smaps counts as referenced. Shared
+// libraries are left out: their pages are marked by every process that uses them.
+double own_pages_referenced(pid_t pid, const std::string& program_file) {
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    std::string line;
+    bool own = false;
+    double kilobytes = 0;
+    while (std::getline(smaps, line)) {
+        std::istringstream fields(line);
+        std::string first, second;
+        fields >> first >> second;
+        if (first.find('-') != std::string::npos && first.back() != ':') {
+            std::string offset, device, inode, path;
+            fields >> offset >> device >> inode >> path;
+            own = path.empty() || path == "[heap]" || path == "[stack]" || path == program_file;
+        } else if (own && first == "Referenced:") {
+            kilobytes += std::atof(second.c_str());
+        }
+    }
+    return kilobytes / 4;
+}
+
+// Pages touched per key: the marks cleared, one key typed and the program left to answer it,
+// a few times; the keys from next on.
+constexpr int page_keys = 5;
+
+double pages_per_key(session& s, const std::vector<std::string>& keys, size_t next, int pacing_ms, bool answering) {
+    char program[4096];
+    const ssize_t n = readlink(("/proc/" + std::to_string(s.pid) + "/exe").c_str(), program, sizeof program - 1);
+    if (n <= 0) return 0;
+    program[n] = 0;
+    double pages = 0;
+    for (int k = 0; k < page_keys; ++k) {
+        std::ofstream clear("/proc/" + std::to_string(s.pid) + "/clear_refs");
+        clear << "1" << std::flush;
+        if (!clear) return 0;  // not allowed here
+        type_keys(s, {keys[(next + static_cast<size_t>(k)) % keys.size()]}, pacing_ms, answering, false);
+        pages += own_pages_referenced(s.pid, program);
+    }
+    return pages / page_keys;
+}
+
+// A program's run in rounds: the figures of all its keys, summed over the rounds.
+struct tally {
+    double keys = 0, bytes = 0, processor_ns = 0, pages = 0;
+    per_key each() const { return {bytes / keys, processor_ns / 1000.0 / keys}; }
+};
+
+// The first keys of a program fault in the code and data that answer a key, once: in the rounds
+// they are typed before the count starts, as start-up is not a key's cost.
+constexpr int warm_up_keys = 10;
+
+// Starts the program, types the first warm_up of keys uncounted, then the next measured ones.
+void measure_round(tally* t, const std::vector<std::string>& argv, const std::vector<std::string>& keys, size_t warm_up,
+                   size_t measured, int pacing_ms, const char* graphics = nullptr, bool answering = false,
+                   bool count_pages = false) {
     session s = start(argv, graphics);
+    const auto first = keys.begin() + static_cast<std::ptrdiff_t>(warm_up);
+    if (warm_up > 0) type_keys(s, std::vector<std::string>(keys.begin(), first), pacing_ms, answering);
     const size_t bytes_before = s.bytes;
     const double cpu_before = processor_ns(s.pid);
-    type_keys(s, keys, pacing_ms, answering);
-    const per_key result = {static_cast<double>(s.bytes - bytes_before) / static_cast<double>(keys.size()),
-                            (processor_ns(s.pid) - cpu_before) / 1000.0 / static_cast<double>(keys.size())};
+    type_keys(s, std::vector<std::string>(first, first + static_cast<std::ptrdiff_t>(measured)), pacing_ms, answering);
+    t->processor_ns += processor_ns(s.pid) - cpu_before;
+    t->bytes += static_cast<double>(s.bytes - bytes_before);
+    t->keys += static_cast<double>(measured);
+    if (count_pages) t->pages = pages_per_key(s, keys, warm_up + measured, pacing_ms, answering);
     finish(s);
-    return result;
+}
+
+per_key measure(const std::vector<std::string>& argv, const std::vector<std::string>& keys, int pacing_ms,
+                const char* graphics = nullptr, bool answering = false) {
+    tally t;
+    measure_round(&t, argv, keys, 0, keys.size(), pacing_ms, graphics, answering);
+    return t.each();
 }
 
 // The instructions callgrind counted in a whole run, or only within the function named.
@@ -336,21 +403,35 @@ std::vector<std::string> our_session(bool drill) {
 std::vector<std::string> keys_for(bool drill) { return drill ? drill_keys() : menu_moves(); }
 
 // Bytes and processor time per key of ours, GNU Typist's and cat's, the keys state.range(0) ms
-// apart.
+// apart, and the pages of its own each touches a key. The three run in turn, a part of the keys
+// each, round after round, so that a change in the machine's load meanwhile falls on all three
+// alike.
+constexpr int rounds = 3;
+
 void per_key_beside_gnu_typist(benchmark::State& state, bool drill) {
     if (tools_missing(state, false)) return;
     const int pacing = static_cast<int>(state.range(0));
     const std::vector<std::string> keys = keys_for(drill);
+    // Each round a program anew, typed from the first key: GNU Typist's drill line starts again.
+    const size_t keys_a_round = (keys.size() - warm_up_keys) / rounds;
     for (auto _ : state) {
-        const per_key ours = measure(our_session(drill), keys, pacing, nullptr, drill);
-        const per_key theirs = measure(gnu_typist(drill), keys, pacing);
-        const per_key echo = measure(bare_echo, keys, pacing);
-        state.counters["cat_cpu_us"] = echo.processor_us;
-        state.counters["bytes"] = ours.bytes;
-        state.counters["gtypist_bytes"] = theirs.bytes;
-        state.counters["cpu_us"] = ours.processor_us;
-        state.counters["gtypist_cpu_us"] = theirs.processor_us;
-        state.counters["x_gtypist_cpu"] = ours.processor_us / theirs.processor_us;
+        tally ours, theirs, echo;
+        for (int round = 0; round < rounds; ++round) {
+            const bool last = round == rounds - 1;
+            measure_round(&ours, our_session(drill), keys, warm_up_keys, keys_a_round, pacing, nullptr, drill, last);
+            measure_round(&theirs, gnu_typist(drill), keys, warm_up_keys, keys_a_round, pacing, nullptr, false, last);
+            measure_round(&echo, bare_echo, keys, warm_up_keys, keys_a_round, pacing, nullptr, false, last);
+        }
+        state.counters["cat_cpu_us"] = echo.each().processor_us;
+        state.counters["bytes"] = ours.each().bytes;
+        state.counters["gtypist_bytes"] = theirs.each().bytes;
+        state.counters["cpu_us"] = ours.each().processor_us;
+        state.counters["gtypist_cpu_us"] = theirs.each().processor_us;
+        state.counters["x_gtypist_cpu"] = ours.each().processor_us / theirs.each().processor_us;
+        state.counters["x_cat_cpu"] = ours.each().processor_us / echo.each().processor_us;
+        state.counters["pages"] = ours.pages;
+        state.counters["gtypist_pages"] = theirs.pages;
+        state.counters["cat_pages"] = echo.pages;
     }
 }
 
