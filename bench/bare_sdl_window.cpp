@@ -9,7 +9,14 @@
 //   bare_sdl_window --replaced FD   which opens a new window, shows its first frame and writes
 //                                   a byte to FD: a program handing over to another by closing
 //                                   its window and opening a new one
+//
+// SDL wakes its own event wait with an event sent to the window on a second X connection. When
+// the key that hands over comes, that event may reach the X server after the window is gone, and
+// Xlib's default handler would end the program with a BadWindow before it replaces itself. The
+// program passes over such errors instead: a window that went away is no failure here; any
+// other error ends it as before.
 #include <SDL.h>
+#include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -19,6 +26,14 @@
 namespace {
 
 constexpr int screen_width = 640, screen_height = 400, scale = 2, cell = 16;
+
+XErrorHandler xlib_default_handler = nullptr;
+// Installed before SDL starts, so that SDL's own handler, which passes errors on to the one it
+// found, passes them here.
+int tolerate_gone_windows(Display* x, XErrorEvent* error) {
+    if (error->error_code == BadWindow) return 0;
+    return xlib_default_handler ? xlib_default_handler(x, error) : 0;
+}
 
 struct bare_window {
     SDL_Window* window = nullptr;
@@ -32,6 +47,7 @@ bool open(bare_window& w) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    xlib_default_handler = XSetErrorHandler(tolerate_gone_windows);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     w.window = SDL_CreateWindow("bare SDL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_width * scale,
                                 screen_height * scale, 0);

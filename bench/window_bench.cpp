@@ -64,9 +64,14 @@ double median(std::vector<double> values) {
 // The X server of the run, ended when the benchmark gives up so that nothing outlives it.
 pid_t server_pid = 0;
 
+// Waited for, so that a run started next cannot take its display number while it still goes and
+// then lose its socket when this one removes it.
 [[noreturn]] void give_up(const std::string& why) {
     std::fprintf(stderr, "window_bench: %s\n", why.c_str());
-    if (server_pid > 0) kill(server_pid, SIGTERM);
+    if (server_pid > 0) {
+        kill(server_pid, SIGTERM);
+        waitpid(server_pid, nullptr, 0);
+    }
     std::exit(1);
 }
 
@@ -106,8 +111,9 @@ void start_xvfb() {
     server.name.append(number, static_cast<size_t>(got));
     while (!server.name.empty() && (server.name.back() == '\n' || server.name.back() == ' ')) server.name.pop_back();
     server.x = XOpenDisplay(server.name.c_str());
+    if (!server.x) give_up("cannot open Xvfb's display " + server.name);
     int event_base = 0, error_base = 0, major = 0, minor = 0;
-    if (!server.x || !XDamageQueryExtension(server.x, &event_base, &error_base) ||
+    if (!XDamageQueryExtension(server.x, &event_base, &error_base) ||
         !XTestQueryExtension(server.x, &event_base, &error_base, &major, &minor))
         give_up("Xvfb has no XTest or XDamage");
     XDamageQueryExtension(server.x, &server.damage_event, &error_base);
