@@ -15,6 +15,7 @@
 //   for the program and the display together, 4 MB headless.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
@@ -38,6 +39,7 @@
 #include <vector>
 
 #include "bench/reference_timing.h"
+#include "platform/machine/glyphs.h"
 
 namespace {
 
@@ -50,8 +52,11 @@ constexpr int keys_measured = 300;
 constexpr int hand_overs_measured = 25;
 constexpr int headless_runs = 100;
 
-// The drill measured: two sections, so that every key moves the position marker.
-const std::vector<std::string> drill_arguments = {"d4l", "+", "d4r"};
+// The drill measured: the letters, one section, as in the terminal benchmark. Every key is a
+// whole answer, and the benchmark types the letter asked (read off the window), so that every
+// key is judged right and changes the screen as most of a learner's keys do: the praise, the
+// next question.
+const std::vector<std::string> drill_arguments = {"a"};
 
 double now_ms() { return now_seconds() * 1e3; }
 
@@ -235,6 +240,61 @@ double type_key(KeySym key) {
     return at;
 }
 
+// --- the drill's question, read off the window ------------------------------------------------
+
+// The drill asks its letter in full width at text row 1, columns 39 and 40; the timed windows show
+// the screen at twice its size from their top left corner.
+constexpr int question_row = 1, question_column = 39, shown_scale = 2;
+constexpr int text_column_px = 8, text_row_px = 16, glyph_width = 16, glyph_height = 16;
+// Shift-JIS of the full-width a; the other letters follow it.
+constexpr uint8_t full_width_lead = 0x82, full_width_a_trail = 0x81;
+constexpr int letters = 26;
+// A question may be read while its frame is still coming: it is read again this often.
+constexpr int read_again_ms = 5, read_wait_ms = 2000;
+
+bool glyph_bit(const uint8_t* glyph, int x, int y) { return glyph[y * 2 + x / 8] & (0x80 >> (x % 8)); }
+
+// Whether the cell shows the glyph: every pixel of each dot of it in one colour, every other
+// pixel in another.
+bool cell_shows(XImage* cell, const uint8_t* glyph) {
+    unsigned long ink = 0, paper = 0;
+    bool ink_seen = false, paper_seen = false;
+    for (int y = 0; y < glyph_height * shown_scale; ++y)
+        for (int x = 0; x < glyph_width * shown_scale; ++x) {
+            const unsigned long pixel = XGetPixel(cell, x, y);
+            const bool dot = glyph_bit(glyph, x / shown_scale, y / shown_scale);
+            unsigned long& colour = dot ? ink : paper;
+            bool& seen = dot ? ink_seen : paper_seen;
+            if (!seen) colour = pixel, seen = true;
+            if (pixel != colour) return false;
+        }
+    return ink_seen && paper_seen && ink != paper;
+}
+
+// The letter the drill asks, as its glyph shows in the window; 0 when the cell shows none.
+char letter_shown(Window w) {
+    XImage* cell = XGetImage(server.x, w, question_column * text_column_px * shown_scale,
+                             question_row * text_row_px * shown_scale,
+                             glyph_width * shown_scale, glyph_height * shown_scale, AllPlanes, ZPixmap);
+    if (!cell) return 0;
+    char found_letter = 0;
+    for (int i = 0; i < letters && !found_letter; ++i)
+        if (cell_shows(cell, full_width_glyph(full_width_lead, static_cast<uint8_t>(full_width_a_trail + i))))
+            found_letter = static_cast<char>('a' + i);
+    XDestroyImage(cell);
+    return found_letter;
+}
+
+// The key that answers the drill's question.
+KeySym asked_key(Window w) {
+    const double end = now_ms() + read_wait_ms;
+    for (;;) {
+        if (const char letter = letter_shown(w)) return XK_a + (letter - 'a');
+        if (now_ms() > end) give_up("cannot read the drill's question off its window");
+        usleep(read_again_ms * 1000);
+    }
+}
+
 // --- the programs ---------------------------------------------------------------------------
 
 std::string bin_dir = RUDATYPE_BIN_DIR;
@@ -363,7 +423,6 @@ void time_one_key(timed_window& t, KeySym key, benchmark::State* state) {
 // round sends one key to each of the three in turn, so that the machine's load falls on all
 // alike. Manual time is the drill's.
 void BM_KeyToPresent_Interleaved(benchmark::State& state) {
-    static const KeySym keys[] = {XK_a, XK_s, XK_d, XK_f, XK_j, XK_k, XK_l, XK_semicolon};
     timed_window windows[] = {{"Rudatype", start(bin_dir + "/ruda", drill_arguments), {}, {}, 0},
                               {"bare SDL", start(bench_dir + "/bare_sdl_window", {}), {}, {}, 0},
                               {"bare Xlib", start(bench_dir + "/bare_xlib_window", {}), {}, {}, 0}};
@@ -376,9 +435,8 @@ void BM_KeyToPresent_Interleaved(benchmark::State& state) {
         t.watched = watch(w);
         settle(t.watched);
     }
-    int n = 0;
     for (auto _ : state) {
-        const KeySym key = keys[n++ % 8];
+        const KeySym key = asked_key(windows[0].watched.window);
         time_one_key(windows[0], key, &state);
         time_one_key(windows[1], key, nullptr);
         time_one_key(windows[2], key, nullptr);
