@@ -214,8 +214,17 @@ void x_show_smooth_changes(display_screen& screen, bool blink_visible) {
     XFlush(output.x);
 }
 
+// The rows of the screen's picture from band first, bands of them, into the window.
+void x_copy_bands(const window_layout& at, int first, int bands) {
+    const SDL_Rect r = band_rectangle(at, first, bands);
+    XCopyArea(output.x, output.screen_picture, output.x_window, output.gc, 0, first * cell_height_px * at.screen_scale,
+              static_cast<unsigned>(r.w), static_cast<unsigned>(r.h), r.x, r.y);
+}
+
 // The bands that changed go into the screen's picture in the X server, then the window gets them
-// all from there in one copy: it never shows part of a frame.
+// from there, a copy for each run of them, all sent together after the last band: it never shows
+// part of a frame. Copying only the runs spares the X server the unchanged rows between them (a
+// question at the top and its praise in the middle are ten bands apart).
 void x_show_changes(display_screen& screen, bool blink_visible) {
     const window_layout at = output.at;
     if (at.smooth) {
@@ -233,16 +242,10 @@ void x_show_changes(display_screen& screen, bool blink_visible) {
             XPutImage(output.x, output.screen_picture, output.gc, output.band_image, 0, 0, 0, band * band_height,
                       static_cast<unsigned>(screen_columns_shown(at)), static_cast<unsigned>(band_height));
         }
-    int first_band = 0, bands = text_rows;
-    if (!output.window_changed) {
-        first_band = count > 0 ? runs[0].first : 0;
-        bands = count > 0 ? runs[count - 1].first + runs[count - 1].count - first_band : 0;
-    }
-    if (bands > 0) {
-        const SDL_Rect r = band_rectangle(at, first_band, bands);
-        XCopyArea(output.x, output.screen_picture, output.x_window, output.gc, 0, first_band * band_height,
-                  static_cast<unsigned>(r.w), static_cast<unsigned>(r.h), r.x, r.y);
-    }
+    if (output.window_changed)
+        x_copy_bands(at, 0, text_rows);
+    else
+        for (int i = 0; i < count; ++i) x_copy_bands(at, runs[i].first, runs[i].count);
     XFlush(output.x);
 }
 
