@@ -62,6 +62,19 @@ std::vector<band_run> compose_into(window_pixels& window, bool blink_visible = t
     return std::vector<band_run>(runs, runs + count);
 }
 
+// As the window's X output composes: band by band, only the columns of each run.
+std::vector<band_run> compose_columns_into(window_pixels& window) {
+    band_run runs[text_rows];
+    const int count = take_changed_bands(screen, runs);
+    const int pitch_words = screen_width_px * window.scale;
+    const size_t band_words = size_t(cell_height_px) * window.scale * pitch_words;
+    for (int i = 0; i < count; ++i)
+        for (int band = runs[i].first; band < runs[i].first + runs[i].count; ++band)
+            compose_band(screen, band, true, {window.pixels.data() + band * band_words, pitch_words, window.scale},
+                         runs[i].left, runs[i].right);
+    return std::vector<band_run>(runs, runs + count);
+}
+
 // The machine's frame as compose_frame_xrgb makes it, each pixel scale x scale times.
 std::vector<uint32_t> composed_at(int scale, bool blink_visible = true) {
     std::vector<uint32_t> frame(screen_width_px * screen_height_px);
@@ -163,6 +176,45 @@ TEST_F(DisplayScreen, OnlyTheRowsAndBandsThatChangedTravelAndAreComposed) {
     runs = compose_into(window);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].count, text_rows);
+}
+
+TEST_F(DisplayScreen, OnlyTheColumnsThatChangedAreComposed) {
+    draw_a_screen();
+    send_changes();
+    window_pixels window = window_at(2);
+    compose_columns_into(window);
+    ASSERT_TRUE(window.pixels == composed_at(2));
+
+    // One letter in text row 3 (band 2), a few graphics pixels in band 12.
+    write_at(3, 12, white, "X");
+    paint.draw_colour = red;
+    raster_rectangle(paint, draw_filled, 300, 200, 303, 201);
+    send_changes();
+    std::vector<band_run> runs = compose_columns_into(window);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].first, 2);
+    EXPECT_LE(runs[0].left, 11 * cell_width_px);
+    EXPECT_GE(runs[0].right, 12 * cell_width_px);
+    EXPECT_LE(runs[0].right - runs[0].left, 32) << "the letter's cell, a cell beside it, in steps of 16";
+    EXPECT_EQ(runs[1].first, 12);
+    EXPECT_LE(runs[1].left, 300);
+    EXPECT_GE(runs[1].right, 304);
+    EXPECT_LE(runs[1].right - runs[1].left, 32);
+    EXPECT_TRUE(window.pixels == composed_at(2)) << "the columns left as they were are still right";
+
+    // The double-width character's trailing byte alone changes: both its cells are composed.
+    write_at(9, 10, cyan, "\x83\x43");
+    send_changes();
+    runs = compose_columns_into(window);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_LE(runs[0].left, 9 * cell_width_px);
+    EXPECT_GE(runs[0].right, 11 * cell_width_px);
+    EXPECT_TRUE(window.pixels == composed_at(2));
+
+    // Rows sent again as they were change nothing to compose.
+    write_at(3, 12, white, "X");
+    send_changes();
+    EXPECT_TRUE(compose_columns_into(window).empty());
 }
 
 TEST_F(DisplayScreen, TheCursorIsAnUnderlineInItsCellsColourThatBlinks) {

@@ -214,17 +214,20 @@ void x_show_smooth_changes(display_screen& screen, bool blink_visible) {
     XFlush(output.x);
 }
 
-// The rows of the screen's picture from band first, bands of them, into the window.
-void x_copy_bands(const window_layout& at, int first, int bands) {
-    const SDL_Rect r = band_rectangle(at, first, bands);
-    XCopyArea(output.x, output.screen_picture, output.x_window, output.gc, 0, first * cell_height_px * at.screen_scale,
-              static_cast<unsigned>(r.w), static_cast<unsigned>(r.h), r.x, r.y);
+// The run's columns of the screen's picture into the window.
+void x_copy_run(const window_layout& at, const band_run& run) {
+    const SDL_Rect r = band_rectangle(at, run.first, run.count);
+    const int left = run.left * at.screen_scale;
+    XCopyArea(output.x, output.screen_picture, output.x_window, output.gc, left,
+              run.first * cell_height_px * at.screen_scale, static_cast<unsigned>((run.right - run.left) * at.screen_scale),
+              static_cast<unsigned>(r.h), r.x + left, r.y);
 }
 
 // The bands that changed go into the screen's picture in the X server, then the window gets them
 // from there, a copy for each run of them, all sent together after the last band: it never shows
-// part of a frame. Copying only the runs spares the X server the unchanged rows between them (a
-// question at the top and its praise in the middle are ten bands apart).
+// part of a frame. Only the columns that changed are composed, sent and copied: a right answer
+// changes the question's cell at the top and the praise ten bands below it, a few hundredths of
+// the screen, which the X server would otherwise take and copy whole.
 void x_show_changes(display_screen& screen, bool blink_visible) {
     const window_layout at = output.at;
     if (at.smooth) {
@@ -236,16 +239,18 @@ void x_show_changes(display_screen& screen, bool blink_visible) {
     const int count = take_changed_bands(screen, runs);
     const screen_area band_area{output.band_pixels.data(), screen_columns_shown(at), at.screen_scale};
     const int band_height = cell_height_px * at.screen_scale;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
+        const int left = runs[i].left * at.screen_scale, width = (runs[i].right - runs[i].left) * at.screen_scale;
         for (int band = runs[i].first; band < runs[i].first + runs[i].count; ++band) {
-            compose_band(screen, band, blink_visible, band_area);
-            XPutImage(output.x, output.screen_picture, output.gc, output.band_image, 0, 0, 0, band * band_height,
-                      static_cast<unsigned>(screen_columns_shown(at)), static_cast<unsigned>(band_height));
+            compose_band(screen, band, blink_visible, band_area, runs[i].left, runs[i].right);
+            XPutImage(output.x, output.screen_picture, output.gc, output.band_image, left, 0, left, band * band_height,
+                      static_cast<unsigned>(width), static_cast<unsigned>(band_height));
         }
+    }
     if (output.window_changed)
-        x_copy_bands(at, 0, text_rows);
+        x_copy_run(at, {0, text_rows, 0, screen_width_px});
     else
-        for (int i = 0; i < count; ++i) x_copy_bands(at, runs[i].first, runs[i].count);
+        for (int i = 0; i < count; ++i) x_copy_run(at, runs[i]);
     XFlush(output.x);
 }
 

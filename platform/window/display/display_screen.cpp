@@ -1,5 +1,6 @@
 #include "platform/window/display/display_screen.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/machine/compose.h"
@@ -17,25 +18,66 @@ bool row_blinks(const text_cell (&row)[text_columns]) {
     return false;
 }
 
+bool whole_band(const display_screen& screen, int band) {
+    return screen.changed_left[band] >= screen.changed_right[band];
+}
+
+// Marks the pixel columns left up to right of the band as changed, beside what was marked.
+void mark_columns(display_screen& screen, int band, int left, int right) {
+    if (!screen.band_changed[band]) {
+        screen.band_changed[band] = true;
+        screen.changed_left[band] = left;
+        screen.changed_right[band] = right;
+    } else if (!whole_band(screen, band)) {
+        screen.changed_left[band] = std::min(screen.changed_left[band], left);
+        screen.changed_right[band] = std::max(screen.changed_right[band], right);
+    }
+}
+
 void mark_bands(display_screen& screen, int first, int last) {
-    for (int band = first; band <= last; ++band) screen.band_changed[band] = true;
+    for (int band = first; band <= last; ++band) mark_columns(screen, band, 0, screen_width_px);
 }
 
+// Only the pixels that differ from the rows shown are marked: a row sent again as it was marks
+// nothing.
 void take_graphics_rows(display_screen& screen, const program_message& message) {
+    for (int i = 0; i < message.row_count; ++i) {
+        const uint8_t* now = message.rows + size_t(i) * graphics_row_bytes;
+        const uint8_t* was = screen.graphics[message.first_row + i];
+        int left = 0, right = screen_width_px;
+        while (left < right && now[left] == was[left]) ++left;
+        while (right > left && now[right - 1] == was[right - 1]) --right;
+        if (left < right) mark_columns(screen, (message.first_row + i) / cell_height_px, left, right);
+    }
     copy_graphics_rows(message, screen.graphics);
-    const int last_row = message.first_row + message.row_count - 1;
-    mark_bands(screen, message.first_row / cell_height_px, last_row / cell_height_px);
 }
 
+// The cells that differ from the row shown, with a cell more on each side: a double-width
+// character is drawn over both its cells, whichever of them changed.
 void take_text_rows(display_screen& screen, const program_message& message) {
+    const uint8_t* cells = message.rows;
+    for (int row = message.first_row; row < message.first_row + message.row_count; ++row) {
+        int first = text_columns, last = -1;
+        for (int column = 0; column < text_columns; ++column, cells += text_cell_bytes) {
+            const text_cell& was = screen.text[row][column];
+            if (was.byte != cells[0] || was.attribute != cells[1] || was.kind != cells[2]) {
+                first = std::min(first, column);
+                last = column;
+            }
+        }
+        if (last >= 0)
+            mark_columns(screen, row, std::max(first - 1, 0) * cell_width_px,
+                         std::min(last + 2, text_columns) * cell_width_px);
+    }
     copy_text_rows(message, screen.text);
     for (int row = message.first_row; row < message.first_row + message.row_count; ++row)
         screen.band_blinks[row] = row_blinks(screen.text[row]);
-    mark_bands(screen, message.first_row, message.first_row + message.row_count - 1);
 }
 
 void mark_cursor_band(display_screen& screen) {
-    if (screen.cursor_shown) screen.band_changed[screen.text_row - 1] = true;
+    if (!screen.cursor_shown) return;
+    const int left = (screen.text_column - 1) * cell_width_px;
+    mark_columns(screen, screen.text_row - 1, left, left + cell_width_px);
 }
 
 void take_screen_state(display_screen& screen, const screen_state& state) {
@@ -68,13 +110,14 @@ const uint8_t* band_colours(const display_screen& screen, int band, bool blink_v
 }
 
 // Each pixel row of the band becomes `scale` rows of the window: the first converted, the others
-// copied from it.
-void show_band(const uint8_t* colours, const screen_area& area) {
+// copied from it. Only the columns left up to right.
+void show_band(const uint8_t* colours, const screen_area& area, int left, int right) {
     const int scale = area.scale;
-    const size_t row_words = size_t(screen_width_px) * scale;
-    uint32_t* out = area.pixels;
+    const size_t row_words = size_t(right - left) * scale;
+    uint32_t* out = area.pixels + size_t(left) * scale;
+    colours += left;
     for (int y = 0; y < cell_height_px; ++y, colours += screen_width_px) {
-        colours_to_xrgb_row(colours, screen_width_px, out, scale);
+        colours_to_xrgb_row(colours, right - left, out, scale);
         for (int copy = 1; copy < scale; ++copy)
             std::memcpy(out + size_t(copy) * area.pitch_words, out, row_words * sizeof *out);
         out += size_t(scale) * area.pitch_words;
@@ -124,21 +167,35 @@ void mark_blinking_bands(display_screen& screen) {
 }
 
 int take_changed_bands(display_screen& screen, band_run runs[text_rows]) {
+    // The colour conversion takes pixels 16 at a time.
+    constexpr int conversion_step = 16;
     int run_count = 0;
     for (int band = 0; band < text_rows; ++band) {
         if (!screen.band_changed[band]) continue;
         screen.band_changed[band] = false;
-        if (run_count > 0 && runs[run_count - 1].first + runs[run_count - 1].count == band)
-            ++runs[run_count - 1].count;
-        else
-            runs[run_count++] = {band, 1};
+        int left = 0, right = screen_width_px;
+        if (!whole_band(screen, band)) {
+            left = screen.changed_left[band] / conversion_step * conversion_step;
+            right = std::min(screen_width_px, (screen.changed_right[band] + conversion_step - 1) / conversion_step *
+                                                  conversion_step);
+        }
+        screen.changed_left[band] = screen.changed_right[band] = 0;
+        band_run* last = run_count > 0 ? &runs[run_count - 1] : nullptr;
+        if (last && last->first + last->count == band) {
+            ++last->count;
+            last->left = std::min(last->left, left);
+            last->right = std::max(last->right, right);
+        } else {
+            runs[run_count++] = {band, 1, left, right};
+        }
     }
     return run_count;
 }
 
-void compose_band(const display_screen& screen, int band, bool blink_visible, const screen_area& to) {
+void compose_band(const display_screen& screen, int band, bool blink_visible, const screen_area& to, int left,
+                  int right) {
     uint8_t buffer[text_row_band_pixels];
-    show_band(band_colours(screen, band, blink_visible, buffer), to);
+    show_band(band_colours(screen, band, blink_visible, buffer), to, left, right);
 }
 
 int compose_changed_bands(display_screen& screen, bool blink_visible, const screen_area& area,

@@ -20,6 +20,9 @@ struct display_screen {
     int text_row, text_column;  // the cursor's cell, 1-25 and 1-80
 
     bool band_changed[text_rows];  // to be composed again
+    // The pixel columns of a changed band that may look different, changed_left up to
+    // changed_right; none (left not below right) stands for the whole band.
+    int changed_left[text_rows], changed_right[text_rows];
     bool band_blinks[text_rows];   // holds blinking cells
     bool frame_open;               // parts of a frame came, its present message not yet
 };
@@ -56,17 +59,21 @@ struct screen_area {
     int scale;
 };
 
-// A run of bands (text rows, from 0).
+// A run of bands (text rows, from 0), and the pixel columns, left up to right, that may look
+// different in any of them: a multiple of 16 pixels, as the colour conversion takes them.
 struct band_run {
     int first, count;
+    int left, right;
 };
 
 // The runs of bands marked changed, in order; clears the marks. Gives the number of runs.
 int take_changed_bands(display_screen& screen, band_run runs[text_rows]);
 
 // Composes one band as 0x00RRGGBB words at the area's scale, the cursor over it when
-// blink_visible; the area's pixels start at the band's top-left pixel.
-void compose_band(const display_screen& screen, int band, bool blink_visible, const screen_area& to);
+// blink_visible; the area's pixels start at the band's top-left pixel. Only the screen's pixel
+// columns from left up to right (a run's) are written.
+void compose_band(const display_screen& screen, int band, bool blink_visible, const screen_area& to, int left = 0,
+                  int right = screen_width_px);
 
 // Composes every band marked changed into the area of the whole screen; clears the marks. Gives
 // the number of runs put in runs.
