@@ -397,14 +397,29 @@ constexpr int missed_in_a_row_limit = 10;
 // is all of its drawing.
 constexpr int window_gap = 20, shown_width = 1280, shown_height = 800;
 
+// A right answer after which the same letter is asked again changes nothing on the screen (the
+// praise stays), and no frame comes: a drill's key that brought no damage within this wait, its
+// question still showing, is answered again.
+constexpr int unchanged_wait_ms = 50;
+
 // One key into the window, timed to the damage it makes. The focus moves to it first, and
-// whatever that made it draw is waited out.
-void time_one_key(timed_window& t, KeySym key, benchmark::State* state) {
+// whatever that made it draw is waited out. In the drill's window the key is the answer to the
+// question shown, typed again until it changes the screen.
+void time_one_key(timed_window& t, KeySym key, benchmark::State* state, bool drill = false) {
     XSetInputFocus(server.x, t.watched.window, RevertToParent, CurrentTime);
     XSync(server.x, False);
     settle(t.watched, 10);
-    const double sent = type_key(key);
-    const double shown = next_damage(t.watched, frame_wait_ms);
+    double sent = type_key(key);
+    double shown = next_damage(t.watched, drill ? unchanged_wait_ms : frame_wait_ms);
+    for (int again = 0; drill && shown < 0 && again < missed_in_a_row_limit; ++again) {
+        if (asked_key(t.watched.window) != key) {
+            // A frame late beyond the wait: the question has changed, its damage is still to come.
+            shown = next_damage(t.watched, frame_wait_ms);
+            break;
+        }
+        sent = type_key(key);
+        shown = next_damage(t.watched, unchanged_wait_ms);
+    }
     const double took = shown < 0 ? frame_wait_ms : shown - sent;
     if (shown < 0) {
         ++t.missed;
@@ -437,7 +452,7 @@ void BM_KeyToPresent_Interleaved(benchmark::State& state) {
     }
     for (auto _ : state) {
         const KeySym key = asked_key(windows[0].watched.window);
-        time_one_key(windows[0], key, &state);
+        time_one_key(windows[0], key, &state, true);
         time_one_key(windows[1], key, nullptr);
         time_one_key(windows[2], key, nullptr);
     }
