@@ -6,6 +6,8 @@
 //   shown at twice its size, a full upload per key) and the floor, a bare Xlib program
 //   (bare_xlib_window: one changed row put into a server pixmap, one XCopyArea), interleaved key
 //   by key. Aims, at the median and at p95: at most 1.3 x the floor, 0.5 x the SDL program.
+//   Beside them, with no aim of its own, the drill in a window 2.25 times the screen's size,
+//   shown smoothly.
 // - RETURN in the menu to the drill's first frame in the same window, beside a bare SDL program
 //   that replaces itself with one that opens a new window (key to its first frame). Aim: at most
 //   0.3 x that and at most 12 ms.
@@ -91,6 +93,10 @@ struct x_server {
 
 x_server server;
 
+// Room for the four timed windows side by side, two by two: 1280 + 20 + 1440 wide, 800 + 20 + 900
+// high (window_gap, shown_width, smooth_width).
+constexpr const char* screen_size = "2760x1740x24";
+
 // Xvfb picks a free display number itself and writes it to the pipe. It does not reset when its
 // last client goes: between two programs of a run there may be none.
 void start_xvfb() {
@@ -101,7 +107,7 @@ void start_xvfb() {
         close(ends[0]);
         if (!freopen("/dev/null", "w", stderr)) _exit(127);
         const std::string fd = std::to_string(ends[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2600x1700x24", "-nolisten", "tcp",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen_size, "-nolisten", "tcp",
                "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -144,8 +150,9 @@ bool titled(Window w, const char* prefix) {
     return match && XGetWindowAttributes(server.x, w, &attributes) && attributes.map_state == IsViewable;
 }
 
-// The mapped top-level window whose title starts with prefix; 0 when none comes.
-Window find_window(const char* prefix) {
+// The mapped top-level window whose title starts with prefix, but for those taken; 0 when none
+// comes.
+Window find_window(const char* prefix, const std::vector<Window>& taken = {}) {
     const double end = now_ms() + window_wait_ms;
     while (now_ms() < end) {
         Window root, parent, *children = nullptr;
@@ -153,7 +160,8 @@ Window find_window(const char* prefix) {
         Window found = 0;
         if (XQueryTree(server.x, DefaultRootWindow(server.x), &root, &parent, &children, &count)) {
             for (unsigned i = 0; i < count && !found; ++i)
-                if (titled(children[i], prefix)) found = children[i];
+                if (std::find(taken.begin(), taken.end(), children[i]) == taken.end() && titled(children[i], prefix))
+                    found = children[i];
             if (children) XFree(children);
         }
         if (found) return found;
@@ -210,11 +218,12 @@ double next_damage(damage_watch& d, int timeout_ms) {
             XNextEvent(server.x, &event);
             if (event.type != server.damage_event + XDamageNotify) continue;
             const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
-            if (notify.drawable != d.window) continue;
             const double at = now_ms();
-            XDamageSubtract(server.x, d.damage, None, None);
+            // Another window's damage is emptied too: left as it is, that window would never be
+            // reported again (a window uncovered draws while another one is watched).
+            XDamageSubtract(server.x, notify.damage, None, None);
             XFlush(server.x);
-            return at;
+            if (notify.drawable == d.window) return at;
         }
         const double left = end - now_ms();
         if (left <= 0) return -1;
@@ -243,8 +252,8 @@ double type_key(KeySym key) {
 // --- the drill's question, read off the window ------------------------------------------------
 
 // The drill asks its letter in full width at text row 1, columns 39 and 40; the timed windows show
-// the screen at twice its size from their top left corner.
-constexpr int question_row = 1, question_column = 39, shown_scale = 2;
+// the screen from their top left corner, at twice its size or smoothly at 2.25 times.
+constexpr int question_row = 1, question_column = 39;
 constexpr int text_column_px = 8, text_row_px = 16, glyph_width = 16, glyph_height = 16;
 // Shift-JIS of the full-width a; the other letters follow it.
 constexpr uint8_t full_width_lead = 0x82, full_width_a_trail = 0x81;
@@ -254,42 +263,60 @@ constexpr int read_again_ms = 5, read_wait_ms = 2000;
 
 bool glyph_bit(const uint8_t* glyph, int x, int y) { return glyph[y * 2 + x / 8] & (0x80 >> (x % 8)); }
 
-// Whether the cell shows the glyph: every pixel of each dot of it in one colour, every other
-// pixel in another.
-bool cell_shows(XImage* cell, const uint8_t* glyph) {
-    unsigned long ink = 0, paper = 0;
-    bool ink_seen = false, paper_seen = false;
-    for (int y = 0; y < glyph_height * shown_scale; ++y)
-        for (int x = 0; x < glyph_width * shown_scale; ++x) {
-            const unsigned long pixel = XGetPixel(cell, x, y);
-            const bool dot = glyph_bit(glyph, x / shown_scale, y / shown_scale);
-            unsigned long& colour = dot ? ink : paper;
-            bool& seen = dot ? ink_seen : paper_seen;
-            if (!seen) colour = pixel, seen = true;
-            if (pixel != colour) return false;
+struct colour_sum {
+    double r = 0, g = 0, b = 0, squares = 0;
+    int count = 0;
+    void add(unsigned long pixel) {
+        const double cr = (pixel >> 16) & 0xFF, cg = (pixel >> 8) & 0xFF, cb = pixel & 0xFF;
+        r += cr, g += cg, b += cb, squares += cr * cr + cg * cg + cb * cb, ++count;
+    }
+    // The sum of the squared distances of the colours added from their mean.
+    double spread() const { return count ? squares - (r * r + g * g + b * b) / count : 0; }
+};
+
+// How far the cell's dots are from showing the glyph: the spread of the colours of the pixels
+// under its dots and of those beside them, in their sum; -1 when either is empty. A cell shown at
+// a whole scale that holds the glyph gives 0; a smooth scale blurs the dots' edges a little.
+double glyph_distance(XImage* cell, double scale, double x0, double y0, const uint8_t* glyph) {
+    colour_sum ink, paper;
+    for (int y = 0; y < glyph_height; ++y)
+        for (int x = 0; x < glyph_width; ++x) {
+            // The window pixel nearest the dot's middle.
+            const int wx = static_cast<int>((x0 + x + 0.5) * scale) - static_cast<int>(x0 * scale);
+            const int wy = static_cast<int>((y0 + y + 0.5) * scale) - static_cast<int>(y0 * scale);
+            (glyph_bit(glyph, x, y) ? ink : paper).add(XGetPixel(cell, wx, wy));
         }
-    return ink_seen && paper_seen && ink != paper;
+    if (!ink.count || !paper.count) return -1;
+    return ink.spread() + paper.spread();
 }
 
-// The letter the drill asks, as its glyph shows in the window; 0 when the cell shows none.
-char letter_shown(Window w) {
-    XImage* cell = XGetImage(server.x, w, question_column * text_column_px * shown_scale,
-                             question_row * text_row_px * shown_scale,
-                             glyph_width * shown_scale, glyph_height * shown_scale, AllPlanes, ZPixmap);
+// The letter the drill asks, as its glyph shows in the window at the scale; 0 when the cell shows
+// none: no letter fits it nearly whole.
+char letter_shown(Window w, double scale) {
+    const double x0 = question_column * text_column_px, y0 = question_row * text_row_px;
+    const int left = static_cast<int>(x0 * scale), top = static_cast<int>(y0 * scale);
+    XImage* cell = XGetImage(server.x, w, left, top, static_cast<unsigned>(glyph_width * scale) + 1,
+                             static_cast<unsigned>(glyph_height * scale) + 1, AllPlanes, ZPixmap);
     if (!cell) return 0;
+    // Per dot, the spread allowed: a little blur at the dots' edges, far below the difference of
+    // two colours of the screen.
+    constexpr double most_spread_per_dot = 40.0 * 40.0;
     char found_letter = 0;
-    for (int i = 0; i < letters && !found_letter; ++i)
-        if (cell_shows(cell, full_width_glyph(full_width_lead, static_cast<uint8_t>(full_width_a_trail + i))))
-            found_letter = static_cast<char>('a' + i);
+    double best = most_spread_per_dot * glyph_width * glyph_height;
+    for (int i = 0; i < letters; ++i) {
+        const double d = glyph_distance(cell, scale, x0, y0,
+                                        full_width_glyph(full_width_lead, static_cast<uint8_t>(full_width_a_trail + i)));
+        if (d >= 0 && d < best) best = d, found_letter = static_cast<char>('a' + i);
+    }
     XDestroyImage(cell);
     return found_letter;
 }
 
-// The key that answers the drill's question.
-KeySym asked_key(Window w) {
+// The key that answers the question of the drill shown at the scale.
+KeySym asked_key(Window w, double scale) {
     const double end = now_ms() + read_wait_ms;
     for (;;) {
-        if (const char letter = letter_shown(w)) return XK_a + (letter - 'a');
+        if (const char letter = letter_shown(w, scale)) return XK_a + (letter - 'a');
         if (now_ms() > end) give_up("cannot read the drill's question off its window");
         usleep(read_again_ms * 1000);
     }
@@ -301,6 +328,9 @@ std::string bin_dir = RUDATYPE_BIN_DIR;
 // The timed windows go without the keyboard picture, so that they are as large as the bare SDL
 // program's (1280 x 800); the session whose memory is measured has it, as a person has.
 bool keyboard_picture = false;
+// The timed windows take a whole scale, twice the screen's size, but for the one that is to be
+// shown smoothly: it takes the scale the window's size gives.
+bool whole_scale = true;
 std::string bench_dir;
 std::string work_dir;
 
@@ -323,7 +353,7 @@ pid_t start(const std::string& path, const std::vector<std::string>& arguments, 
     setenv("RUDATYPE_KEYBOARD_PICTURE", keyboard_picture ? "on" : "off", 1);
     setenv("DISPLAY", server.name.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("RUDATYPE_SCALE", "2", 1);
+    if (whole_scale) setenv("RUDATYPE_SCALE", "2", 1);
     setenv("RUDATYPE_KEYBOARD", "us", 1);
     setenv("RUDATYPE_DISPLAY", keys ? "headless" : "window", 1);
     if (keys) setenv("RUDATYPE_KEYS", keys, 1);
@@ -366,6 +396,7 @@ void end_program(pid_t pid) {
 struct figures {
     double rudatype_key_ms, bare_key_ms, xlib_key_ms;
     double rudatype_key_p95_ms, bare_key_p95_ms, xlib_key_p95_ms;
+    double smooth_key_ms, smooth_key_p95_ms;
     int rudatype_missed, bare_missed;
     double hand_over_ms, hand_over_frames, re_creation_ms;
     double headless_hand_over_ms, headless_menu_ms, headless_with_drill_ms, do_nothing_ms;
@@ -385,9 +416,10 @@ double p95(std::vector<double> values) {
 struct timed_window {
     const char* title;
     pid_t pid;
+    double drill_scale;  // a drill's window: the scale its screen is shown at; 0 for a bare program
     damage_watch watched;
     std::vector<double> times;
-    int missed;
+    int missed = 0;
     int missed_in_a_row = 0;
 };
 
@@ -396,6 +428,10 @@ constexpr int missed_in_a_row_limit = 10;
 // The windows side by side on the server's screen, none over another, so that each one's damage
 // is all of its drawing.
 constexpr int window_gap = 20, shown_width = 1280, shown_height = 800;
+// The window whose drill is shown smoothly: 2.25 times the screen, an eighth wider than twice,
+// where the display takes the smooth scale over the whole one.
+constexpr int smooth_width = 1440, smooth_height = 900;
+constexpr double smooth_scale = 2.25, whole_scale_shown = 2;
 
 // A right answer after which the same letter is asked again changes nothing on the screen (the
 // praise stays), and no frame comes: a drill's key that brought no damage within this wait, its
@@ -405,14 +441,15 @@ constexpr int unchanged_wait_ms = 50;
 // One key into the window, timed to the damage it makes. The focus moves to it first, and
 // whatever that made it draw is waited out. In the drill's window the key is the answer to the
 // question shown, typed again until it changes the screen.
-void time_one_key(timed_window& t, KeySym key, benchmark::State* state, bool drill = false) {
+void time_one_key(timed_window& t, KeySym key, benchmark::State* state) {
+    const bool drill = t.drill_scale > 0;
     XSetInputFocus(server.x, t.watched.window, RevertToParent, CurrentTime);
     XSync(server.x, False);
     settle(t.watched, 10);
     double sent = type_key(key);
     double shown = next_damage(t.watched, drill ? unchanged_wait_ms : frame_wait_ms);
     for (int again = 0; drill && shown < 0 && again < missed_in_a_row_limit; ++again) {
-        if (asked_key(t.watched.window) != key) {
+        if (asked_key(t.watched.window, t.drill_scale) != key) {
             // A frame late beyond the wait: the question has changed, its damage is still to come.
             shown = next_damage(t.watched, frame_wait_ms);
             break;
@@ -424,7 +461,9 @@ void time_one_key(timed_window& t, KeySym key, benchmark::State* state, bool dri
     if (shown < 0) {
         ++t.missed;
         // A program that stopped drawing would hold the run for frame_wait_ms a key.
-        if (++t.missed_in_a_row == missed_in_a_row_limit) give_up(std::string(t.title) + " stopped drawing its keys");
+        if (++t.missed_in_a_row == missed_in_a_row_limit)
+            give_up(std::string(t.title) + (t.drill_scale == smooth_scale ? " (smoothly scaled)" : "") +
+                    " stopped drawing its keys");
     } else {
         t.times.push_back(took);
         t.missed_in_a_row = 0;
@@ -436,37 +475,54 @@ void time_one_key(timed_window& t, KeySym key, benchmark::State* state, bool dri
 
 // Key -> damage for the drill, the bare SDL program and the bare Xlib floor, interleaved: each
 // round sends one key to each of the three in turn, so that the machine's load falls on all
-// alike. Manual time is the drill's.
+// alike, and then the answer to its own question to the drill shown smoothly. Manual time is the
+// drill's.
 void BM_KeyToPresent_Interleaved(benchmark::State& state) {
-    timed_window windows[] = {{"Rudatype", start(bin_dir + "/ruda", drill_arguments), {}, {}, 0},
-                              {"bare SDL", start(bench_dir + "/bare_sdl_window", {}), {}, {}, 0},
-                              {"bare Xlib", start(bench_dir + "/bare_xlib_window", {}), {}, {}, 0}};
+    timed_window windows[] = {{"Rudatype", start(bin_dir + "/ruda", drill_arguments), whole_scale_shown, {}, {}},
+                              {"bare SDL", start(bench_dir + "/bare_sdl_window", {}), 0, {}, {}},
+                              {"bare Xlib", start(bench_dir + "/bare_xlib_window", {}), 0, {}, {}},
+                              {"Rudatype", 0, smooth_scale, {}, {}}};
+    timed_window &ours = windows[0], &sdl = windows[1], &xlib = windows[2], &smooth = windows[3];
+    std::vector<Window> taken;
     int place = 0;
     for (timed_window& t : windows) {
-        const Window w = find_window(t.title);
+        // Started once ours is found: both windows have the same title.
+        if (&t == &smooth) {
+            whole_scale = false;
+            smooth.pid = start(bin_dir + "/ruda", drill_arguments);
+            whole_scale = true;
+        }
+        const Window w = find_window(t.title, taken);
         if (!w) give_up(std::string("no window came from ") + t.title);
-        XMoveWindow(server.x, w, place % 2 * (shown_width + window_gap), place / 2 * (shown_height + window_gap));
+        taken.push_back(w);
+        const int x = place % 2 * (shown_width + window_gap), y = place / 2 * (shown_height + window_gap);
+        if (&t == &smooth)
+            XMoveResizeWindow(server.x, w, x, y, smooth_width, smooth_height);
+        else
+            XMoveWindow(server.x, w, x, y);
         ++place;
         t.watched = watch(w);
         settle(t.watched);
     }
     for (auto _ : state) {
-        const KeySym key = asked_key(windows[0].watched.window);
-        time_one_key(windows[0], key, &state, true);
-        time_one_key(windows[1], key, nullptr);
-        time_one_key(windows[2], key, nullptr);
+        const KeySym key = asked_key(ours.watched.window, ours.drill_scale);
+        time_one_key(ours, key, &state);
+        time_one_key(sdl, key, nullptr);
+        time_one_key(xlib, key, nullptr);
+        time_one_key(smooth, asked_key(smooth.watched.window, smooth.drill_scale), nullptr);
     }
     for (timed_window& t : windows) {
         unwatch(t.watched);
         end_program(t.pid);
     }
-    const timed_window &ours = windows[0], &sdl = windows[1], &xlib = windows[2];
     found.rudatype_key_ms = median(ours.times);
     found.rudatype_key_p95_ms = p95(ours.times);
     found.bare_key_ms = median(sdl.times);
     found.bare_key_p95_ms = p95(sdl.times);
     found.xlib_key_ms = median(xlib.times);
     found.xlib_key_p95_ms = p95(xlib.times);
+    found.smooth_key_ms = median(smooth.times);
+    found.smooth_key_p95_ms = p95(smooth.times);
     found.rudatype_missed = ours.missed;
     found.bare_missed = sdl.missed;
     state.counters["median_ms"] = found.rudatype_key_ms;
@@ -479,7 +535,11 @@ void BM_KeyToPresent_Interleaved(benchmark::State& state) {
     state.counters["x_sdl_p95"] = found.rudatype_key_p95_ms / found.bare_key_p95_ms;
     state.counters["x_xlib"] = found.rudatype_key_ms / found.xlib_key_ms;
     state.counters["x_xlib_p95"] = found.rudatype_key_p95_ms / found.xlib_key_p95_ms;
-    state.counters["missed"] = ours.missed + sdl.missed + xlib.missed;
+    state.counters["smooth_median_ms"] = found.smooth_key_ms;
+    state.counters["smooth_p95_ms"] = found.smooth_key_p95_ms;
+    state.counters["smooth_x_xlib"] = found.smooth_key_ms / found.xlib_key_ms;
+    state.counters["smooth_x_xlib_p95"] = found.smooth_key_p95_ms / found.xlib_key_p95_ms;
+    state.counters["missed"] = ours.missed + sdl.missed + xlib.missed + smooth.missed;
 }
 
 // RETURN in the menu, timed to the last damage before the window stays still: the drill's screen
@@ -719,6 +779,9 @@ void print_summary() {
                     f.rudatype_key_p95_ms / f.bare_key_p95_ms,
                     verdict(f.rudatype_key_ms <= 0.5 * f.bare_key_ms && f.rudatype_key_p95_ms <= 0.5 * f.bare_key_p95_ms),
                     f.rudatype_missed, f.bare_missed);
+    if (f.smooth_key_ms > 0 && f.xlib_key_ms > 0)
+        std::printf("  smoothly scaled:  drill %.2f ms (p95 %.2f): %.2f x / %.2f x the bare Xlib floor\n", f.smooth_key_ms,
+                    f.smooth_key_p95_ms, f.smooth_key_ms / f.xlib_key_ms, f.smooth_key_p95_ms / f.xlib_key_p95_ms);
     if (f.re_creation_ms > 0)
         std::printf("  rudo -> ruda:     %.1f ms to the drill's first frame (%.1f frames), a window re-created %.1f ms: "
                     "%.2f x (aim <= 0.3 and <= 12 ms, %s)\n",
