@@ -102,6 +102,25 @@ TEST(DisplaySmooth, ChangedRowsReachOnlyTheirSpan) {
     }
 }
 
+TEST(DisplaySmooth, ChangedColumnsReachOnlyTheirSpanAndAreWrittenAlone) {
+    const picture p = random_picture(64, 40, 3);
+    const int columns = 144, rows = 90;
+    const smooth_axis across = make_smooth_axis(p.width, columns), down = make_smooth_axis(p.height, rows);
+    const std::vector<uint32_t> before = smoothed(p, columns, rows);
+    for (int first_source : {0, 16, 48}) {
+        picture changed = p;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = first_source; x < first_source + 16; ++x) changed.words[size_t(y) * p.width + x] ^= 0xFFFFFF;
+        int first = 0, count = 0;
+        shown_span(across, first_source, 16, &first, &count);
+        // Only the span's columns, written over a picture of the words before the change, give
+        // the whole changed picture; nothing outside them is touched.
+        std::vector<uint32_t> shown = before;
+        smooth_rows(changed.words.data(), p.width, across, down, 0, rows, shown.data(), columns, first, count);
+        EXPECT_TRUE(shown == smoothed(changed, columns, rows)) << "columns from " << first_source;
+    }
+}
+
 }  // namespace
 
 #endif

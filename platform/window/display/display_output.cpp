@@ -180,37 +180,45 @@ void fill_around(const window_layout& at) {
 }
 
 // Rows of a picture at its own size (source_pitch words a row), smoothed into the band's image a
-// chunk at a time, each sent to the drawable with its top-left at x, y + its first row.
+// chunk at a time, each sent to the drawable with its top-left at x, y + its first row; only the
+// window columns from first_column, column_count of them (-1: all).
 void x_put_smooth_rows(const uint32_t* source, int source_pitch, const smooth_axis& rows, int first, int count,
-                       Drawable to, int x, int y) {
+                       Drawable to, int x, int y, int first_column = 0, int column_count = -1) {
     const int width = screen_columns_shown(output.at);
+    if (column_count < 0) column_count = width - first_column;
     for (int done = 0; done < count; done += smooth_chunk_rows) {
         const int chunk = std::min(smooth_chunk_rows, count - done);
-        smooth_rows(source, source_pitch, output.columns, rows, first + done, chunk, output.band_pixels.data(), width);
-        XPutImage(output.x, to, output.gc, output.band_image, 0, 0, x, y + first + done, static_cast<unsigned>(width),
-                  static_cast<unsigned>(chunk));
+        smooth_rows(source, source_pitch, output.columns, rows, first + done, chunk, output.band_pixels.data(), width,
+                    first_column, column_count);
+        XPutImage(output.x, to, output.gc, output.band_image, first_column, 0, x + first_column, y + first + done,
+                  static_cast<unsigned>(column_count), static_cast<unsigned>(chunk));
     }
 }
 
-// As x_show_changes, at a smooth scale: the window's rows that the changed bands touch.
+// As x_show_changes, at a smooth scale: the window's rows and columns that the changed bands'
+// changed columns touch, a copy for each run.
 void x_show_smooth_changes(display_screen& screen, bool blink_visible) {
     const window_layout at = output.at;
     if (output.window_changed) fill_around(at);
     band_run runs[text_rows];
     const int count = compose_at_one(screen, blink_visible, runs);
-    int top = at.screen_rows, bottom = 0;
+    SDL_Rect copies[text_rows];
+    int copy_count = 0;
     for (int i = 0; i < count; ++i) {
-        int first = 0, rows = 0;
+        int first = 0, rows = 0, first_column = 0, columns = 0;
         screen_rows_of(runs[i], &first, &rows);
+        shown_span(output.columns, runs[i].left, runs[i].right - runs[i].left, &first_column, &columns);
+        if (rows == 0 || columns == 0) continue;
         x_put_smooth_rows(output.screen_at_one.data(), screen_width_px, output.screen_rows, first, rows,
-                          output.screen_picture, 0, 0);
-        if (rows > 0) top = std::min(top, first), bottom = std::max(bottom, first + rows);
+                          output.screen_picture, 0, 0, first_column, columns);
+        copies[copy_count++] = {first_column, first, columns, rows};
     }
-    if (output.window_changed) top = 0, bottom = at.screen_rows;
-    if (bottom > top)
-        XCopyArea(output.x, output.screen_picture, output.x_window, output.gc, 0, top,
-                  static_cast<unsigned>(at.screen_columns), static_cast<unsigned>(bottom - top), at.screen_left,
-                  at.screen_top + top);
+    if (output.window_changed) copies[0] = {0, 0, at.screen_columns, at.screen_rows}, copy_count = 1;
+    for (int i = 0; i < copy_count; ++i) {
+        const SDL_Rect& r = copies[i];
+        XCopyArea(output.x, output.screen_picture, output.x_window, output.gc, r.x, r.y, static_cast<unsigned>(r.w),
+                  static_cast<unsigned>(r.h), at.screen_left + r.x, at.screen_top + r.y);
+    }
     XFlush(output.x);
 }
 

@@ -49,15 +49,17 @@ inline uint32_t mix(uint32_t a, uint32_t b, uint32_t weight) {
 }  // namespace
 
 void smooth_rows(const uint32_t* source, int source_pitch, const smooth_axis& columns, const smooth_axis& rows,
-                 int first_row, int row_count, uint32_t* to, int pitch_words) {
+                 int first_row, int row_count, uint32_t* to, int pitch_words, int first_column,
+                 int column_count) {
     const int width = static_cast<int>(columns.first.size());
+    const int end = column_count < 0 ? width : std::min(width, first_column + column_count);
     for (int r = 0; r < row_count; ++r) {
         const size_t row = size_t(first_row + r);
         const uint32_t* upper = source + size_t(rows.first[row]) * source_pitch;
         const uint32_t weight_down = rows.next_weight[row];
         const uint32_t* lower = weight_down > 0 ? upper + source_pitch : upper;
         uint32_t* line = to + size_t(r) * pitch_words;
-        for (int x = 0; x < width; ++x) {
+        for (int x = first_column; x < end; ++x) {
             const int p = columns.first[size_t(x)];
             const uint32_t weight_right = columns.next_weight[size_t(x)];
             const int q = weight_right > 0 ? p + 1 : p;

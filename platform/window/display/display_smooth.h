@@ -25,6 +25,8 @@ smooth_axis make_smooth_axis(int source, int shown);
 void shown_span(const smooth_axis& axis, int first_source, int count, int* first, int* shown_count);
 
 // The window rows from first_row, row_count of them, of a picture of 0x00RRGGBB words
-// (source_pitch words a row) into to (pitch_words a row; its first row is first_row).
+// (source_pitch words a row) into to (pitch_words a row; its first row is first_row). Only the
+// window columns from first_column, column_count of them (-1: to the last), are written.
 void smooth_rows(const uint32_t* source, int source_pitch, const smooth_axis& columns, const smooth_axis& rows,
-                 int first_row, int row_count, uint32_t* to, int pitch_words);
+                 int first_row, int row_count, uint32_t* to, int pitch_words, int first_column = 0,
+                 int column_count = -1);
