@@ -330,6 +330,11 @@ void display_loop() {
     for (;;) {
         if (take_termination()) return;
         read_connection();
+        // A frame that came whole goes to the window before its events are taken: SDL's work on
+        // them would hold it back, and the release of the key that made the frame comes with
+        // it. What the events change of the window (its size, an exposure) the next frame shows.
+        const bool frame_first = something_to_show();
+        if (frame_first) show_frame();
         take_events();
         if (display.shift_asked) send_message(shift_message(shift_state_now()));
         display.shift_asked = false;
@@ -340,7 +345,8 @@ void display_loop() {
         const bool frame = something_to_show();
         if (frame) show_frame();
         show_keyboard_if_changed();
-        if (frame) continue;  // showing talks to the X server, which may have sent events meanwhile
+        // Showing talks to the X server, which may have sent events meanwhile.
+        if (frame || frame_first) continue;
         pollfd waits[3] = {{display.options.connection, POLLIN, 0},
                            {display.termination, POLLIN, 0},
                            {display.x_connection, POLLIN, 0}};
