@@ -67,9 +67,12 @@ def quotient(a, b):
     return a / b if a is not None and b else None
 
 
-WINDOW_CAUSE = ("a key crosses two processes where the bare programs are one: the drill judges, draws and "
-                "sends the changed rows over a socket, and the display program wakes, composes them and "
-                "presents through SDL")
+WINDOW_CAUSE = ("a key crosses two processes where the bare programs are one: the display program takes it "
+                "from SDL's event pump and sends it to the drill, which wakes, judges, draws and sends the "
+                "changed cells back, and the display wakes again to compose them and put them into the X "
+                "server; those two wake-ups (0.07 to 0.10 ms of a frame in timestamps) are most of the gap, "
+                "for the display puts less than the floor (the changed cells, not a whole row); a p95 over "
+                "the aim comes with the machine's other load, which falls on ours twice a key")
 
 # Each aim: what is measured, its anchor, the ratio from the run, the most it may be, and why it
 # is missed where the cause is known.
