@@ -215,6 +215,16 @@ TEST_F(DisplayScreen, OnlyTheColumnsThatChangedAreComposed) {
     write_at(3, 12, white, "X");
     send_changes();
     EXPECT_TRUE(compose_columns_into(window).empty());
+
+    // A new picture of the screen takes every band whole, whatever columns were marked before.
+    write_at(3, 12, white, "Y");
+    send_changes();
+    mark_every_band(screen);
+    runs = compose_columns_into(window);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].count, text_rows);
+    EXPECT_EQ(runs[0].left, 0);
+    EXPECT_EQ(runs[0].right, screen_width_px);
 }
 
 TEST_F(DisplayScreen, TheCursorIsAnUnderlineInItsCellsColourThatBlinks) {

@@ -452,7 +452,8 @@ void output_window_changed(display_screen& screen) {
     prepare_smooth();
     if (output.x) make_band_image();
     if (!output.x) take_window_surface();
-    for (bool& changed : screen.band_changed) changed = true;
+    // Whole: columns a frame still coming marked would leave the rest of the new picture unmade.
+    mark_every_band(screen);
 }
 
 void show_changes(display_screen& screen, bool blink_visible) {

@@ -153,6 +153,13 @@ message_outcome take_program_message(display_screen& screen, const uint8_t* byte
     return outcome_taken;
 }
 
+void mark_every_band(display_screen& screen) {
+    for (int band = 0; band < text_rows; ++band) {
+        screen.band_changed[band] = true;
+        screen.changed_left[band] = screen.changed_right[band] = 0;
+    }
+}
+
 bool screen_blinks(const display_screen& screen) {
     if (screen.cursor_shown) return true;
     for (bool blinks : screen.band_blinks)

@@ -45,6 +45,9 @@ enum message_outcome : uint8_t {
 message_outcome take_program_message(display_screen& screen, const uint8_t* message, size_t size,
                                      program_message* read);
 
+// Marks every band changed, whole: the window's picture of the screen is to be made anew.
+void mark_every_band(display_screen& screen);
+
 // Whether anything on the screen blinks: blinking cells or the cursor.
 bool screen_blinks(const display_screen& screen);
 
