@@ -1,12 +1,17 @@
 #include "class/class_client.h"
 
-#include <httplib.h>
+#include <dlfcn.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "class/class_http.h"
 #include "history/history_class.h"
 #include "history/run_json.h"
 
@@ -44,17 +49,105 @@ bool parse_link(const std::string& link, class_link* out) {
     return !out->code.empty() && out->code.find('/') == std::string::npos;
 }
 
-// A client whose every request ends by the deadline.
-void bound_by(httplib::Client& client, clock_type::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - clock_type::now());
-    if (left.count() < 1000) left = std::chrono::microseconds(1000);
-    client.set_connection_timeout(std::chrono::duration_cast<std::chrono::seconds>(left).count(), left.count() % 1000000);
-    client.set_read_timeout(std::chrono::duration_cast<std::chrono::seconds>(left).count(), left.count() % 1000000);
-    client.set_write_timeout(std::chrono::duration_cast<std::chrono::seconds>(left).count(), left.count() % 1000000);
+// The HTTP module's calls, looked up once; null ones when it could not be loaded.
+struct http_module {
+    decltype(&class_http_open) open = nullptr;
+    decltype(&class_http_post) post = nullptr;
+    decltype(&class_http_free_answer) free_answer = nullptr;
+    decltype(&class_http_close) close = nullptr;
+    std::string failure;  // why it could not be loaded
+};
+
+std::string module_path() {
+    char path[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return class_http_module_path;
+    std::string own(path, static_cast<size_t>(length));
+    return own.substr(0, own.rfind('/') + 1) + class_http_module_path;
 }
 
-std::string no_answer(const httplib::Result& result) {
-    return result ? "it answered " + std::to_string(result->status) : "no answer (" + httplib::to_string(result.error()) + ")";
+// Loaded at the first send and kept to the end: a program without a class never loads it.
+const http_module& the_http_module() {
+    static const http_module module = [] {
+        http_module loaded;
+        std::string path = module_path();
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            loaded.failure = "could not load " + path + " (" + (why ? why : "no reason given") + ")";
+            return loaded;
+        }
+        loaded.open = reinterpret_cast<decltype(&class_http_open)>(dlsym(handle, "class_http_open"));
+        loaded.post = reinterpret_cast<decltype(&class_http_post)>(dlsym(handle, "class_http_post"));
+        loaded.free_answer = reinterpret_cast<decltype(&class_http_free_answer)>(dlsym(handle, "class_http_free_answer"));
+        loaded.close = reinterpret_cast<decltype(&class_http_close)>(dlsym(handle, "class_http_close"));
+        if (!loaded.open || !loaded.post || !loaded.free_answer || !loaded.close)
+            loaded = {.failure = path + " is not the class sender this program knows"};
+        return loaded;
+    }();
+    return module;
+}
+
+// What the server said to one request, or why it did not: status 0.
+struct http_result {
+    int status = 0;
+    std::string body;
+    std::string error;
+};
+
+// One keep-alive connection to the class server, each request ending by the deadline.
+class http_connection {
+  public:
+    http_connection(const http_module& module, const class_link& where)
+        : module_(module), connection_(module.open(where.host.c_str(), where.port)) {}
+    ~http_connection() {
+        if (connection_) module_.close(connection_);
+    }
+    http_connection(const http_connection&) = delete;
+    http_connection& operator=(const http_connection&) = delete;
+
+    http_result post(const std::string& path, const std::string& bearer, const char* content_type,
+                     const std::string& body, clock_type::time_point deadline) {
+        http_result result;
+        if (!connection_) {
+            result.error = "out of memory";
+            return result;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - clock_type::now());
+        if (left.count() < 1000) left = std::chrono::microseconds(1000);
+        class_http_answer answer{};
+        module_.post(connection_, path.c_str(), bearer.c_str(), content_type, body.data(), body.size(),
+                     static_cast<long>(left.count()), &answer);
+        result.status = answer.status;
+        if (answer.body) result.body = answer.body;
+        if (answer.error) result.error = answer.error;
+        module_.free_answer(&answer);
+        return result;
+    }
+
+  private:
+    const http_module& module_;
+    void* connection_;
+};
+
+std::string no_answer(const http_result& result) {
+    return result.status ? "it answered " + std::to_string(result.status) : "no answer (" + result.error + ")";
+}
+
+// The join's form field, escaped as a form wants it.
+std::string form_escaped(const std::string& text) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string escaped;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || std::strchr("-_.!~*'()", c)) {
+            escaped += static_cast<char>(c);
+        } else {
+            escaped += '%';
+            escaped += hex[c >> 4];
+            escaped += hex[c & 0xF];
+        }
+    }
+    return escaped;
 }
 
 // The send of a program's start, joined when the program asks for its outcome or at exit.
@@ -125,28 +218,30 @@ class_send_outcome send_runs_to_class(const std::string& history_path, const std
         outcome.message = "class: " + read.message;
         return outcome;
     }
-    httplib::Client client(where.host, where.port);
-    client.set_keep_alive(true);
-    client.set_tcp_nodelay(true);
+    const http_module& module = the_http_module();
+    if (!module.failure.empty()) {
+        outcome.message = "class: " + module.failure + "; runs are kept here";
+        return outcome;
+    }
+    http_connection client(module, where);
     if (!joined || membership.token.empty() || (!learner.empty() && membership.learner != learner)) {
         if (learner.empty()) {
             outcome.message = "class: RUDATYPE_LEARNER names no learner; runs are kept here and sent once it does";
             return outcome;
         }
-        bound_by(client, deadline);
-        httplib::Params form{{"learner", learner}};
-        auto result = client.Post(("/join/" + where.code).c_str(), form);
-        if (!result || result->status != 201) {
+        auto result = client.post("/join/" + where.code, "", "application/x-www-form-urlencoded",
+                                  "learner=" + form_escaped(learner), deadline);
+        if (result.status != 201) {
             std::string why = no_answer(result);
-            if (result) {
-                auto body = nlohmann::json::parse(result->body, nullptr, false);
+            if (result.status) {
+                auto body = nlohmann::json::parse(result.body, nullptr, false);
                 if (body.is_object() && body.contains("error") && body["error"].is_string())
                     why = body["error"].get<std::string>();
             }
             outcome.message = "class: could not join " + link + ": " + why + "; runs are kept here";
             return outcome;
         }
-        auto body = nlohmann::json::parse(result->body, nullptr, false);
+        auto body = nlohmann::json::parse(result.body, nullptr, false);
         if (!body.is_object() || !body.contains("token") || !body["token"].is_string()) {
             outcome.message = "class: the server's answer to the join was not understood";
             return outcome;
@@ -166,13 +261,11 @@ class_send_outcome send_runs_to_class(const std::string& history_path, const std
         outcome.message = "class: " + unsent.message;
         return outcome;
     }
-    httplib::Headers headers{{"Authorization", "Bearer " + membership.token}};
     std::vector<std::string> answered;
     size_t next = 0;
     for (; next < runs.size() && clock_type::now() < deadline; ++next) {
-        bound_by(client, deadline);
-        auto result = client.Post("/runs", headers, run_to_json(runs[next]), "application/json");
-        int status = result ? result->status : 0;
+        auto result = client.post("/runs", membership.token, "application/json", run_to_json(runs[next]), deadline);
+        int status = result.status;
         if (status == 401) {
             // The teacher removed the learner: a new join is made at the next call.
             history_keep_membership(history_path, link, {membership.learner, ""});
@@ -182,7 +275,7 @@ class_send_outcome send_runs_to_class(const std::string& history_path, const std
         // A run the server will never take (refused, or another's id) is not sent again and again.
         if (status == 200 || status == 201 || status == 400 || status == 409) {
             answered.push_back(runs[next].id);
-            if (status == 400 || status == 409) outcome.message = "class: the server refused a run: " + result->body;
+            if (status == 400 || status == 409) outcome.message = "class: the server refused a run: " + result.body;
             else ++outcome.sent;
             continue;
         }
