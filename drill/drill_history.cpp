@@ -8,17 +8,6 @@
 #include "history/run_log.h"
 #include "screen/localized.h"
 #include "screen/screen.h"
-#include "screen/strings.h"
-
-std::string typed_form(uint8_t character) {
-    // The answer characters 1 to 4 are the arrow keys (classify_key).
-    static const char* const arrows[] = {"↑", "←", "→", "↓"};
-    if (character >= 1 && character <= 4) return utf8_of_cp932(arrows[character - 1]);
-    if ((character < 0x20 || character == 0x7F) && character != 8 && character != 9 && character != 13) return "";
-    char form[3];
-    display_form(character, form);
-    return utf8_of_cp932(form);
-}
 
 std::string lesson_of_command_line(const std::vector<std::string>& words) {
     std::string line;

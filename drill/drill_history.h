@@ -6,11 +6,8 @@
 #include <vector>
 
 #include "drill/drill_run.h"
+#include "drill/typed_form.h"
 #include "history/run.h"
-
-// The display form of an answer character, as the history names a key typed instead: the arrow
-// keys as the reproach shows them, "" for a control character that has no form.
-std::string typed_form(uint8_t character);
 
 // The drill's command line, the words after the program's own, as its lesson.
 std::string lesson_of_command_line(const std::vector<std::string>& words);

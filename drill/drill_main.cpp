@@ -13,7 +13,6 @@
 #include "drill/start_up_message.h"
 #include "drill/statistics_file.h"
 #include "screen/localized.h"
-#include "screen/menu_place.h"
 #include "screen/program_screen.h"
 #include "screen/screen.h"
 #include "screen/strings.h"
@@ -25,7 +24,6 @@ drill_run* active_run = nullptr;
 bool record_appended = false;
 bool history_kept = false;
 std::string lesson_words;
-bool screen_restored = false;
 
 // 0, or why a record that was due could not be appended.
 int append_record(double elapsed) {
@@ -92,20 +90,6 @@ weak_sets weak_sets_of_line(const std::vector<std::string>& words, drill_keyboar
 }
 
 }  // namespace
-
-void start_menu(const char* program, bool keyboard_101) {
-    return_to_menu(keyboard_101);
-    // Only a failed start comes back; the interrupted run is over, so end cleanly.
-    restore_screen();
-    say_at_exit((std::string(program) + ": " + localized("cannot start rudo")).c_str());
-    std::exit(session_exit_status());
-}
-
-void restore_screen() {
-    if (screen_restored) return;
-    screen_restored = true;
-    restore_dos_screen();
-}
 
 void drill_main(int argc, char** argv) {
     at_program_exit(restore_screen);

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "drill/drill_history.h"
+#include "drill/typed_form.h"
 #include "history/history_db.h"
 
 namespace {
