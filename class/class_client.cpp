@@ -62,8 +62,10 @@ std::string module_path() {
     char path[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
     if (length <= 0) return class_http_module_path;
+    // The folder above the program's own: bin's parent, in the build as once installed.
     std::string own(path, static_cast<size_t>(length));
-    return own.substr(0, own.rfind('/') + 1) + class_http_module_path;
+    std::string folder = own.substr(0, own.rfind('/'));
+    return folder.substr(0, folder.rfind('/') + 1) + class_http_module_path;
 }
 
 // Loaded at the first send and kept to the end: a program without a class never loads it.
@@ -74,7 +76,7 @@ const http_module& the_http_module() {
         void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             const char* why = dlerror();
-            loaded.failure = "could not load " + path + " (" + (why ? why : "no reason given") + ")";
+            loaded.failure = std::string("could not load its HTTP module (") + (why ? why : path.c_str()) + ")";
             return loaded;
         }
         loaded.open = reinterpret_cast<decltype(&class_http_open)>(dlsym(handle, "class_http_open"));

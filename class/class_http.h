@@ -26,5 +26,5 @@ void class_http_free_answer(class_http_answer* answer);
 void class_http_close(void* connection);
 }
 
-// Where the programs find the module, from their own folder.
-constexpr const char* class_http_module_path = "../lib/rudatype/rudatype-class-http.so";
+// Where the programs find the module, from the folder above their own.
+constexpr const char* class_http_module_path = "lib/rudatype/rudatype-class-http.so";

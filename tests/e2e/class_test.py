@@ -2,10 +2,11 @@
 """A class through the finished programs: two learners' drills reach the class server with the
 figures their histories hold, and its CSV export is their histories' CSV with the learner's name
 after each row; a drill while the server is down ends as it would, says so once, and its run
-goes at the next drill's start once the server is back.
+goes at the next drill's start once the server is back; so does the run of a drill that cannot
+load its HTTP module.
 
 Usage: class_test.py BIN_DIR"""
-import base64, os, signal, sqlite3, subprocess, sys, tempfile, time, urllib.request
+import base64, os, shutil, signal, sqlite3, subprocess, sys, tempfile, time, urllib.request
 
 from headless_session import Session, ascii_key, cells, fail, history_probe
 
@@ -35,11 +36,11 @@ def serve(database, port):
     return server
 
 
-def drill(folder, history, link, learner, clock, at_first_question=None):
+def drill(folder, history, link, learner, clock, at_first_question=None, ruda=RUDA):
     """Four questions of the lesson of digits, each typed right, the clock starting at clock,
     at_first_question called once the first is asked; gives what the drill said."""
     os.makedirs(folder, exist_ok=True)
-    session = Session(RUDA, ['c'], folder, snapshots=os.path.join(folder, 'snaps'), cwd=folder, deadline=DEADLINE,
+    session = Session(ruda, ['c'], folder, snapshots=os.path.join(folder, 'snaps'), cwd=folder, deadline=DEADLINE,
                       settings={'RUDATYPE_HISTORY': history, 'RUDATYPE_CLASS': link, 'RUDATYPE_LEARNER': learner,
                                 'RUDATYPE_CLOCK': str(clock)})
     for i in range(4):
@@ -92,6 +93,18 @@ def main():
 
         server = serve(database, port)
         try:
+            # A drill with no HTTP module beside it sends nothing, says why once, and keeps the run.
+            alone = os.path.join(work, 'alone', 'bin')
+            os.makedirs(alone)
+            shutil.copy(RUDA, alone)
+            printed = drill(os.path.join(work, 'alone'), histories['hana'], link, 'hana', 1767643200,
+                            ruda=os.path.join(alone, 'ruda'))
+            said = [line for line in printed.splitlines() if 'class:' in line]
+            if len(said) != 1 or 'could not load' not in said[0] or 'runs are kept here' not in said[0]:
+                fail('a drill without its HTTP module should say so once: %r' % printed)
+            if stored_runs(database) != 0:
+                fail('a drill without its HTTP module should send nothing')
+
             def waiting_run_sent_at_start():
                 # The drill started is still at its first question: its start sent the run.
                 # Read from the database: the export's logins are limited to a few a minute.
@@ -118,9 +131,9 @@ def main():
             rireki = [l for l in rireki if l]
             if mine != rireki:
                 fail("%s's rows in the class export should be their history's CSV:\n%r\n%r" % (learner, mine, rireki))
-        if len(history_probe('runs', histories['hana'])) != 2:
-            fail("hana's two runs should both be kept")
-    print('class: two learners, their CSV, a server down and back')
+        if len(history_probe('runs', histories['hana'])) != 3:
+            fail("hana's three runs should all be kept")
+    print('class: two learners, their CSV, a server down and back, a drill without its HTTP module')
 
 
 main()
