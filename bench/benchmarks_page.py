@@ -112,6 +112,27 @@ def highlight_move_cause(r, pacing):
             "graphics rows under both and builds and compares their cells%s%s" % (counted, touched))
 
 
+def sum_of(a, b):
+    return a + b if a is not None and b is not None else None
+
+
+# A headless drill by file (its smaps at a question, 2027-01-05), and what its peak adds.
+HEADLESS_RSS_CAUSE = ("a headless drill holds 3.7 MB at a question, mostly pages of shared libraries it touches: the C "
+                      "library 1.3-1.5 MB, the program's own code and data 0.9 MB, anonymous memory 0.4 MB (its "
+                      "planes and tables), libm 0.3 MB, SQLite 0.26 MB, the dynamic loader 0.2 MB, libpng and zlib "
+                      "0.17 MB, the code page 932 converter 0.1 MB; the peak comes when the run goes into the "
+                      "history, SQLite's heap for the write (0.4-0.55 MB, massif) and the code of its writing on top")
+
+
+def window_rss_cause(r):
+    display = counter(r, "window_bench", "BM_PeakRss", "display_MB")
+    bare = counter(r, "window_bench", "BM_PeakRss", "bare_sdl_MB")
+    sizes = (" (%s MB; the bare SDL program %s MB)" % (number_text(display), number_text(bare))
+             if display and bare else "")
+    return ("most of it is the display program%s, which is SDL, the X libraries and the frames they hold; the "
+            "drill beside it holds what a headless drill does (the headless row)" % sizes)
+
+
 AIMS = [
     ("terminal: processor time per judged key, 2 ms apart", "`cat` in raw mode",
      lambda r: quotient(counter(r, "terminal_session_bench", "BM_DrillJudgedKey/2", "cpu_us"),
@@ -135,6 +156,17 @@ AIMS = [
      lambda r: counter(r, "window_bench", "BM_KeyToPresent_Interleaved", "x_sdl"), 0.5, WINDOW_CAUSE),
     ("window: key to the drill's frame on the screen, p95", "the bare SDL program",
      lambda r: counter(r, "window_bench", "BM_KeyToPresent_Interleaved", "x_sdl_p95"), 0.5, WINDOW_CAUSE),
+    ("window: rudo → ruda, the key to the drill's first frame", "the bare SDL program's window re-created",
+     lambda r: quotient(counter(r, "window_bench", "BM_HandOver_RudoToRuda", "median_ms"),
+                        counter(r, "window_bench", "BM_WindowReCreation_BareSdl", "median_ms")), 0.3,
+     "the drill starts as a program of its own: the kernel maps it and its libraries, the screen library sets "
+     "up its planes and the drill draws its first frame and sends it to the display, which keeps its window"),
+    ("window: peak RSS of a session, program + display", "its aim, 16 MB",
+     lambda r: quotient(sum_of(counter(r, "window_bench", "BM_PeakRss", "program_MB"),
+                               counter(r, "window_bench", "BM_PeakRss", "display_MB")), 16), 1.0,
+     window_rss_cause),
+    ("headless: peak RSS of a session", "its aim, 4 MB",
+     lambda r: quotient(counter(r, "window_bench", "BM_PeakRss", "headless_MB"), 4), 1.0, HEADLESS_RSS_CAUSE),
     ("page: key to the browser's present", "a minimal canvas page",
      lambda r: counter(r, "web_bench", "page_key_to_present", "x_minimal_page"), 1.5,
      "both draw within the keydown and have a frame run for it on demand; the gap is the page's own work in "
