@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -136,12 +135,15 @@ std::string no_answer(const http_result& result) {
     return result.status ? "it answered " + std::to_string(result.status) : "no answer (" + result.error + ")";
 }
 
-// The join's form field, escaped as a form wants it.
+// The join's form field, escaped as a form wants it: ASCII letters, digits and a few marks as
+// they are, every other byte (UTF-8 names' too) as %XX.
 std::string form_escaped(const std::string& text) {
     static const char hex[] = "0123456789ABCDEF";
+    static const char unescaped_marks[] = "-_.!~*'()";
     std::string escaped;
     for (unsigned char c : text) {
-        if (std::isalnum(c) || std::strchr("-_.!~*'()", c)) {
+        bool letter_or_digit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (letter_or_digit || (c != 0 && std::strchr(unescaped_marks, c))) {
             escaped += static_cast<char>(c);
         } else {
             escaped += '%';

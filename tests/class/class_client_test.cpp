@@ -58,6 +58,23 @@ TEST_F(ClassClient, RunsGoOnceAndASecondCallSendsNothing) {
     EXPECT_EQ(server_ids().size(), 4u);
 }
 
+// The join's form is escaped by the sender itself: the marks a form gives a meaning to and UTF-8
+// names arrive as they were typed.
+TEST_F(ClassClient, ANameWithTheFormsOwnMarksJoinsAsItIs) {
+    const std::string names[] = {"さくら", "a&b=c", "1+1 %41", "o'neil (2)"};
+    int n = 0;
+    for (const std::string& name : names) {
+        std::string own_history = folder / ("history-" + std::to_string(n) + ".sqlite3");
+        ASSERT_TRUE(history_keep_run(own_history, sample_run(n++)).ok);
+        class_send_outcome outcome = send_runs_to_class(own_history, link, name, 10000);
+        EXPECT_EQ(outcome.sent, 1) << name << ": " << outcome.message;
+    }
+    std::set<std::string> joined;
+    auto db = open_sql_connection(database);
+    for (const auto& row : db->query("SELECT nickname FROM learners")) joined.insert(row[0]);
+    EXPECT_EQ(joined, std::set<std::string>(std::begin(names), std::end(names)));
+}
+
 TEST_F(ClassClient, AServerDownCostsABoundedTimeAndTheRunsWait) {
     keep_runs(0, 2);
     server.kill_now();
