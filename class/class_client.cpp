@@ -57,10 +57,12 @@ struct http_module {
     std::string failure;  // why it could not be loaded
 };
 
+// "" when the program's own path cannot be read: a path relative to the working folder would
+// load whatever module was put there.
 std::string module_path() {
     char path[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return class_http_module_path;
+    if (length <= 0) return "";
     // The folder above the program's own: bin's parent, in the build as once installed.
     std::string own(path, static_cast<size_t>(length));
     std::string folder = own.substr(0, own.rfind('/'));
@@ -72,6 +74,7 @@ const http_module& the_http_module() {
     static const http_module module = [] {
         http_module loaded;
         std::string path = module_path();
+        if (path.empty()) return http_module{.failure = "could not find its HTTP module (its own folder is unknown)"};
         void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             const char* why = dlerror();
