@@ -26,20 +26,24 @@ namespace {
 
 constexpr uint8_t reverse_attribute = 0x08, blink_attribute = 0x10;
 
+constexpr uint32_t all_rows = (uint32_t{1} << text_rows) - 1;
+static_assert(text_rows < 32, "a bit for each text row");
+
 const screen_cell black_blank = cell_of_code_point(' ', white, black);
 
 // --- Looking at the machine ---------------------------------------------------------------
 
 // The columns of each text row whose cells are to be built and sent again; first > last when
-// none.
+// none. rows has bit r set for each row r with a span, so that a frame walks only those.
 struct column_spans {
     int first[text_rows], last[text_rows];
+    uint32_t rows;
 
     void widen(int row, int from, int to) {
         if (from < first[row]) first[row] = from;
         if (to > last[row]) last[row] = to;
+        rows |= uint32_t{1} << row;
     }
-    bool any(int row) const { return first[row] <= last[row]; }
 };
 
 picture_characters pictures_allowed(const terminal_traits& t) { return {t.ambiguous == width_one, t.sextants}; }
@@ -67,7 +71,7 @@ uint64_t eight_pixels(const uint8_t* at) {
 // Takes the cells whose eight pixels of this pixel row differ into before and flags them, gives
 // whether any does. A highlight or a typed answer changes a few cells of the rows it marks, so a
 // row is compared a block of eight cells at a time, in AVX2's 32-byte vectors where the
-// processor has them, and only a block that differs is looked at cell by cell.
+// processor has them; without them only a block that differs is looked at cell by cell.
 constexpr int block_cells = 8, block_pixels = block_cells * cell_width_px;
 static_assert(text_columns % block_cells == 0, "a row is whole blocks");
 
@@ -103,16 +107,24 @@ bool take_changed_cells_plain(const uint8_t* now, uint8_t* before, column_bits* 
 }
 
 #if defined(__x86_64__)
+// Each 32-byte half of a block compared as four cells at once: the cells that differ come as
+// bits, and the whole block is copied, since its equal cells hold the same bytes anyway.
 __attribute__((target("avx2"))) bool take_changed_cells_avx2(const uint8_t* now, uint8_t* before,
                                                              column_bits* changed) {
     bool any = false;
     for (int block = 0; block < screen_width_px; block += block_pixels) {
         const auto* a = reinterpret_cast<const __m256i*>(now + block);
-        const auto* b = reinterpret_cast<const __m256i*>(before + block);
-        const __m256i d = _mm256_or_si256(_mm256_xor_si256(_mm256_loadu_si256(a), _mm256_loadu_si256(b)),
-                                          _mm256_xor_si256(_mm256_loadu_si256(a + 1), _mm256_loadu_si256(b + 1)));
-        if (_mm256_testz_si256(d, d)) continue;
-        take_cells_of_block(now, before, block, changed);
+        auto* b = reinterpret_cast<__m256i*>(before + block);
+        const __m256i low = _mm256_loadu_si256(a), high = _mm256_loadu_si256(a + 1);
+        const int same_low = _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(low, _mm256_loadu_si256(b))));
+        const int same_high =
+            _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(high, _mm256_loadu_si256(b + 1))));
+        const uint64_t differ = ~static_cast<uint64_t>(same_low | same_high << 4) & 0xFF;
+        if (differ == 0) continue;
+        _mm256_storeu_si256(b, low);
+        _mm256_storeu_si256(b + 1, high);
+        const int cell = block / cell_width_px;
+        changed->word[cell / 64] |= differ << (cell % 64);
         any = true;
     }
     return any;
@@ -135,6 +147,40 @@ bool same_cell_pixels(const terminal_frame* f, int row, int a, int b) {
         differ |= eight_pixels(&f->graphics[y][a * cell_width_px]) ^ eight_pixels(&f->graphics[y][b * cell_width_px]);
     return differ == 0;
 }
+
+// Which cells of a text row hold the same pixels as the cell on their left, found four cells at
+// a time (a quad: columns 4q to 4q + 3), bit c % 4 for column c; column 0 has none on its left.
+constexpr int quad_cells = 4;
+
+uint32_t quad_same_as_left_plain(const terminal_frame* f, int row, int quad) {
+    uint32_t same = 0;
+    for (int i = 0; i < quad_cells; ++i) {
+        const int column = quad * quad_cells + i;
+        if (column > 0 && same_cell_pixels(f, row, column - 1, column)) same |= 1u << i;
+    }
+    return same;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) uint32_t quad_same_as_left_avx2(const terminal_frame* f, int row, int quad) {
+    if (quad == 0) return quad_same_as_left_plain(f, row, quad);
+    const int x = quad * quad_cells * cell_width_px;
+    __m256i differ = _mm256_setzero_si256();
+    for (int y = row * cell_height_px; y < (row + 1) * cell_height_px; ++y) {
+        const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&f->graphics[y][x]));
+        const __m256i left = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&f->graphics[y][x - cell_width_px]));
+        differ = _mm256_or_si256(differ, _mm256_xor_si256(here, left));
+    }
+    const __m256i same = _mm256_cmpeq_epi64(differ, _mm256_setzero_si256());
+    return static_cast<uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(same)));
+}
+
+uint32_t quad_same_as_left(const terminal_frame* f, int row, int quad) {
+    return has_avx2 ? quad_same_as_left_avx2(f, row, quad) : quad_same_as_left_plain(f, row, quad);
+}
+#else
+uint32_t quad_same_as_left(const terminal_frame* f, int row, int quad) { return quad_same_as_left_plain(f, row, quad); }
+#endif
 
 // Finds the cells whose graphics changed since the frame last looked, takes their pictures again
 // and flags their text rows. Rows the machine has not marked are not read at all.
@@ -171,14 +217,23 @@ void look_at_graphics(terminal_frame* f, const machine_planes& m, const damage_m
         }
         if (!any) continue;
         int previous = -2;
+        int quad = -1;
+        uint32_t same_as_left = 0;
         cell_picture picture{};
         for (int w = 0; w < 2; ++w)
             for (uint64_t bits = changed.word[w]; bits != 0; bits &= bits - 1) {
                 const int column = 64 * w + __builtin_ctzll(bits);
                 // A box's fill or a band repeats one cell along the row: its picture is chosen
                 // once.
-                if (previous != column - 1 || !same_cell_pixels(f, row, previous, column))
-                    picture = picture_of_cell(f, row, column);
+                bool same = false;
+                if (previous == column - 1) {
+                    if (column / quad_cells != quad) {
+                        quad = column / quad_cells;
+                        same_as_left = quad_same_as_left(f, row, quad);
+                    }
+                    same = same_as_left >> (column % quad_cells) & 1;
+                }
+                if (!same) picture = picture_of_cell(f, row, column);
                 take_picture(f, row, column, picture);
                 spans->widen(row, column, column);
                 previous = column;
@@ -434,6 +489,7 @@ void set_title(terminal_frame* f, const char* name, const std::string& status, s
 void start_terminal_frame(terminal_frame* f, const terminal_traits& traits, int width, int height) {
     f->traits = traits;
     f->title.clear();
+    f->title_holds_status = false;
     repaint_terminal_frame(f, width, height);
 }
 
@@ -498,14 +554,14 @@ void look_at_machine(terminal_frame* f, const machine_planes& m, const damage_ma
         spans->first[row] = everything ? 0 : text_columns;
         spans->last[row] = everything ? text_columns - 1 : -1;
     }
+    spans->rows = everything ? all_rows : 0;
     look_at_graphics(f, m, damage, everything, spans);
-    for (int row = 0; row < text_rows; ++row) {
-        if (everything)
-            std::memcpy(f->text[row], m.text[row], sizeof f->text[row]);
-        else if (damage.text_row_generation[row] > f->shown_generation)
-            look_at_text_row(f, m, row, spans);
-        if (spans->any(row)) build_text_row(f, m, row, spans);
-    }
+    if (everything)
+        std::memcpy(f->text, m.text, sizeof f->text);
+    else
+        for (int row = 0; row < text_rows; ++row)
+            if (damage.text_row_generation[row] > f->shown_generation) look_at_text_row(f, m, row, spans);
+    for (uint32_t rows = spans->rows; rows != 0; rows &= rows - 1) build_text_row(f, m, __builtin_ctz(rows), spans);
     f->shown_generation = damage.generation;
 }
 
@@ -539,17 +595,21 @@ void send_status(terminal_frame* f, bool everything, int note_row, int columns, 
         text_cells(note, black, cyan, cells);
         send_row(f, out, note_row, cells, columns);
     }
+    const bool status_changed = status != f->status;
     if (f->status_at >= 0) {
-        if (everything || status != f->status) {
+        if (everything || status_changed) {
             screen_cell cells[text_columns];
             text_cells(status.c_str(), white, black, cells);
             send_row(f, out, f->status_at, cells, columns);
         }
         if (!f->title.empty()) set_title(f, "Rudatype", std::string(), out);
-    } else {
+        f->title_holds_status = false;
+    } else if (status_changed || !f->title_holds_status) {
+        // The title already holds an unchanged status: it is not compared again.
         set_title(f, "Rudatype:", status, out);
+        f->title_holds_status = true;
     }
-    f->status = status;
+    if (status_changed) f->status = status;
 }
 
 // The keyboard's rows, when the keyboard is shown and changed.
@@ -598,9 +658,14 @@ void send_screen_rows(terminal_frame* f, const column_spans& spans, int rows, in
                       int note_row, std::string* out) {
     const bool kana = f->keyboard.shift_state & kana_locked;
     const int corner_row = f->kana_corner ? rows - 1 : -1;
-    for (int row = 0; row < rows; ++row) {
-        const int text_row = row + top - 1;
-        if (row == note_row) continue;
+    // The rows to look at: those with cells to send, the one scrolled in and the kana corner's.
+    uint32_t text_rows_to_send = spans.rows;
+    if (incoming_row >= 0) text_rows_to_send |= uint32_t{1} << (incoming_row + top - 1);
+    if (corner_row >= 0) text_rows_to_send |= uint32_t{1} << (corner_row + top - 1);
+    for (; text_rows_to_send != 0; text_rows_to_send &= text_rows_to_send - 1) {
+        const int text_row = __builtin_ctz(text_rows_to_send);
+        const int row = text_row - (top - 1);
+        if (row < 0 || row >= rows || row == note_row) continue;
         const screen_cell* wanted = f->wanted[text_row];
         int first = spans.first[text_row], last = spans.last[text_row];
         screen_cell corner_cells[text_columns];

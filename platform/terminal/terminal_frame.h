@@ -77,6 +77,7 @@ struct terminal_frame {
     int last_drawn_row;        // the last text row (0-based) the mode may draw itself
     bool band_changed[text_rows];  // the graphics under a text row changed since the mode drew it
     std::string title;  // the title last set; "" when none was
+    bool title_holds_status;  // the title is the name and the status last shown
     std::string status;  // the status last shown
 
     // What the back end shows beside the screen, set before each update.
