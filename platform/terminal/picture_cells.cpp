@@ -20,6 +20,7 @@ const picture_mode cells_mode = {
     .text_over_pixels = false,
     .begin_repaint = no_repaint_notes,
     .picture_cell = picture_in_characters,
+    .picture_cell_by_picture_alone = true,
     .send_drawn = no_drawn_cells,
     .finish_frame = nothing_after_frame,
     .draw_picture = nullptr,

@@ -42,6 +42,7 @@ const picture_mode kitty_mode = {
     .text_over_pixels = true,
     .begin_repaint = no_repaint_notes,
     .picture_cell = blank_over_image,
+    .picture_cell_by_picture_alone = false,
     .send_drawn = no_drawn_cells,
     .finish_frame = send_changed_bands,
     .draw_picture = draw_kitty_picture,

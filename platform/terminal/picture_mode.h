@@ -30,6 +30,9 @@ struct picture_mode {
     // The cell that shows the graphics of the blank text cell (row, column), 0-based, whose
     // picture in characters is `picture`.
     screen_cell (*picture_cell)(terminal_frame* f, int row, int column, const cell_picture& picture);
+    // picture_cell gives the same cell for the same picture wherever it stands: a run of equal
+    // cells along a row is asked once.
+    bool picture_cell_by_picture_alone;
     // Sends the run's cells from `first` on, and gives the last column it sent.
     int (*send_drawn)(terminal_frame* f, std::string* out, const drawn_run& run);
     // After the cells of a frame: what the mode draws itself of the terminal's rows 0 to

@@ -53,6 +53,7 @@ const picture_mode sixel_mode = {
     .text_over_pixels = false,
     .begin_repaint = note_last_image_row,
     .picture_cell = marked_for_pixels,
+    .picture_cell_by_picture_alone = false,
     .send_drawn = send_sixel_run,
     .finish_frame = nothing_after_frame,
     .draw_picture = draw_sixel_picture,

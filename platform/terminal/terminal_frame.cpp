@@ -55,8 +55,8 @@ cell_picture picture_of_cell(const terminal_frame* f, int row, int column) {
 
 // The cell as blank cells show it, as the picture mode has it (picture_mode.h); text in the cell
 // stands on the picture's colour.
-void take_picture(terminal_frame* f, int row, int column, const cell_picture& picture) {
-    f->pictures[row][column] = f->mode->picture_cell(f, row, column, picture);
+void take_picture(terminal_frame* f, int row, int column, const cell_picture& picture, const screen_cell& shown) {
+    f->pictures[row][column] = shown;
     f->text_backgrounds[row][column] = picture.text_background;
     f->band_changed[row] = true;
 }
@@ -220,6 +220,7 @@ void look_at_graphics(terminal_frame* f, const machine_planes& m, const damage_m
         int quad = -1;
         uint32_t same_as_left = 0;
         cell_picture picture{};
+        screen_cell shown{};
         for (int w = 0; w < 2; ++w)
             for (uint64_t bits = changed.word[w]; bits != 0; bits &= bits - 1) {
                 const int column = 64 * w + __builtin_ctzll(bits);
@@ -234,7 +235,9 @@ void look_at_graphics(terminal_frame* f, const machine_planes& m, const damage_m
                     same = same_as_left >> (column % quad_cells) & 1;
                 }
                 if (!same) picture = picture_of_cell(f, row, column);
-                take_picture(f, row, column, picture);
+                if (!same || !f->mode->picture_cell_by_picture_alone)
+                    shown = f->mode->picture_cell(f, row, column, picture);
+                take_picture(f, row, column, picture, shown);
                 spans->widen(row, column, column);
                 previous = column;
             }
