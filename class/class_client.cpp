@@ -6,7 +6,6 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -52,6 +51,7 @@ bool parse_link(const std::string& link, class_link* out) {
 struct http_module {
     decltype(&class_http_open) open = nullptr;
     decltype(&class_http_post) post = nullptr;
+    decltype(&class_http_post_form) post_form = nullptr;
     decltype(&class_http_free_answer) free_answer = nullptr;
     decltype(&class_http_close) close = nullptr;
     std::string failure;  // why it could not be loaded
@@ -83,9 +83,10 @@ const http_module& the_http_module() {
         }
         loaded.open = reinterpret_cast<decltype(&class_http_open)>(dlsym(handle, "class_http_open"));
         loaded.post = reinterpret_cast<decltype(&class_http_post)>(dlsym(handle, "class_http_post"));
+        loaded.post_form = reinterpret_cast<decltype(&class_http_post_form)>(dlsym(handle, "class_http_post_form"));
         loaded.free_answer = reinterpret_cast<decltype(&class_http_free_answer)>(dlsym(handle, "class_http_free_answer"));
         loaded.close = reinterpret_cast<decltype(&class_http_close)>(dlsym(handle, "class_http_close"));
-        if (!loaded.open || !loaded.post || !loaded.free_answer || !loaded.close)
+        if (!loaded.open || !loaded.post || !loaded.post_form || !loaded.free_answer || !loaded.close)
             loaded = {.failure = path + " is not the class sender this program knows"};
         return loaded;
     }();
@@ -112,6 +113,23 @@ class http_connection {
 
     http_result post(const std::string& path, const std::string& bearer, const char* content_type,
                      const std::string& body, clock_type::time_point deadline) {
+        return answered(deadline, [&](long timeout_us, class_http_answer* answer) {
+            module_.post(connection_, path.c_str(), bearer.c_str(), content_type, body.data(), body.size(), timeout_us,
+                         answer);
+        });
+    }
+
+    http_result post_form(const std::string& path, const char* field, const std::string& value,
+                          clock_type::time_point deadline) {
+        return answered(deadline, [&](long timeout_us, class_http_answer* answer) {
+            module_.post_form(connection_, path.c_str(), field, value.c_str(), timeout_us, answer);
+        });
+    }
+
+  private:
+    // One request by the module, ending by the deadline, and what came of it.
+    template <typename module_request>
+    http_result answered(clock_type::time_point deadline, module_request request) {
         http_result result;
         if (!connection_) {
             result.error = "out of memory";
@@ -120,8 +138,7 @@ class http_connection {
         auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - clock_type::now());
         if (left.count() < 1000) left = std::chrono::microseconds(1000);
         class_http_answer answer{};
-        module_.post(connection_, path.c_str(), bearer.c_str(), content_type, body.data(), body.size(),
-                     static_cast<long>(left.count()), &answer);
+        request(static_cast<long>(left.count()), &answer);
         result.status = answer.status;
         if (answer.body) result.body = answer.body;
         if (answer.error) result.error = answer.error;
@@ -129,32 +146,12 @@ class http_connection {
         return result;
     }
 
-  private:
     const http_module& module_;
     void* connection_;
 };
 
 std::string no_answer(const http_result& result) {
     return result.status ? "it answered " + std::to_string(result.status) : "no answer (" + result.error + ")";
-}
-
-// The join's form field, escaped as a form wants it: ASCII letters, digits and a few marks as
-// they are, every other byte (UTF-8 names' too) as %XX.
-std::string form_escaped(const std::string& text) {
-    static const char hex[] = "0123456789ABCDEF";
-    static const char unescaped_marks[] = "-_.!~*'()";
-    std::string escaped;
-    for (unsigned char c : text) {
-        bool letter_or_digit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (letter_or_digit || (c != 0 && std::strchr(unescaped_marks, c))) {
-            escaped += static_cast<char>(c);
-        } else {
-            escaped += '%';
-            escaped += hex[c >> 4];
-            escaped += hex[c & 0xF];
-        }
-    }
-    return escaped;
 }
 
 // The send of a program's start, joined when the program asks for its outcome or at exit.
@@ -236,8 +233,7 @@ class_send_outcome send_runs_to_class(const std::string& history_path, const std
             outcome.message = "class: RUDATYPE_LEARNER names no learner; runs are kept here and sent once it does";
             return outcome;
         }
-        auto result = client.post("/join/" + where.code, "", "application/x-www-form-urlencoded",
-                                  "learner=" + form_escaped(learner), deadline);
+        auto result = client.post_form("/join/" + where.code, "learner", learner, deadline);
         if (result.status != 201) {
             std::string why = no_answer(result);
             if (result.status) {

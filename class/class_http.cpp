@@ -15,6 +15,32 @@ char* copy_of(const std::string& text) {
     return copy;
 }
 
+// Sends one request, made by request within timeout_us, and writes what came of it into answer.
+template <typename make_request>
+void answer_request(void* connection, long timeout_us, class_http_answer* answer, make_request request) {
+    constexpr long us_per_second = 1000000;
+    auto& client = *static_cast<httplib::Client*>(connection);
+    std::string status_body, error;
+    int status = 0;
+    try {
+        client.set_connection_timeout(timeout_us / us_per_second, timeout_us % us_per_second);
+        client.set_read_timeout(timeout_us / us_per_second, timeout_us % us_per_second);
+        client.set_write_timeout(timeout_us / us_per_second, timeout_us % us_per_second);
+        httplib::Result result = request(client);
+        if (result) {
+            status = result->status;
+            status_body = result->body;
+        } else {
+            error = httplib::to_string(result.error());
+        }
+    } catch (const std::exception& failure) {
+        error = failure.what();
+    }
+    answer->status = status;
+    answer->body = copy_of(status_body);
+    answer->error = copy_of(error);
+}
+
 }  // namespace
 
 extern "C" {
@@ -32,29 +58,19 @@ void* class_http_open(const char* host, int port) {
 
 void class_http_post(void* connection, const char* path, const char* bearer, const char* content_type,
                      const char* body, size_t body_size, long timeout_us, class_http_answer* answer) {
-    constexpr long us_per_second = 1000000;
-    auto& client = *static_cast<httplib::Client*>(connection);
-    std::string status_body, error;
-    int status = 0;
-    try {
-        client.set_connection_timeout(timeout_us / us_per_second, timeout_us % us_per_second);
-        client.set_read_timeout(timeout_us / us_per_second, timeout_us % us_per_second);
-        client.set_write_timeout(timeout_us / us_per_second, timeout_us % us_per_second);
+    answer_request(connection, timeout_us, answer, [&](httplib::Client& client) {
         httplib::Headers headers;
         if (*bearer) headers.emplace("Authorization", std::string("Bearer ") + bearer);
-        auto result = client.Post(path, headers, body, body_size, content_type);
-        if (result) {
-            status = result->status;
-            status_body = result->body;
-        } else {
-            error = httplib::to_string(result.error());
-        }
-    } catch (const std::exception& failure) {
-        error = failure.what();
-    }
-    answer->status = status;
-    answer->body = copy_of(status_body);
-    answer->error = copy_of(error);
+        return client.Post(path, headers, body, body_size, content_type);
+    });
+}
+
+void class_http_post_form(void* connection, const char* path, const char* field, const char* value, long timeout_us,
+                          class_http_answer* answer) {
+    answer_request(connection, timeout_us, answer, [&](httplib::Client& client) {
+        // The library escapes the field as a form wants it.
+        return client.Post(path, httplib::Params{{field, value}});
+    });
 }
 
 void class_http_free_answer(class_http_answer* answer) {

@@ -22,6 +22,9 @@ void* class_http_open(const char* host, int port);
 // within TIMEOUT_US whatever the server does.
 void class_http_post(void* connection, const char* path, const char* bearer, const char* content_type,
                      const char* body, size_t body_size, long timeout_us, class_http_answer* answer);
+// Posts the form of one field, FIELD=VALUE, escaped as a form wants it, to PATH.
+void class_http_post_form(void* connection, const char* path, const char* field, const char* value, long timeout_us,
+                          class_http_answer* answer);
 void class_http_free_answer(class_http_answer* answer);
 void class_http_close(void* connection);
 }
