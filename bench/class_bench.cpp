@@ -24,6 +24,7 @@
 #include "class/class_secrets.h"
 #include "class/class_store.h"
 #include "history/run_json.h"
+#include "tests/class/class_fixture.h"
 
 namespace {
 
@@ -36,12 +37,6 @@ constexpr int page_learners = 40;
 constexpr int page_runs_each = 1000;
 constexpr int page_requests = 20;
 constexpr int pgbench_port = 54331;
-const std::string postgresql_bin = "/usr/lib/postgresql/15/bin";
-
-int shell(const std::string& command) {
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::string output_of(const std::string& command) {
     std::string out;
@@ -65,78 +60,14 @@ run_record bench_run(uint64_t n) {
     return run;
 }
 
-struct server_process {
-    pid_t pid = -1;
-    int port = 0;
-    bool start(const std::string& database) {
-        int out[2];
-        if (pipe(out) != 0) return false;
-        pid = fork();
-        if (pid == 0) {
-            dup2(out[1], 1);
-            close(out[0]);
-            execl(RUDATYPE_BIN_DIR "/rudatype-class", "rudatype-class", "serve", "--database", database.c_str(),
-                  "--listen", "127.0.0.1:0", "--page", "", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        std::string line;
-        char c;
-        while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-        close(out[0]);
-        size_t colon = line.rfind(':');
-        port = colon == std::string::npos ? 0 : std::atoi(line.c_str() + colon + 1);
-        return port > 0;
-    }
-    // The peak resident memory so far, in kB (VmHWM).
-    long peak_kb() const {
-        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-        std::string line;
-        while (std::getline(status, line))
-            if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-        return 0;
-    }
-    ~server_process() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
-
-struct postgresql_instance {
-    std::string folder, as_user, why_not;
-    bool running = false;
-    postgresql_instance() {
-        char pattern[] = "/tmp/rudatype-class-bench-XXXXXX";
-        folder = mkdtemp(pattern) ? pattern : "";
-        if (access((postgresql_bin + "/initdb").c_str(), X_OK) != 0 || folder.empty()) {
-            why_not = "PostgreSQL 15 is not installed";
-            return;
-        }
-        if (geteuid() == 0) {
-            as_user = "runuser -u nobody -- ";
-            shell("chown nobody " + folder);
-        }
-        if (shell(as_user + postgresql_bin + "/initdb -A trust -U rudatype -D " + folder + "/data >/dev/null 2>&1") != 0 ||
-            shell(as_user + postgresql_bin + "/pg_ctl -w -t 30 -D " + folder + "/data -l " + folder +
-                  "/pg.log -o \"-c listen_addresses='' -c unix_socket_directories=" + folder + " -p " +
-                  std::to_string(pgbench_port) + " -c max_connections=100\" start >/dev/null 2>&1") != 0) {
-            why_not = "PostgreSQL could not be started";
-            return;
-        }
-        running = true;
-    }
-    std::string url() const {
-        return "postgresql://rudatype@/postgres?host=" + folder + "&port=" + std::to_string(pgbench_port);
-    }
-    ~postgresql_instance() {
-        if (running)
-            shell(as_user + postgresql_bin + "/pg_ctl -w -D " + folder + "/data -m immediate stop >/dev/null 2>&1");
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-};
+// The peak resident memory of a process so far, in kB (VmHWM).
+long peak_kb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
 
 struct load_result {
     double runs_per_second = 0, p50_ms = 0, p99_ms = 0;
@@ -199,7 +130,7 @@ double median_ms(const std::function<void()>& f, int times) {
 }
 
 // The class figures for 40 learners x 1,000 runs, beside a bare request to the same server.
-void class_page(const std::string& database, server_process& server) {
+void class_page(const std::string& database, class_server& server) {
     auto db = open_sql_connection(database);
     new_class made = add_class(*db, "page class");
     auto tokens = make_learners(*db, made.join_code, page_learners, "page-");
@@ -240,7 +171,7 @@ void bench_database(const char* name, const std::string& database) {
         auto db = open_sql_connection(database);
         bring_class_schema_up_to_date(*db);
     }
-    server_process server;
+    class_server server;
     if (!server.start(database)) {
         std::printf("%s: the server did not start\n", name);
         return;
@@ -253,23 +184,23 @@ void bench_database(const char* name, const std::string& database) {
                 " (%ld failed)\n",
                 name, simulated_learners, sending_connections, r.runs_per_second, r.p50_ms, r.p99_ms, r.failures);
     class_page(database, server);
-    std::printf("  server peak RSS: %.1f MB\n", static_cast<double>(server.peak_kb()) / 1024);
+    std::printf("  server peak RSS: %.1f MB\n", static_cast<double>(peak_kb(server.pid)) / 1024);
 }
 
 // PostgreSQL's own rate for rows of the same size, from pgbench with a script of one insert.
-void pgbench_anchor(const postgresql_instance& pg) {
+void pgbench_anchor(const throwaway_postgresql& pg) {
     size_t record_bytes = run_to_json(bench_run(1)).size();
-    std::string script = pg.folder + "/insert.sql";
+    std::string script = pg.folder / "insert.sql";
     std::ofstream(script) << "INSERT INTO bench_rows VALUES (md5(random()::text) || md5(random()::text), 'learner', "
                              "1767600000, 61.5, 240, 240, 200, repeat('x', "
                           << record_bytes << "), 0);\n";
     shell("chmod a+r " + script);
-    std::string connect = " -h " + pg.folder + " -p " + std::to_string(pgbench_port) + " -U rudatype ";
-    shell(postgresql_bin + "/psql -q" + connect +
+    std::string connect = " -h " + pg.folder.path + " -p " + std::to_string(pgbench_port) + " -U rudatype ";
+    shell(pg.bin + "/psql -q" + connect +
           "-c \"CREATE TABLE bench_rows (id TEXT PRIMARY KEY, learner TEXT, started_utc BIGINT, seconds DOUBLE "
           "PRECISION, keys BIGINT, asked BIGINT, right_total BIGINT, record TEXT, received_utc BIGINT)\" postgres "
           ">/dev/null 2>&1");
-    std::string out = output_of(postgresql_bin + "/pgbench -n" + connect + "-c " + std::to_string(sending_connections) +
+    std::string out = output_of(pg.bin + "/pgbench -n" + connect + "-c " + std::to_string(sending_connections) +
                                 " -j 4 -T " + std::to_string(load_time.count()) + " -f " + script + " postgres 2>&1");
     size_t at = out.find("tps = ");
     std::printf("  anchor, pgbench (%d clients, one INSERT of a %zu-byte row a transaction): %s rows/s\n",
@@ -282,7 +213,7 @@ void pgbench_anchor(const postgresql_instance& pg) {
 int main() {
     if (!secrets_ready()) return 1;
     try {
-        postgresql_instance pg;
+        throwaway_postgresql pg(pgbench_port);
         if (pg.running) {
             bench_database("PostgreSQL", pg.url());
             pgbench_anchor(pg);

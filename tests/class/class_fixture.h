@@ -1,5 +1,6 @@
-// What the class tests share: the server program started on a database of its own (SQLite in a
-// temporary folder, or a throw-away PostgreSQL), killed when the test ends, and small HTTP calls.
+// What the class tests and the class benchmark share: the server program started on a database
+// of its own (SQLite in a temporary folder, or a throw-away PostgreSQL), killed when the test
+// ends, and small HTTP calls.
 #pragma once
 
 #include <httplib.h>
@@ -81,9 +82,11 @@ struct throwaway_postgresql {
     std::string as_user;
     std::string why_not;  // why there is none, for the test to say when it skips
     bool running = false;
-    static constexpr int port = 54329;
+    int port;
 
-    throwaway_postgresql() {
+    // A port of its own, so that the tests and the benchmark can each have one at once.
+    static constexpr int tests_port = 54329;
+    explicit throwaway_postgresql(int port_wanted = tests_port) : port(port_wanted) {
         if (access((bin + "/initdb").c_str(), X_OK) != 0) {
             why_not = "PostgreSQL 15 is not installed (no " + bin + "/initdb)";
             return;
